@@ -1,52 +1,163 @@
 #include "device/PreferenceStore.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <variant>
 
-namespace device {
+#include "device/SqliteDatabase.h"
+#include "engine/runtime/Log.h"
 
-// First version: entries kept in memory only; the SQLite file follows.
+namespace device {
+namespace {
+
+using Value = std::variant<std::string, int, float>;
+
+constexpr std::string_view SCHEMA =
+    "CREATE TABLE IF NOT EXISTS preferences ("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+constexpr std::string_view UPSERT =
+    "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr std::string_view REMOVE = "DELETE FROM preferences WHERE key = ?1";
+constexpr std::string_view SELECT_ALL = "SELECT key, type, value FROM preferences";
+
+constexpr std::string_view TYPE_STRING = "string";
+constexpr std::string_view TYPE_INT = "int";
+constexpr std::string_view TYPE_FLOAT = "float";
+
+// One stored row as a value; nullopt for a type this version does not know.
+std::optional<Value> ReadValue(sqlite3_stmt* row) {
+  const std::string type = sqlite::ColumnText(row, 1);
+  if (type == TYPE_STRING) return Value(sqlite::ColumnText(row, 2));
+  if (type == TYPE_INT) {
+    const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+    constexpr sqlite3_int64 LOW = std::numeric_limits<int>::min();
+    constexpr sqlite3_int64 HIGH = std::numeric_limits<int>::max();
+    return Value(static_cast<int>(std::clamp(value, LOW, HIGH)));
+  }
+  if (type == TYPE_FLOAT) {
+    // SQLite keeps a NaN as NULL.
+    if (sqlite3_column_type(row, 2) == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
+    return Value(static_cast<float>(sqlite3_column_double(row, 2)));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 struct PreferenceStore::Impl {
-  std::map<std::string, std::variant<std::string, int, float>, std::less<>> entries;
+  std::filesystem::path file;
+  sqlite::Database db;
+  sqlite::Statement upsert;
+  sqlite::Statement remove;
+  std::map<std::string, Value, std::less<>> entries;
+
+  explicit Impl(std::filesystem::path path) : file(std::move(path)) { Open(); }
+
+  void Open() {
+    sqlite::OpenResult opened = sqlite::OpenDurable(file, SCHEMA);
+    if (opened.error.empty()) {
+      upsert = sqlite::Prepare(opened.db.get(), UPSERT);
+      remove = sqlite::Prepare(opened.db.get(), REMOVE);
+      if (!upsert || !remove) opened.error = sqlite::ErrorText(opened.db.get());
+    }
+    if (opened.db) Load(opened.db.get());
+    if (!opened.error.empty()) {
+      // Whatever could be read stays available; the file itself is left alone.
+      upsert.reset();
+      remove.reset();
+      engine::Log::Error(fmt::format("Preferences in {} could not be opened ({}); keeping them in memory for this run",
+                                     file.string(), opened.error));
+      return;
+    }
+    db = std::move(opened.db);
+  }
+
+  void Load(sqlite3* handle) {
+    sqlite::Statement select = sqlite::Prepare(handle, SELECT_ALL);
+    if (!select) return;
+    while (sqlite3_step(select.get()) == SQLITE_ROW) {
+      if (auto value = ReadValue(select.get())) {
+        entries.insert_or_assign(sqlite::ColumnText(select.get(), 0), std::move(*value));
+      }
+    }
+  }
+
+  void Set(std::string_view key, Value value) {
+    Persist(key, value);
+    entries.insert_or_assign(std::string(key), std::move(value));
+  }
+
+  // A failed write is logged; the value still holds for this run.
+  void Persist(std::string_view key, const Value& value) {
+    if (!db) return;
+    sqlite3_stmt* statement = upsert.get();
+    sqlite::BindText(statement, 1, key);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      sqlite::BindText(statement, 2, TYPE_STRING);
+      sqlite::BindText(statement, 3, *text);
+    } else if (const auto* number = std::get_if<int>(&value)) {
+      sqlite::BindText(statement, 2, TYPE_INT);
+      sqlite3_bind_int64(statement, 3, *number);
+    } else {
+      sqlite::BindText(statement, 2, TYPE_FLOAT);
+      sqlite3_bind_double(statement, 3, std::get<float>(value));
+    }
+    if (sqlite::StepOnce(statement) != SQLITE_DONE) {
+      engine::Log::Error(fmt::format("Preference \"{}\" could not be saved: {}", key, sqlite::ErrorText(db.get())));
+    }
+  }
+
+  void Delete(std::string_view key) {
+    if (const auto it = entries.find(key); it != entries.end()) entries.erase(it);
+    if (!db) return;
+    sqlite::BindText(remove.get(), 1, key);
+    if (sqlite::StepOnce(remove.get()) != SQLITE_DONE) {
+      engine::Log::Error(fmt::format("Preference \"{}\" could not be deleted: {}", key, sqlite::ErrorText(db.get())));
+    }
+  }
+
+  template <typename T>
+  const T* Find(std::string_view key) const {
+    const auto it = entries.find(key);
+    return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+  }
 };
 
-PreferenceStore::PreferenceStore(std::filesystem::path) : impl_(std::make_unique<Impl>()) {}
+PreferenceStore::PreferenceStore(std::filesystem::path databaseFile)
+    : impl_(std::make_unique<Impl>(std::move(databaseFile))) {}
 PreferenceStore::~PreferenceStore() = default;
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
-template <typename T>
-static const T* Lookup(const PreferenceStore& store, const auto& entries, std::string_view key) {
-  (void)store;
-  const auto it = entries.find(key);
-  return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const auto* value = impl_->Find<std::string>(key);
+  return value != nullptr ? *value : std::string(defaultValue);
 }
 
-std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  const auto* value = Lookup<std::string>(*this, impl_->entries, key);
-  return value ? *value : std::string(defaultValue);
-}
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-  const auto* value = Lookup<int>(*this, impl_->entries, key);
-  return value ? *value : defaultValue;
+  const auto* value = impl_->Find<int>(key);
+  return value != nullptr ? *value : defaultValue;
 }
+
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-  const auto* value = Lookup<float>(*this, impl_->entries, key);
-  return value ? *value : defaultValue;
+  const auto* value = impl_->Find<float>(key);
+  return value != nullptr ? *value : defaultValue;
 }
-void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  impl_->entries.insert_or_assign(std::string(key), std::string(value));
-}
-void PreferenceStore::SetInt(std::string_view key, int value) {
-  impl_->entries.insert_or_assign(std::string(key), value);
-}
-void PreferenceStore::SetFloat(std::string_view key, float value) {
-  impl_->entries.insert_or_assign(std::string(key), value);
-}
-bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.contains(key); }
-void PreferenceStore::DeleteKey(std::string_view key) {
-  if (const auto it = impl_->entries.find(key); it != impl_->entries.end()) impl_->entries.erase(it);
-}
-bool PreferenceStore::IsPersistent() const { return false; }
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { impl_->Set(key, std::string(value)); }
+void PreferenceStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
+
+bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
+
+bool PreferenceStore::IsPersistent() const { return impl_->db != nullptr; }
 
 }  // namespace device

@@ -1,0 +1,47 @@
+#pragma once
+// Shared by the SQLite-backed device stores; include only from their .cpp files.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace device::sqlite {
+
+struct CloseDatabase {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+struct OpenResult {
+  Database db;        // set when usable, and also after a failed check so rows can be salvaged
+  std::string error;  // empty on success
+};
+
+// Opens (or creates) the file for durable small writes: checks it is a sound database,
+// then WAL journal, synchronous FULL and the schema. A file that fails the check is left
+// exactly as it was.
+OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schema);
+
+Statement Prepare(sqlite3* db, std::string_view sql);
+
+// Runs a statement that was bound by the caller, then resets it and clears its bindings.
+// Returns the SQLite result code of the step.
+int StepOnce(sqlite3_stmt* statement);
+
+// The text of column i (which may hold NUL bytes).
+std::string ColumnText(sqlite3_stmt* statement, int column);
+
+inline void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  // SQLITE_STATIC: the caller's text outlives the step, and StepOnce clears the binding.
+  sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+inline std::string ErrorText(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+
+}  // namespace device::sqlite
