@@ -1,0 +1,254 @@
+#pragma once
+#include <array>
+#include <bit>
+#include <concepts>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace driftline {
+
+// Thrown by BigDouble::Parse for text that is not an amount. The message is
+// "Invalid argument: " followed by the text.
+class BigDoubleFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An amount that can grow without bound: mantissa × 10^exponent, with a double mantissa and a
+// signed 64-bit exponent. Values are immutable and cheap to copy.
+//
+// Normal form: zero is (0, 0); a finite non-zero value has 1 <= |mantissa| < 10 (rounding of
+// the last division may leave it a hair outside); NaN and infinities keep their exponent.
+// Exponent arithmetic saturates at ±ExpLimit instead of wrapping.
+class BigDouble {
+ public:
+  static constexpr double Tolerance = 1e-18;
+  static constexpr int64_t MaxSignificantDigits = 17;
+  static constexpr int64_t ExpLimit = std::numeric_limits<int64_t>::max();
+  static constexpr int64_t DoubleExpMax = 308;
+  static constexpr int64_t DoubleExpMin = -324;
+
+  static const BigDouble Zero;
+  static const BigDouble One;
+  static const BigDouble NaN;
+  static const BigDouble PositiveInfinity;
+  static const BigDouble NegativeInfinity;
+
+  // Display suffixes of the first thousands groups; letters take over from units.size().
+  static constexpr std::array<std::string_view, 5> units = {"", "K", "M", "B", "T"};
+
+  // The correctly rounded doubles 10^-323 … 10^308.
+  struct PowersOf10 {
+    static constexpr int IndexOf0 = 323;
+    static constexpr int Size = 632;
+    static const double values[Size];
+    // Throws std::out_of_range for a power outside -323…308.
+    static double Lookup(int64_t power);
+  };
+
+  constexpr BigDouble() noexcept = default;
+  BigDouble(double mantissa, int64_t exponent) noexcept : BigDouble(Normalize(mantissa, exponent)) {}
+  BigDouble(double value) noexcept : BigDouble(FromDouble(value)) {}  // NOLINT: amounts convert implicitly
+  template <typename T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, double> && !std::is_same_v<T, bool>)
+  BigDouble(T value) noexcept : BigDouble(static_cast<double>(value)) {}  // NOLINT
+  BigDouble(bool) = delete;
+
+  double Mantissa() const noexcept { return mantissa; }
+  int64_t Exponent() const noexcept { return exponent; }
+
+  static BigDouble Normalize(double mantissa, int64_t exponent) noexcept;
+
+  double ToDouble() const noexcept;
+  // Storage text form: "0", "1500", "123.4", "1E-05", "1.5E+15", "9.87654321E+400", "NaN",
+  // "Infinity". Parse reads back everything written here.
+  std::string ToString() const;
+  // Throws BigDoubleFormatError for a null or malformed text.
+  static BigDouble Parse(std::string_view text);
+  static BigDouble Parse(const char* text);
+  // The same reading without throwing: nullopt where Parse would throw.
+  static std::optional<BigDouble> TryParse(std::string_view text) noexcept;
+  // Display form: "999.99", "1.23K", "1000K", "1M", "1.5A", "2.5BA", in the device's
+  // current number format.
+  std::string ToGameNotation() const;
+
+  bool Equals(const BigDouble& other) const noexcept;
+  static BigDouble Min(const BigDouble& a, const BigDouble& b) noexcept;
+  // value^power; a mantissa that would overflow or underflow a double takes the logarithmic
+  // route, so Pow(1000, 700) is (1, 2100).
+  static BigDouble Pow(const BigDouble& value, int64_t power) noexcept;
+  template <std::floating_point T>
+  static BigDouble Pow(const BigDouble& value, T power) = delete;  // powers are whole numbers
+  static double Log(const BigDouble& value, double base) noexcept;
+  static double Log10(const BigDouble& value) noexcept;
+
+  static bool IsNaN(const BigDouble& value) noexcept { return std::isnan(value.mantissa); }
+  static bool IsInfinity(const BigDouble& value) noexcept { return std::isinf(value.mantissa); }
+  static bool IsZero(double value) noexcept { return value == 0; }
+  static bool IsFinite(double value) noexcept { return std::isfinite(value); }
+  static bool IsInteger(double value) noexcept { return std::isfinite(value) && value == std::trunc(value); }
+
+  friend BigDouble operator+(const BigDouble& a, const BigDouble& b) noexcept;
+  friend BigDouble operator-(const BigDouble& a, const BigDouble& b) noexcept { return a + (-b); }
+  friend BigDouble operator*(const BigDouble& a, const BigDouble& b) noexcept;
+  friend BigDouble operator/(const BigDouble& a, const BigDouble& b) noexcept {
+    return a * Reciprocate(b);
+  }
+  BigDouble operator-() const noexcept { return Raw(-mantissa, exponent); }
+  BigDouble& operator+=(const BigDouble& b) noexcept { return *this = *this + b; }
+  BigDouble& operator-=(const BigDouble& b) noexcept { return *this = *this - b; }
+  BigDouble& operator*=(const BigDouble& b) noexcept { return *this = *this * b; }
+  BigDouble& operator/=(const BigDouble& b) noexcept { return *this = *this / b; }
+
+  // NaN is unordered: every comparison with it is false.
+  friend bool operator<(const BigDouble& a, const BigDouble& b) noexcept;
+  friend bool operator>(const BigDouble& a, const BigDouble& b) noexcept { return b < a; }
+  friend bool operator<=(const BigDouble& a, const BigDouble& b) noexcept {
+    return !IsNaN(a) && !IsNaN(b) && !(b < a);
+  }
+  friend bool operator>=(const BigDouble& a, const BigDouble& b) noexcept {
+    return !IsNaN(a) && !IsNaN(b) && !(a < b);
+  }
+  // Equals, for convenience.
+  friend bool operator==(const BigDouble& a, const BigDouble& b) noexcept { return a.Equals(b); }
+
+ private:
+  double mantissa = 0;
+  int64_t exponent = 0;
+
+  constexpr BigDouble(double m, int64_t e, int /*raw*/) noexcept : mantissa(m), exponent(e) {}
+  static constexpr BigDouble Raw(double m, int64_t e) noexcept { return BigDouble(m, e, 0); }
+  static BigDouble FromDouble(double value) noexcept;
+  static BigDouble Reciprocate(const BigDouble& b) noexcept {
+    return Normalize(1 / b.mantissa, NegateExponent(b.exponent));
+  }
+  static BigDouble PowReal(const BigDouble& value, double x) noexcept;
+  static BigDouble PowerOfTen(double power) noexcept;
+
+  // Exponent arithmetic kept within ±ExpLimit; the smallest int64 is reserved for NaN.
+  static int64_t AddExponents(int64_t a, int64_t b) noexcept {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) return a > 0 ? ExpLimit : -ExpLimit;
+    return sum == std::numeric_limits<int64_t>::min() ? -ExpLimit : sum;
+  }
+  static int64_t NegateExponent(int64_t e) noexcept {
+    return e == std::numeric_limits<int64_t>::min() ? ExpLimit : -e;
+  }
+  // Exponents this small can be added without any overflow check.
+  static bool IsSmallExponent(int64_t e) noexcept {
+    return static_cast<uint64_t>(e) + (uint64_t{1} << 61) < (uint64_t{1} << 62);
+  }
+  // floor(log10(a)) for a finite a > 0, where 10^k means the table's double.
+  static int64_t FloorLog10(double a) noexcept;
+  static bool LessNonFinite(const BigDouble& a, const BigDouble& b) noexcept;
+};
+
+inline constexpr BigDouble BigDouble::Zero = BigDouble::Raw(0, 0);
+inline constexpr BigDouble BigDouble::One = BigDouble::Raw(1, 0);
+inline constexpr BigDouble BigDouble::NaN =
+    BigDouble::Raw(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<int64_t>::min());
+inline constexpr BigDouble BigDouble::PositiveInfinity =
+    BigDouble::Raw(std::numeric_limits<double>::infinity(), 0);
+inline constexpr BigDouble BigDouble::NegativeInfinity =
+    BigDouble::Raw(-std::numeric_limits<double>::infinity(), 0);
+
+// Decimal text of doubles without the C locale.
+struct NumberText {
+  // Rounded to 15 significant digits; fixed notation for decimal exponents -4…14, else
+  // d.ddE+XX. Always "." and no group separators. "NaN", "Infinity", "-Infinity".
+  static void AppendGeneral(std::string& out, double value);
+  static std::string General(double value);
+  // The patterns "0.##" (groupSeparator empty) and "#,##0.##": at most two decimals, half
+  // away from zero on the 15-significant-digit form, trailing zeros dropped.
+  static std::string TwoDecimals(double value, std::string_view decimalSeparator,
+                                 std::string_view groupSeparator);
+};
+
+inline int64_t BigDouble::FloorLog10(double a) noexcept {
+  const auto bits = std::bit_cast<uint64_t>(a);
+  const int biased = static_cast<int>(bits >> 52);
+  const int e2 = biased != 0 ? biased - 1023 : -1011 - std::countl_zero(bits);
+  // floor(e2 × log10 2), exact over the whole double range.
+  const int k0 = (e2 * 78913) >> 18;
+  if (k0 < -PowersOf10::IndexOf0) {
+    return a >= PowersOf10::values[0] ? -PowersOf10::IndexOf0 : DoubleExpMin;
+  }
+  if (k0 < DoubleExpMax && a >= PowersOf10::values[k0 + 1 + PowersOf10::IndexOf0]) return k0 + 1;
+  return k0;
+}
+
+inline BigDouble BigDouble::Normalize(double m, int64_t e) noexcept {
+  if (m >= 1 && m < 10) return Raw(m, e);
+  if (!std::isfinite(m)) return Raw(m, e);
+  const double a = std::fabs(m);
+  if (a == 0) return Zero;
+  const int64_t k = FloorLog10(a);
+  const double scaled =
+      k == DoubleExpMin ? (m * 10) / PowersOf10::values[0] : m / PowersOf10::values[k + PowersOf10::IndexOf0];
+  return Raw(scaled, AddExponents(e, k));
+}
+
+inline BigDouble BigDouble::FromDouble(double value) noexcept {
+  if (std::isnan(value)) return NaN;
+  if (std::isinf(value)) return value > 0 ? PositiveInfinity : NegativeInfinity;
+  return Normalize(value, 0);
+}
+
+inline BigDouble operator+(const BigDouble& a, const BigDouble& b) noexcept {
+  using P = BigDouble::PowersOf10;
+  if (a.mantissa == 0) return b;
+  if (b.mantissa == 0) return a;
+  if (!std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) [[unlikely]] {
+    return BigDouble(a.mantissa + b.mantissa);
+  }
+  const bool bBigger = b.exponent > a.exponent;
+  const BigDouble& big = bBigger ? b : a;
+  const BigDouble& small = bBigger ? a : b;
+  const uint64_t gap = static_cast<uint64_t>(big.exponent) - static_cast<uint64_t>(small.exponent);
+  if (gap > BigDouble::MaxSignificantDigits) return big;
+  // 15 significant digits of the bigger operand, rounded half to even (|sum| < 2^52).
+  const double sum = 1e14 * big.mantissa + 1e14 * small.mantissa * P::values[P::IndexOf0 - gap];
+  const double magnitude = (std::fabs(sum) + 0x1p52) - 0x1p52;
+  const double s = std::copysign(magnitude, sum);
+  if (magnitude >= 1e14 && magnitude < 1e16 && big.exponent < BigDouble::ExpLimit) [[likely]] {
+    const bool carry = magnitude >= 1e15;
+    return BigDouble::Raw(s / (carry ? 1e15 : 1e14), big.exponent + carry);
+  }
+  return BigDouble::Normalize(s, BigDouble::AddExponents(big.exponent, -14));
+}
+
+inline BigDouble operator*(const BigDouble& a, const BigDouble& b) noexcept {
+  const double p = a.mantissa * b.mantissa;
+  const double magnitude = std::fabs(p);
+  if (magnitude >= 1 && magnitude < 100 && BigDouble::IsSmallExponent(a.exponent) &&
+      BigDouble::IsSmallExponent(b.exponent)) [[likely]] {
+    const bool carry = magnitude >= 10;
+    return BigDouble::Raw(p / (carry ? 10.0 : 1.0), a.exponent + b.exponent + carry);
+  }
+  return BigDouble::Normalize(p, BigDouble::AddExponents(a.exponent, b.exponent));
+}
+
+inline bool operator<(const BigDouble& a, const BigDouble& b) noexcept {
+  if (!std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) [[unlikely]] {
+    return BigDouble::LessNonFinite(a, b);
+  }
+  if (a.mantissa == 0) return b.mantissa > 0;
+  if (b.mantissa == 0) return a.mantissa < 0;
+  if (a.exponent == b.exponent) return a.mantissa < b.mantissa;
+  if (a.mantissa > 0) return a.exponent < b.exponent && b.mantissa > 0;
+  return a.exponent > b.exponent || b.mantissa > 0;
+}
+
+inline bool BigDouble::Equals(const BigDouble& other) const noexcept {
+  if (std::isnan(mantissa) || std::isnan(other.mantissa)) return false;
+  if (std::isinf(mantissa) || std::isinf(other.mantissa)) return mantissa == other.mantissa;
+  return exponent == other.exponent && std::fabs(mantissa - other.mantissa) < Tolerance;
+}
+
+}  // namespace driftline
