@@ -1,0 +1,75 @@
+#pragma once
+#include "engine/input/InputState.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class IFixedStepper;
+class InputSource;
+class Renderer;
+
+// Runs one scene frame by frame. Frame(realSeconds), in this order:
+//   1. Time advances (scaled by Time::timeScale, frameCount + 1)
+//   2. the input source is polled into this frame's Input snapshot
+//   3. Start of components enabled since the last frame
+//   4. Update of every enabled component on an active object
+//   5. routines whose waits are over, in the order they were started
+//   6. the fixed stepper, once per whole fixed step of scaled time (at most
+//      MAX_FIXED_STEPS_PER_FRAME; the time beyond that is dropped, so a long stall
+//      does not spiral)
+//   7. LateUpdate
+//   8. objects and components destroyed this frame are torn down
+//   9. the renderer draws the scene under Camera::main()
+// Tests drive it with exact durations, so a run is deterministic.
+// Time and Input are process-wide: one Engine at a time. Constructing one resets Time.
+class Engine {
+ public:
+  static constexpr int DEFAULT_TARGET_FRAME_RATE = 60;
+  static constexpr int MAX_FIXED_STEPS_PER_FRAME = 16;
+
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  Scene& scene() { return scene_; }
+
+  // Not owned. nullptr: no input.
+  void SetInputSource(InputSource* source) { inputSource_ = source; }
+  // Not owned. nullptr: the built-in NullRenderer.
+  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // Not owned. nullptr: no physics.
+  void SetFixedStepper(IFixedStepper* stepper) { fixedStepper_ = stepper; }
+
+  void Frame(double realSeconds);
+
+  // The app went to the background (true) or came back (false): OnApplicationPause on
+  // every enabled component of an active object, once per change. While paused, Frame
+  // does nothing: the platform is not running the game.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  // The frame rate the window loop aims for.
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : DEFAULT_TARGET_FRAME_RATE; }
+
+  const InputState& input() const { return input_; }
+  int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
+
+ private:
+  void StepFixed();
+
+  InputState input_;  // before scene_: components may read Input while the scene is torn down
+  NullRenderer nullRenderer_;
+  Scene scene_;
+  InputSource* inputSource_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  IFixedStepper* fixedStepper_ = nullptr;
+  double fixedAccumulator_ = 0;
+  int fixedStepsLastFrame_ = 0;
+  int targetFrameRate_ = DEFAULT_TARGET_FRAME_RATE;
+  bool paused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+Scene& Component::scene() const { return gameObject_->scene(); }
+
+bool Component::isBeingDestroyed() const { return destroyPending_ || gameObject_->destroyPending_; }
+
+void Component::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (gameObject_ != nullptr) scene().RefreshComponent(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!routine.valid() || dead_ || destroyPending_ || !gameObject_->activeInHierarchy_ ||
+      gameObject_->destroyPending_) {
+    return {};  // the unrun routine is destroyed with its Routine
+  }
+  return scene().routines_.Start(std::move(routine), *this);
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+  // Only a routine of this component: a handle from elsewhere is ignored.
+  if (scene().routines_.IsRunning(handle) && scene().routines_.OwnerOf(handle) == this) {
+    scene().routines_.Stop(handle);
+  }
+}
+
+void Component::StopAllRoutines() {
+  if (gameObject_->routineCount_ > 0) scene().routines_.StopOwnedBy(*this);
+}
+
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+  return scene().routines_.IsRunning(handle) && scene().routines_.OwnerOf(handle) == this;
+}
+
+}  // namespace engine

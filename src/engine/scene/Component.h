@@ -1,0 +1,114 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/runtime/Routine.h"
+
+namespace engine {
+
+class CloneMap;
+class GameObject;
+class Scene;
+class Transform;
+
+// Base of every behaviour on a scene object. Game components derive from ComponentOf<T>
+// (below), which supplies the copy hook used by Scene::Instantiate.
+//
+// Lifecycle, driven by the scene and the engine:
+//   Awake        once, when the component is on an object active in the hierarchy (at once
+//                when added to an active object, else when the object first becomes active)
+//   OnEnable     each time it becomes enabled and its object active in the hierarchy
+//   Start        once, before its first Update (in the next frame's start phase)
+//   Update / LateUpdate   every frame while enabled and active
+//   OnDisable    each time it stops being enabled-and-active, and before OnDestroy
+//   OnApplicationPause(bool)   when the engine is paused or resumed (enabled-and-active only)
+//   OnDestroy    once, when destroyed, if it was ever awake
+// Disabling a component (SetEnabled(false)) does not stop its routines; switching its object
+// off or destroying it does.
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  std::int32_t GetInstanceID() const { return instanceId_; }
+
+  bool enabled() const { return enabled_; }
+  // Runs OnEnable / OnDisable when this changes whether the component is live.
+  void SetEnabled(bool value);
+  // Enabled, awake and on an object active in the hierarchy: the component receives updates.
+  bool isActiveAndEnabled() const { return live_; }
+  // Marked by Scene::Destroy (itself or its object); goes away at the end of the frame.
+  bool isBeingDestroyed() const;
+
+  // Shortcuts to the object's lookups.
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Routines run only on objects active in the hierarchy: starting one on an inactive or
+  // dying object destroys it unrun and returns a stale handle.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();  // those started by this component
+  bool IsRoutineRunning(RoutineHandle handle) const;
+
+  // Copy hook for Scene::Instantiate. ComponentOf<T> implements it with T's copy
+  // constructor; the default (nullptr) means "cannot be copied" and makes Instantiate throw.
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  // After a tree is copied, each copied component may point its references into the copy:
+  // override and call map.Remap(field) for every pointer field that may refer to an object
+  // or component of the template tree. Pointers elsewhere (assets, scene singletons) stay.
+  virtual void RemapReferences(const CloneMap& map) { (void)map; }
+
+ protected:
+  Component() = default;
+  // Copies only the enabled flag: a copy is a new component, not yet awake or started.
+  Component(const Component& other) : enabled_(other.enabled_) {}
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+
+  GameObject* gameObject_ = nullptr;
+  std::int32_t instanceId_ = 0;
+  bool enabled_ = true;
+  bool awake_ = false;       // Awake has run
+  bool live_ = false;        // OnEnable has run and OnDisable has not since
+  bool started_ = false;     // Start has run
+  bool startQueued_ = false;
+  bool destroyPending_ = false;
+  bool dead_ = false;        // torn down; no callback runs any more
+};
+
+// CRTP helper: derive `class Bait : public ComponentOf<Bait>` to get Clone for free through
+// the copy constructor. For a component that derives from another game component, name
+// the base: `class MessageMenu : public ComponentOf<MessageMenu, Menu>`.
+template <class T, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+
+ protected:
+  ComponentOf() = default;
+  ComponentOf(const ComponentOf&) = default;
+};
+
+}  // namespace engine
+
+// The template members above need GameObject's definition.
+#include "engine/scene/GameObject.h"

@@ -1,0 +1,36 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/scene/InstanceId.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name, std::int32_t instanceId)
+    : name_(std::move(name)), scene_(&scene), instanceId_(instanceId), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  if (!dead_) scene_->RefreshActive(*this);
+}
+
+Component* GameObject::GetComponentAt(int index) const {
+  if (index < 0 || index >= componentCount()) return nullptr;
+  return components_[static_cast<std::size_t>(index)].get();
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  c->instanceId_ = NextInstanceId();
+  // Joining a dying object means dying with it (FlushDestroyed picks it up).
+  c->destroyPending_ = destroyPending_;
+  components_.push_back(std::move(component));
+  scene_->components_.push_back(c);
+  scene_->RefreshComponent(*c);
+  return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/RoutineScheduler.h"
+#include "engine/scene/CloneMap.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+// Owns the objects of one scene, their components and their routines, and runs the
+// per-frame phases that Engine::Frame calls in order:
+//   RunStarts, RunUpdates, RunRoutines, (physics), RunLateUpdates, FlushDestroyed.
+// Components update in the order they were added (copies from Instantiate in tree order).
+// Anything added, removed, switched or reparented during a phase is safe: lists are walked
+// by index, removal waits for FlushDestroyed, and a component added during a frame gets
+// its Start (and first Update) in the next frame.
+class Scene {
+ public:
+  Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  // Destroys every object as FlushDestroyed would (OnDisable, then OnDestroy).
+  ~Scene();
+
+  // A new, active object, last child of parent (or last top-level object).
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+
+  // Copies the template's tree: new objects with new instance ids, each component copied
+  // through Component::Clone (so its fields are copied), then RemapReferences on every copy.
+  // The copy keeps the template's local placement and active flags and becomes the last
+  // child of parent (or a top-level object). Awake/OnEnable run if it lands active.
+  // Throws std::logic_error if a component in the tree cannot be copied.
+  GameObject* Instantiate(const GameObject& templateObject, Transform* parent = nullptr);
+  // Copies the component's object and returns the corresponding component of the copy.
+  template <class T>
+  T* Instantiate(const T& templateComponent, Transform* parent = nullptr) {
+    const GameObject& source = templateComponent.gameObject();
+    int index = 0;
+    while (index < source.componentCount() && source.GetComponentAt(index) != &templateComponent) ++index;
+    GameObject* copy = Instantiate(source, parent);
+    return dynamic_cast<T*>(copy->GetComponentAt(index));
+  }
+
+  // Marks the object (with its subtree) or the component; it stops updating and its
+  // routines stop resuming at once, and FlushDestroyed tears it down: OnDisable, OnDestroy,
+  // then the memory is released. nullptr and repeated calls are ignored.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+
+  const std::vector<Transform*>& roots() const { return roots_; }
+  int rootCount() const { return static_cast<int>(roots_.size()); }
+  // First object with this name that is active in the hierarchy, depth first.
+  GameObject* Find(std::string_view name) const;
+  int objectCount() const { return static_cast<int>(objects_.size()); }
+  int componentCount() const { return static_cast<int>(components_.size()); }
+  // Every component in update order (includes disabled and not yet started ones).
+  const std::vector<Component*>& components() const { return components_; }
+
+  RoutineScheduler& routines() { return routines_; }
+
+  // Frame phases, in the order Engine::Frame runs them.
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines() { routines_.ResumeDue(); }
+  void RunLateUpdates();
+  void FlushDestroyed();
+  // OnApplicationPause(paused) on every component that is enabled and active.
+  void NotifyPause(bool paused);
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+
+  GameObject* NewObject(std::string name);
+  GameObject* CloneTree(const GameObject& source, CloneMap& map);
+  void Register(GameObject& object);
+  void RemapTree(GameObject& object, const CloneMap& map);
+
+  void RefreshActive(GameObject& object);
+  bool UpdateActiveFlags(GameObject& object, bool parentActive);
+  void RunActivation(GameObject& object);
+  void RefreshComponent(Component& component);
+  void QueueStart(Component& component);
+
+  void MarkDestroyPending(GameObject& object);
+  void TearDown(GameObject& object);
+  void DisableForTearDown(GameObject& object);
+  void DestroyCallbacks(GameObject& object);
+  void TearDownComponent(Component& component);
+  void ReleaseDead();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> components_;
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  std::vector<GameObject*> dying_;
+  // Declared last so that it is destroyed first: routine frames go before the objects.
+  RoutineScheduler routines_;
+};
+
+}  // namespace engine

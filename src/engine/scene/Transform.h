@@ -1,0 +1,74 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Vector.h"
+
+namespace engine {
+
+class GameObject;
+
+// Placement of an object and its place in the tree. Every object has exactly one.
+// World placement composes parent-first: world = parent.position + parentRotation *
+// (parent.lossyScale ⊙ localPosition). Rotation is about z only (a 2D engine), in degrees.
+// Children are kept in sibling order; that order is the drawing and layout order.
+// Top-level objects are siblings of each other in the scene's root list.
+class Transform {
+ public:
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform* parent() const { return parent_; }
+  Transform& root();
+
+  // Reparents (nullptr = top level, appended last). With worldPositionStays the world
+  // position, rotation and scale are kept; otherwise the local ones are. Refused (returns
+  // false, nothing changes) when the new parent is this transform, one of its descendants,
+  // or belongs to another scene. Runs the activation callbacks if the move changes
+  // whether the subtree is active in the hierarchy.
+  bool SetParent(Transform* newParent, bool worldPositionStays = true);
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;  // nullptr when out of range
+  Transform* Find(std::string_view childName) const;  // direct child by name, else nullptr
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);  // clamped to [0, siblings - 1]
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 value) { localPosition_ = value; }
+  Vector3 position() const;
+  void SetPosition(Vector3 worldPosition);
+  void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
+
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 value) { localScale_ = value; }
+  Vector3 lossyScale() const;  // world scale, ignoring rotation's shear
+
+  float localRotation() const { return localRotation_; }  // degrees about z
+  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  float rotation() const;  // world degrees about z
+  void SetRotation(float worldDegrees);
+
+  Vector3 TransformPoint(Vector3 localPoint) const;          // local space -> world
+  Vector3 InverseTransformPoint(Vector3 worldPoint) const;   // world -> local space
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+
+  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+  std::vector<Transform*>& Siblings() const;
+
+  GameObject* gameObject_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Vector3 localScale_ = Vector3::one();
+  float localRotation_ = 0;
+};
+
+}  // namespace engine
