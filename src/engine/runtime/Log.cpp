@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/runtime/Clock.h"
 
@@ -83,7 +84,13 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view message) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-FileLogSink::FileLogSink(const std::filesystem::path& path) {
+FileLogSink::FileLogSink(const std::filesystem::path& path, std::uintmax_t rotateAtBytes) {
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) > rotateAtBytes && !error) {
+    std::filesystem::path previous = path;
+    previous += ".1";
+    std::filesystem::rename(path, previous, error);
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
   file_ = ::fdopen(fd, "a");

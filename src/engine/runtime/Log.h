@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -46,10 +47,14 @@ class ConsoleLogSink : public LogSink {
 
 // Appends "<round-trip local time> [level] message" lines to a file (created 0600),
 // flushed per line; line breaks inside a message are written as \n so one entry is one line.
+// A file already larger than rotateAtBytes is first renamed to "<name>.1" (replacing the
+// previous one), so the log of a long-lived install stays small.
 // A file that cannot be opened makes the sink silent (IsOpen() is false).
 class FileLogSink : public LogSink {
  public:
-  explicit FileLogSink(const std::filesystem::path& path);
+  static constexpr std::uintmax_t DEFAULT_ROTATE_AT_BYTES = 1 << 20;
+
+  explicit FileLogSink(const std::filesystem::path& path, std::uintmax_t rotateAtBytes = DEFAULT_ROTATE_AT_BYTES);
   ~FileLogSink() override;
   FileLogSink(const FileLogSink&) = delete;
   FileLogSink& operator=(const FileLogSink&) = delete;

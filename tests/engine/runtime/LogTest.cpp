@@ -110,6 +110,19 @@ TEST(Log, FileSinkAppendsOneStampedLinePerEntry) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(Log, FileSinkSetsALargeOldLogAside) {
+  testsupport::TempDir dir;
+  const auto path = dir.path() / "driftline.log";
+  const std::string old(300, 'o');
+  std::ofstream(path, std::ios::binary) << old;
+  { engine::FileLogSink(path, 1000).Write(LogLevel::Info, "kept"); }  // below the limit: appended
+  EXPECT_TRUE(ReadFile(path).starts_with(old));
+  { engine::FileLogSink(path, 100).Write(LogLevel::Info, "fresh"); }
+  EXPECT_TRUE(ReadFile(path).ends_with("[info] fresh\n"));
+  EXPECT_EQ(ReadFile(path).find("oooo"), std::string::npos);
+  EXPECT_TRUE(ReadFile(dir.path() / "driftline.log.1").starts_with(old));
+}
+
 TEST(Log, FileSinkThatCannotOpenStaysSilent) {
   testsupport::TempDir dir;
   engine::FileLogSink sink(dir.path() / "missing" / "driftline.log");

@@ -1,0 +1,69 @@
+// What one committed preference write costs (WAL, synchronous FULL: an fsync per set),
+// and what reads cost. The game writes the record after every catch.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "device/CredentialStore.h"
+#include "device/PreferenceStore.h"
+#include "engine/runtime/DateTime.h"
+#include "engine/runtime/Log.h"
+
+namespace {
+
+// A fresh folder for one benchmark, removed afterwards.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "driftline-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_PreferenceSetRecord(benchmark::State& state) {
+  BenchFolder dir;
+  device::PreferenceStore store(dir.path() / "preferences.db");
+  const std::string record(static_cast<size_t>(state.range(0)), 'r');
+  for (auto _ : state) store.SetString("user", record);
+}
+BENCHMARK(BM_PreferenceSetRecord)->Arg(256)->Arg(16 << 10);
+
+void BM_PreferenceGet(benchmark::State& state) {
+  BenchFolder dir;
+  device::PreferenceStore store(dir.path() / "preferences.db");
+  store.SetFloat("sfx_volume", 0.5f);
+  for (auto _ : state) benchmark::DoNotOptimize(store.GetFloat("sfx_volume", 1));
+}
+BENCHMARK(BM_PreferenceGet);
+
+void BM_CredentialSetAndGet(benchmark::State& state) {
+  BenchFolder dir;
+  device::CredentialStore store(dir.path());
+  for (auto _ : state) {
+    store.Set("token", "a-bearer-token-of-moderate-length-0123456789");
+    benchmark::DoNotOptimize(store.Get("token"));
+  }
+}
+BENCHMARK(BM_CredentialSetAndGet);
+
+void BM_DateTimeRoundTrip(benchmark::State& state) {
+  const auto value = engine::DateTime::FromParts(2021, 3, 4, 10, 11, 12, engine::DateTimeKind::Local, 480);
+  for (auto _ : state) {
+    const std::string text = value.ToRoundTripString();
+    benchmark::DoNotOptimize(engine::DateTime::Parse(text, 480));
+  }
+}
+BENCHMARK(BM_DateTimeRoundTrip);
+
+}  // namespace
