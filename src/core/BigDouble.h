@@ -131,8 +131,11 @@ class BigDouble {
   static BigDouble PowReal(const BigDouble& value, double x) noexcept;
   static BigDouble PowerOfTen(double power) noexcept;
 
-  // Exponent arithmetic kept within ±ExpLimit; the smallest int64 is reserved for NaN.
+  // Exponent arithmetic kept within ±ExpLimit; the smallest int64 is reserved for NaN. An
+  // exponent at the limit stays there, like an infinity: the text form reads it as one.
   static int64_t AddExponents(int64_t a, int64_t b) noexcept {
+    if (a == ExpLimit || a == -ExpLimit) return a;
+    if (b == ExpLimit || b == -ExpLimit) return b;
     int64_t sum;
     if (__builtin_add_overflow(a, b, &sum)) return a > 0 ? ExpLimit : -ExpLimit;
     return sum == std::numeric_limits<int64_t>::min() ? -ExpLimit : sum;
@@ -216,7 +219,7 @@ inline BigDouble operator+(const BigDouble& a, const BigDouble& b) noexcept {
   const double sum = 1e14 * big.mantissa + 1e14 * small.mantissa * P::values[P::IndexOf0 - gap];
   const double magnitude = (std::fabs(sum) + 0x1p52) - 0x1p52;
   const double s = std::copysign(magnitude, sum);
-  if (magnitude >= 1e14 && magnitude < 1e16 && big.exponent < BigDouble::ExpLimit) [[likely]] {
+  if (magnitude >= 1e14 && magnitude < 1e16 && BigDouble::IsSmallExponent(big.exponent)) [[likely]] {
     const bool carry = magnitude >= 1e15;
     return BigDouble::Raw(s / (carry ? 1e15 : 1e14), big.exponent + carry);
   }
