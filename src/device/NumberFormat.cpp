@@ -33,7 +33,11 @@ constexpr LocaleEntry LOCALES[] = {
     {"lt", ",", NBSP},        {"lv", ",", NBSP},         {"et", ",", NBSP},
 };
 
-NumberFormat current;
+// Never destroyed, so numbers can still be formatted while the program exits.
+NumberFormat& CurrentFormat() {
+  static NumberFormat* format = new NumberFormat;
+  return *format;
+}
 
 const LocaleEntry* Find(std::string_view name) {
   for (const LocaleEntry& entry : LOCALES) {
@@ -47,9 +51,9 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-const NumberFormat& NumberFormat::Current() { return current; }
+const NumberFormat& NumberFormat::Current() { return CurrentFormat(); }
 
-void NumberFormat::SetCurrent(NumberFormat format) { current = std::move(format); }
+void NumberFormat::SetCurrent(NumberFormat format) { CurrentFormat() = std::move(format); }
 
 NumberFormat NumberFormat::Invariant() { return {}; }
 

@@ -32,8 +32,9 @@ SystemReading ReadSystemClock() {
 Clock::~Clock() = default;
 
 Clock& Clock::Current() {
-  static SystemClock systemClock;
-  return currentClock != nullptr ? *currentClock : systemClock;
+  // Never destroyed, so the clock can still be asked while the program exits.
+  static SystemClock* systemClock = new SystemClock;
+  return currentClock != nullptr ? *currentClock : *systemClock;
 }
 
 void Clock::SetCurrent(Clock* clock) { currentClock = clock; }

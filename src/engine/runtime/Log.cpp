@@ -19,9 +19,10 @@ struct LogState {
   int nesting = 0;
 };
 
+// Never destroyed, so code that logs while the program exits finds the log still there.
 LogState& State() {
-  static LogState state;
-  return state;
+  static LogState* state = new LogState;
+  return *state;
 }
 
 std::string EscapeLineBreaks(std::string_view message) {
