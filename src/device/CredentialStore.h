@@ -11,6 +11,7 @@ namespace device {
 // The key lives in <folder>/credentials.key (mode 0600, made on first write), the
 // entries in <folder>/credentials.db. Each entry is bound to its name, so it cannot be
 // moved to another one. A secret is never logged or written in the clear.
+// Entries are read once when the store opens, so keep one instance per folder and share it.
 class CredentialStore {
  public:
   explicit CredentialStore(std::filesystem::path folder);

@@ -10,6 +10,7 @@ namespace device {
 // Every set is committed in its own transaction before it returns, so it survives a crash.
 // If the file cannot be opened or is damaged, the error is logged and the store keeps its
 // entries in memory for the run; the file itself is never deleted or overwritten then.
+// Entries are read once when the store opens, so keep one instance per file and share it.
 class PreferenceStore {
  public:
   explicit PreferenceStore(std::filesystem::path databaseFile);
