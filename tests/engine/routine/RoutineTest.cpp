@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+
+namespace {
+
+using engine::ComponentOf;
+using engine::Engine;
+using engine::GameObject;
+using engine::NextFrame;
+using engine::Routine;
+using engine::RoutineHandle;
+using engine::Time;
+using engine::WaitForSeconds;
+using engine::WaitForSecondsRealtime;
+
+enum class Wait { Game, Real, Frame };
+
+struct Host : ComponentOf<Host> {};
+
+// Sets a flag when the coroutine frame goes away, whether the routine ended or was stopped.
+struct Guard {
+  bool* destroyed;
+  ~Guard() { *destroyed = true; }
+};
+
+Routine WaitRepeatedly(Wait kind, double seconds, int repeats, std::vector<int>* frames) {
+  for (int i = 0; i < repeats; ++i) {
+    switch (kind) {
+      case Wait::Game: co_await WaitForSeconds{seconds}; break;
+      case Wait::Real: co_await WaitForSecondsRealtime{seconds}; break;
+      case Wait::Frame: co_await NextFrame{}; break;
+    }
+    frames->push_back(Time::frameCount());
+  }
+}
+
+Routine Ticker(std::string name, std::vector<std::string>* log, bool* destroyed = nullptr) {
+  bool unused = false;
+  Guard guard{destroyed != nullptr ? destroyed : &unused};
+  for (;;) {
+    co_await NextFrame{};
+    log->push_back(name);
+  }
+}
+
+struct World {
+  Engine engine;
+  GameObject* object = engine.scene().CreateGameObject("Host");
+  Host* host = object->AddComponent<Host>();
+
+  void Frames(int n, double dt = 0.1) {
+    for (int i = 0; i < n; ++i) engine.Frame(dt);
+  }
+};
+
+struct TimingCase {
+  const char* name;
+  Wait kind;
+  double seconds;
+  double frameSeconds;
+  float timeScale;
+  int frames;
+  std::vector<int> expected;  // frames in which the routine resumed
+};
+
+class RoutineTimingTest : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(RoutineTimingTest, ResumesInTheRightFrames) {
+  const TimingCase& c = GetParam();
+  World w;
+  Time::SetTimeScale(c.timeScale);
+  std::vector<int> resumed;
+  w.host->StartRoutine(WaitRepeatedly(c.kind, c.seconds, 2, &resumed));
+  w.Frames(c.frames, c.frameSeconds);
+  EXPECT_EQ(resumed, c.expected);
+}
+
+const TimingCase TIMING_CASES[] = {
+    {"GameSeconds", Wait::Game, 0.5, 0.1, 1, 20, {5, 10}},
+    {"GameSecondsUnevenSum", Wait::Game, 0.3, 0.1, 1, 20, {3, 6}},
+    {"GameSecondsDoubleSpeed", Wait::Game, 0.5, 0.1, 2, 20, {3, 6}},
+    {"GameSecondsFrozenAtScaleZero", Wait::Game, 0.5, 0.1, 0, 20, {}},
+    {"RealSecondsRunAtScaleZero", Wait::Real, 0.5, 0.1, 0, 20, {5, 10}},
+    {"RealSecondsIgnoreScale", Wait::Real, 0.5, 0.1, 4, 20, {5, 10}},
+    {"NextFrame", Wait::Frame, 0, 0.1, 1, 5, {1, 2}},
+    {"NextFrameAtScaleZero", Wait::Frame, 0, 0.1, 0, 5, {1, 2}},
+    {"ZeroSecondsStillWaitsAFrame", Wait::Game, 0, 0.1, 1, 5, {1, 2}},
+    {"NegativeSecondsWaitAFrame", Wait::Real, -3, 0.1, 1, 5, {1, 2}},
+    {"LongFramesResumeOncePerFrame", Wait::Game, 0.25, 1.0, 1, 5, {1, 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routine, RoutineTimingTest, testing::ValuesIn(TIMING_CASES),
+                         [](const testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
+
+TEST(RoutineTest, StartRunsUpToTheFirstWaitAtOnce) {
+  World w;
+  std::vector<std::string> log;
+  auto body = [](std::vector<std::string>* out) -> Routine {
+    out->push_back("before");
+    co_await NextFrame{};
+    out->push_back("after");
+  };
+  RoutineHandle h = w.host->StartRoutine(body(&log));
+  EXPECT_EQ(log, (std::vector<std::string>{"before"}));
+  EXPECT_TRUE(w.host->IsRoutineRunning(h));
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"before", "after"}));
+  EXPECT_FALSE(w.host->IsRoutineRunning(h));
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+}
+
+TEST(RoutineTest, ResumeOrderIsStartOrderEvenWhenSlotsAreReused) {
+  World w;
+  Host* other = w.engine.scene().CreateGameObject("Other")->AddComponent<Host>();
+  std::vector<std::string> log;
+  w.host->StartRoutine(Ticker("r1", &log));
+  RoutineHandle r2 = other->StartRoutine(Ticker("r2", &log));
+  w.host->StartRoutine(Ticker("r3", &log));
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"r1", "r2", "r3"}));
+
+  other->StopRoutine(r2);
+  other->StartRoutine(Ticker("r4", &log));  // takes r2's slot
+  log.clear();
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"r1", "r3", "r4"}));
+}
+
+struct EndCase {
+  const char* name;
+  std::function<void(World&)> end;
+  bool switchBackOn = false;  // then check that switching on does not bring it back
+};
+
+class RoutineEndTest : public testing::TestWithParam<EndCase> {};
+
+// The routine's frame is destroyed (its locals' destructors run) and it never resumes.
+TEST_P(RoutineEndTest, RoutineEndsWithItsObject) {
+  World w;
+  std::vector<std::string> log;
+  bool destroyed = false;
+  RoutineHandle h = w.host->StartRoutine(Ticker("tick", &log, &destroyed));
+  w.Frames(2);
+  GetParam().end(w);
+  w.Frames(1);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_FALSE(w.engine.scene().routines().IsRunning(h));
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+  if (GetParam().switchBackOn) {
+    w.object->SetActive(true);
+    w.Frames(2);
+    EXPECT_EQ(log.size(), 2u);
+  }
+}
+
+const EndCase END_CASES[] = {
+    {"ObjectSwitchedOff", [](World& w) { w.object->SetActive(false); }, true},
+    {"ParentSwitchedOff",
+     [](World& w) {
+       GameObject* parent = w.engine.scene().CreateGameObject("Parent");
+       w.object->transform().SetParent(&parent->transform());
+       parent->SetActive(false);
+     }},
+    {"ObjectDestroyed", [](World& w) { w.engine.scene().Destroy(w.object); }},
+    {"ComponentDestroyed", [](World& w) { w.engine.scene().Destroy(w.host); }},
+    {"StopAllRoutines", [](World& w) { w.host->StopAllRoutines(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routine, RoutineEndTest, testing::ValuesIn(END_CASES),
+                         [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+TEST(RoutineTest, DisablingTheComponentDoesNotStopItsRoutines) {
+  World w;
+  std::vector<std::string> log;
+  w.host->StartRoutine(Ticker("tick", &log));
+  w.host->SetEnabled(false);
+  w.Frames(3);
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(RoutineTest, StartOnAnInactiveObjectDoesNotRun) {
+  World w;
+  w.object->SetActive(false);
+  std::vector<std::string> log;
+  auto body = [](std::vector<std::string>* out) -> Routine {
+    out->push_back("ran");
+    co_return;
+  };
+  RoutineHandle h = w.host->StartRoutine(body(&log));
+  EXPECT_FALSE(h.valid());
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+}
+
+TEST(RoutineTest, StaleHandlesAreHarmless) {
+  World w;
+  std::vector<int> frames;
+  RoutineHandle done = w.host->StartRoutine(WaitRepeatedly(Wait::Frame, 0, 1, &frames));
+  w.Frames(1);
+  ASSERT_FALSE(w.host->IsRoutineRunning(done));
+
+  std::vector<std::string> log;
+  RoutineHandle live = w.host->StartRoutine(Ticker("live", &log));  // reuses the slot
+  EXPECT_EQ(live.slot, done.slot);
+  w.host->StopRoutine(done);
+  w.host->StopRoutine(done);
+  w.host->StopRoutine(RoutineHandle{});
+  w.host->StopRoutine(RoutineHandle{12345, 7});
+  // A handle of another component's routine is not this component's to stop.
+  Host* other = w.engine.scene().CreateGameObject("Other")->AddComponent<Host>();
+  other->StopRoutine(live);
+  EXPECT_FALSE(other->IsRoutineRunning(live));
+  w.Frames(2);
+  EXPECT_TRUE(w.host->IsRoutineRunning(live));
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(RoutineTest, StopAllRoutinesStopsOnlyTheCallersRoutines) {
+  World w;
+  Host* second = w.object->AddComponent<Host>();
+  std::vector<std::string> log;
+  w.host->StartRoutine(Ticker("first", &log));
+  second->StartRoutine(Ticker("second", &log));
+  w.host->StopAllRoutines();
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"second"}));
+}
+
+// A routine that stops itself or switches its own object off finishes the step it is in
+// and ends at its next wait.
+TEST(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
+  for (bool switchOff : {false, true}) {
+    World w;
+    std::vector<std::string> log;
+    RoutineHandle self;
+    auto body = [](World* world, RoutineHandle* me, std::vector<std::string>* out, bool off) -> Routine {
+      co_await NextFrame{};
+      if (off) {
+        world->object->SetActive(false);
+      } else {
+        world->host->StopRoutine(*me);
+      }
+      out->push_back("rest of the step");
+      co_await NextFrame{};
+      out->push_back("never");
+    };
+    self = w.host->StartRoutine(body(&w, &self, &log, switchOff));
+    w.Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"rest of the step"})) << "switchOff=" << switchOff;
+    EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+  }
+}
+
+TEST(RoutineTest, RoutinesMayStartAndStopOtherRoutinesWhileRunning) {
+  World w;
+  std::vector<std::string> log;
+  RoutineHandle victim;
+  auto boss = [](World* world, RoutineHandle* target, std::vector<std::string>* out) -> Routine {
+    co_await NextFrame{};
+    out->push_back("boss");
+    world->host->StopRoutine(*target);  // later in this frame's order: it must not run
+    world->host->StartRoutine(Ticker("child", out));
+    co_await NextFrame{};
+    out->push_back("boss again");
+  };
+  w.host->StartRoutine(boss(&w, &victim, &log));
+  victim = w.host->StartRoutine(Ticker("victim", &log));
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"boss"}));  // the child waits for the next frame
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"boss", "boss again", "child"}));
+}
+
+TEST(RoutineTest, AnExceptionLeavesTheFrameAndEndsOnlyThatRoutine) {
+  World w;
+  std::vector<std::string> log;
+  auto failing = []() -> Routine {
+    co_await NextFrame{};
+    throw std::runtime_error("broken routine");
+  };
+  w.host->StartRoutine(failing());
+  w.host->StartRoutine(Ticker("tick", &log));
+  EXPECT_THROW(w.Frames(1), std::runtime_error);
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 1u);
+  w.Frames(1);
+  EXPECT_FALSE(log.empty());
+}
+
+}  // namespace
