@@ -1,0 +1,131 @@
+#include "core/JsonTextWriter.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace driftline {
+
+namespace {
+
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the well-formed UTF-8 sequence at the start of text, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (second < low || second > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(static_cast<unsigned char>(text[i]))) return 0;
+  }
+  return length;
+}
+
+void AppendEscapedAscii(std::string& out, char c) {
+  switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: break;
+  }
+  if (static_cast<unsigned char>(c) < 0x20) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += "\\u00";
+    out += HEX[(c >> 4) & 0xF];
+    out += HEX[c & 0xF];
+  } else {
+    out += c;
+  }
+}
+
+}  // namespace
+
+void JsonTextWriter::AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      AppendEscapedAscii(out, text[i]);
+      ++i;
+      continue;
+    }
+    std::size_t length = Utf8SequenceLength(text.substr(i));
+    if (length == 0) {
+      out += REPLACEMENT_CHARACTER;
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  out += '"';
+}
+
+void JsonTextWriter::BeginObject() {
+  if (needComma) out += ',';
+  out += '{';
+  needComma = false;
+}
+
+void JsonTextWriter::EndObject() {
+  out += '}';
+  needComma = true;
+}
+
+void JsonTextWriter::Key(std::string_view key) {
+  if (needComma) out += ',';
+  AppendQuoted(out, key);
+  out += ':';
+  needComma = true;
+}
+
+void JsonTextWriter::IntField(std::string_view key, int64_t value) {
+  Key(key);
+  char buffer[24];
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, written.ptr);
+}
+
+void JsonTextWriter::BoolField(std::string_view key, bool value) {
+  Key(key);
+  out += value ? "true" : "false";
+}
+
+void JsonTextWriter::FloatField(std::string_view key, float value) {
+  Key(key);
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, written.ptr);
+}
+
+void JsonTextWriter::TextField(std::string_view key, std::string_view value) {
+  Key(key);
+  AppendQuoted(out, value);
+}
+
+}  // namespace driftline

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace driftline {
+
+// Writes compact JSON text straight into a string, for records saved often. Texts are
+// escaped; bytes that are not UTF-8 become U+FFFD, so the output always parses.
+// ArrayField writes one object per element, filled by the given function.
+class JsonTextWriter {
+ public:
+  explicit JsonTextWriter(std::size_t reserve = 256) { out.reserve(reserve); }
+
+  void BeginObject();
+  void EndObject();
+  void IntField(std::string_view key, int64_t value);
+  void BoolField(std::string_view key, bool value);
+  // The shortest text that reads back to the same float; null for NaN and infinities.
+  void FloatField(std::string_view key, float value);
+  void TextField(std::string_view key, std::string_view value);
+  template <typename List, typename WriteElement>
+  void ArrayField(std::string_view key, const List& elements, WriteElement writeElement) {
+    Key(key);
+    out += '[';
+    needComma = false;
+    for (const auto& element : elements) {
+      BeginObject();
+      writeElement(element);
+      EndObject();
+    }
+    out += ']';
+    needComma = true;
+  }
+
+  std::string Take() { return std::move(out); }
+
+  static void AppendQuoted(std::string& out, std::string_view text);
+
+ private:
+  void Key(std::string_view key);
+
+  std::string out;
+  bool needComma = false;
+};
+
+}  // namespace driftline

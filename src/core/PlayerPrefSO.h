@@ -1,0 +1,144 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/BigDouble.h"
+#include "core/TokenModel.h"
+#include "core/UserModel.h"
+#include "engine/runtime/DateTime.h"
+
+namespace device {
+class CredentialStore;
+class PreferenceStore;
+}  // namespace device
+
+namespace driftline {
+
+// What the profile needs from the follower catalogue: an owned follower's damage per
+// second at its level, before perk multipliers; 0 for an id the catalogue does not know.
+class FollowerDpsSource {
+ public:
+  virtual ~FollowerDpsSource() = default;
+  virtual BigDouble FollowerDps(int64_t followerId, int level) const = 0;
+};
+
+// What the profile needs from the localisation service: switch the language in use.
+class LanguageSwitch {
+ public:
+  virtual ~LanguageSwitch() = default;
+  virtual void SwitchLanguage(const std::string& languageCode) = 0;
+};
+
+// One hit in the active damage window.
+struct DamageData {
+  BigDouble damage;
+  engine::DateTime time;  // local time it was dealt
+};
+
+// The player's local profile: the live progression record, the settings, the access token
+// and the live damage figures. The stores are wired in by the composition and must outlive
+// the profile; every setter writes its entry at once.
+class PlayerPrefSO {
+ public:
+  static constexpr std::string_view ACCESS_TOKEN_KEY = "token";
+  static constexpr std::string_view ACCESS_TOKEN_EXPIRE_KEY = "token_expire";
+  static constexpr std::string_view USER_KEY = "user";
+  static constexpr std::string_view HAS_LOCAL_UNSAVED_CHANGES_KEY = "has_local_unsaved_change";
+  static constexpr std::string_view LANGUAGE_KEY = "language";
+  static constexpr std::string_view SFX_VOLUME_KEY = "sfx_volume";
+  static constexpr std::string_view BGM_VOLUME_KEY = "bgm_volume";
+  static constexpr std::string_view CAN_ASK_TO_REVIEW_KEY = "can_ask_to_review";
+  static constexpr std::string_view LAST_ONLINE_TIME_KEY = "last_online_time";
+  static constexpr std::string_view HAS_SHOWN_TUTORIAL_KEY = "has_shown_tutorial";
+  // An unreadable stored record is kept under this prefix and the UTC time of the find.
+  static constexpr std::string_view UNREADABLE_USER_KEY_PREFIX = "user_unreadable_";
+  static constexpr int ACTIVE_MILLISECONDS_TO_TRACK = 3000;
+
+  PlayerPrefSO(device::PreferenceStore& preferences, device::CredentialStore& credentials);
+
+  void ResetState();
+  void InitLanguage();
+  void SaveUserInPlayerPref();
+  void InitUserWithServerData(const UserModel& serverUserModel);
+
+  // "EN", "ZH_CN" or "ZH_TW" for a device locale name such as "zh_TW.UTF-8" or "zh-Hant".
+  static std::string LanguageForDeviceLocale(std::string_view localeName);
+
+  // Access token. The token and its expiry live only in the credential store; neither is
+  // ever written to the log.
+  const std::string& AccessToken() const { return accessToken; }
+  const std::string& AccessTokenExpire() const { return accessTokenExpire; }
+  bool IsAccessTokenValid() const;
+  void SetAccessToken(const std::optional<TokenModel>& tokenModel);
+
+  bool HasLocalUnsavedChanges() const { return hasLocalUnsavedChanges; }
+  void SetHasLocalUnsavedChanges(bool value);
+  const std::string& Language() const { return currentLanguage; }
+  void SetLanguage(const std::string& languageCode);
+  float SfxVolume() const { return sfxVolume; }
+  void SetSfxVolume(float value);
+  float BgmVolume() const { return bgmVolume; }
+  void SetBgmVolume(float value);
+  bool CanAskToReview() const { return canAskToReview; }
+  void SetCanAskToReview(bool value);
+  bool HasShownTutorial() const { return hasShownTutorial; }
+  void SetHasShownTutorial(bool value);
+  const std::string& LastOnlineTime() const { return lastOnlineTime; }
+  void SetLastOnlineTime(const std::string& text);
+
+  // Live damage.
+  void AddActiveDamage(const BigDouble& damage);
+  void UpdateActiveDamage();
+  BigDouble Dps() const;
+  BigDouble IdleDps() const;
+  const BigDouble& TotalActiveDamage() const { return totalActiveDamage; }
+  const std::deque<DamageData>& ActiveDamageDatas() const { return activeDamageDatas; }
+
+  // Seams set by the composition; while unset the follower term of IdleDps is 0 and
+  // InitLanguage does nothing.
+  const FollowerDpsSource* followerCollection = nullptr;
+  LanguageSwitch* localizationService = nullptr;
+  std::function<std::string()> deviceLocale;  // the device's locale name
+
+  UserModel userModel;
+  bool isRefreshedToken = false;
+
+  // Combined effect of the running perks; changed by the perk manager.
+  std::set<int64_t> activePerks;
+  float combinedAlpacaAttackMultiplier = 1;
+  float combinedFollowerAttackMultiplier = 1;
+  float combinedGoldMultiplier = 1;
+  float combinedAttacksPerSecond = 0;
+  float combinedIdleGoldMultiplier = 1;
+  bool bossFishesNoPullBackPerk = false;
+  float combinedRareCatchChanceMultiplier = 1;
+
+ private:
+  bool ReadFlag(std::string_view key, int defaultValue) const;
+  void WriteFlag(std::string_view key, bool value);
+  void LoadUser();
+  std::string KeepUnreadableUser(const std::string& text);
+
+  device::PreferenceStore& preferenceStore;
+  device::CredentialStore& credentialStore;
+
+  std::string currentLanguage;
+  std::string accessToken;
+  std::string accessTokenExpire;
+  bool hasLocalUnsavedChanges = true;
+  float sfxVolume = 1;
+  float bgmVolume = 1;
+  bool canAskToReview = true;
+  std::string lastOnlineTime;
+  bool hasShownTutorial = false;
+
+  BigDouble totalActiveDamage;
+  std::deque<DamageData> activeDamageDatas;
+};
+
+}  // namespace driftline

@@ -1,0 +1,255 @@
+#include "core/UserModel.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "core/GameUtil.h"
+#include "core/UserModelJson.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Log.h"
+#include "perks/PerkModel.h"
+
+namespace driftline {
+
+namespace {
+
+// The single-precision factor of one reborn stage.
+constexpr float REBORN_STAGE_BONUS = 0.01f;
+constexpr float NEXT_REBORN_STAGE_FACTOR = 1.1f;
+constexpr float FISHING_ROD_MULTIPLIER_STEP = 1.5f;
+
+float RebornMultiplierOf(int totalRebornGameStage) {
+  return static_cast<float>(totalRebornGameStage) * REBORN_STAGE_BONUS + 1.0f;
+}
+
+BigDouble ParseAmount(std::string_view key, const std::string& text) {
+  if (text.empty()) return BigDouble(0.0);
+  try {
+    return BigDouble::Parse(text);
+  } catch (const std::exception& error) {
+    throw RecordReadError(fmt::format("{} is not an amount: {}", key, error.what()));
+  }
+}
+
+engine::DateTime ParseDate(std::string_view key, const std::string& text) {
+  auto parsed = engine::DateTime::Parse(text, engine::Clock::Current().UtcOffsetMinutes());
+  if (!parsed) throw RecordReadError(fmt::format("{} is not a date-time: \"{}\"", key, text));
+  return *parsed;
+}
+
+template <typename Entry, typename IdOf>
+IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_view key,
+                                 IdOf idOf) {
+  IdOrderedMap<Entry> index;
+  for (const Entry& entry : entries) {
+    if (!index.Insert(idOf(entry), entry)) {
+      throw RecordReadError(fmt::format("{} holds the id {} twice", key, idOf(entry)));
+    }
+  }
+  return index;
+}
+
+}  // namespace
+
+void UserPerkModel::OnBeforeSerialize() { end_time = endTime.ToRoundTripString(); }
+
+void UserPerkModel::OnAfterDeserialize() {
+  endTime = end_time.empty() ? engine::DateTime() : ParseDate("end_time", end_time);
+}
+
+UserModel::UserModel() { UpdateAttack(); }
+
+std::string UserModel::ToJsonText() { return UserModelJson::WriteText(*this); }
+
+UserModel UserModel::FromJsonText(std::string_view text) { return UserModelJson::ReadText(text); }
+
+void UserModel::OnBeforeSerialize() {
+  gold_str = gold.ToString();
+  gem_str = gem.ToString();
+  receipts = receiptList;
+  user_followers.clear();
+  for (const auto& [id, follower] : userFollowers) user_followers.push_back(follower);
+  user_fishes.clear();
+  for (const auto& [id, fish] : userFishes) user_fishes.push_back(fish);
+  user_perks.clear();
+  for (const auto& [id, perk] : userPerks) {
+    user_perks.push_back(perk);
+    user_perks.back().OnBeforeSerialize();
+  }
+  last_watch_ads_for_gem_time = lastWatchAdsForGemTime.ToRoundTripString();
+  if (save_id.empty()) save_id = GameUtil::RandomString(SAVE_ID_LENGTH);
+  updated_at = engine::Clock::Current().Now().ToRoundTripString();
+}
+
+// Everything is built aside first, so a failing read leaves this record as it was.
+void UserModel::OnAfterDeserialize() {
+  for (UserPerkModel& perk : user_perks) perk.OnAfterDeserialize();
+  auto followers = IndexEntries(user_followers, "user_followers",
+                                [](const UserFollowerModel& f) { return f.follower_id; });
+  auto fishes = IndexEntries(user_fishes, "user_fishes",
+                             [](const UserFishModel& f) { return f.fish_id; });
+  auto perks = IndexEntries(user_perks, "user_perks",
+                            [](const UserPerkModel& p) { return p.perk_id; });
+  float collected = 0;
+  for (const auto& [id, fish] : fishes) {
+    if (!IsValidRarity(fish.rarity_star)) {
+      throw RecordReadError(
+          fmt::format("user_fishes: fish {} has rarity_star {} outside 0 to 4", id, fish.rarity_star));
+    }
+    collected += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(fish.rarity_star)];
+  }
+  engine::DateTime lastGemVideo =
+      last_watch_ads_for_gem_time.empty()
+          ? engine::Clock::Current().Now()
+          : ParseDate("last_watch_ads_for_gem_time", last_watch_ads_for_gem_time);
+  BigDouble readGold = ParseAmount("gold_str", gold_str);
+  BigDouble readGem = ParseAmount("gem_str", gem_str);
+
+  if (stage % 10 == 9) stage -= 1;  // a boss fight resumes below the boss, open to re-entry
+  receiptList = receipts;
+  userFollowers = std::move(followers);
+  userFishes = std::move(fishes);
+  fishCollectedAttackMultiplier = collected;
+  userPerks = std::move(perks);
+  lastWatchAdsForGemTime = lastGemVideo;
+  UpdateAttack();
+  gold = readGold;
+  gem = readGem;
+}
+
+void UserModel::NextStage(bool enterBossStage) {
+  int s = stage;
+  // After a lost or abandoned boss fight the player stays below the boss until they enter it.
+  if (s % 10 == 8 && !enterBossStage && unlocked_stage > s) return;
+  stage = s + 1;
+  unlocked_stage = s + 1;
+}
+
+void UserModel::SetLevel(int value) {
+  level = value;
+  UpdateAttack();
+}
+
+void UserModel::SetFishingRodLevel(int value) {
+  fishing_rod_level = value;
+  UpdateAttack();
+}
+
+BigDouble UserModel::LevelUpCost() const {
+  return BigDouble::Pow(BigDouble(1.05), static_cast<int64_t>(level) + 1) * BigDouble(10.0);
+}
+
+BigDouble UserModel::FishingRodLevelUpCost() const {
+  return BigDouble::Pow(BigDouble(5.0), static_cast<int64_t>(fishing_rod_level) + 1);
+}
+
+BigDouble UserModel::GetFishingRodAttackMultiplier(int fishingRodLevel) {
+  return BigDouble(static_cast<float>(fishingRodLevel + 1) * FISHING_ROD_MULTIPLIER_STEP);
+}
+
+float UserModel::GetBaseAttack(int atLevel) const {
+  return RebornAttackMultiplier() * static_cast<float>(atLevel + 1);
+}
+
+float UserModel::GetPredictedRebornBaseAttack(int atLevel, int futureAddedRebornStages) const {
+  return RebornMultiplierOf(total_reborn_game_stage + futureAddedRebornStages) *
+         static_cast<float>(atLevel + 1);
+}
+
+float UserModel::RebornAttackMultiplier() const {
+  return RebornMultiplierOf(total_reborn_game_stage);
+}
+
+int UserModel::RebornGameStage() const {
+  if (last_reborn_game_stage == 0) return BASE_REBORN_ENABLED_STAGE;
+  float next = static_cast<float>(last_reborn_game_stage) * NEXT_REBORN_STAGE_FACTOR;
+  return static_cast<int>(std::floor(next));
+}
+
+void UserModel::Reborn() {
+  total_reborn_game_stage += stage / 10;
+  last_reborn_game_stage = stage / 10;
+  gold = BigDouble(0.0);
+  SetFishingRodLevel(0);
+  SetLevel(0);
+  stage = 0;
+  unlocked_stage = 0;
+  ResetFollowers();
+  UpdateAttack();
+}
+
+// Every factor is a single-precision product, as the game has always computed it.
+void UserModel::UpdateAttack() {
+  float baseAttack = GetBaseAttack(level);
+  float collectionFactor = fishCollectedAttackMultiplier + 1.0f;
+  attack = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) *
+           BigDouble(collectionFactor);
+}
+
+UserFollowerModel* UserModel::GetFollower(int64_t followerID) {
+  return userFollowers.Find(followerID);
+}
+
+const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const {
+  return userFollowers.Find(followerID);
+}
+
+void UserModel::AddFollower(int64_t followerID) {
+  userFollowers.Insert(followerID, UserFollowerModel{followerID, 0});
+}
+
+void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
+  auto rarity = static_cast<int32_t>(fishRarity);
+  if (!IsValidRarity(rarity)) {
+    engine::Log::Error(fmt::format("AddFish: fish {} has rarity {} outside 0 to 4", fishID, rarity));
+    return;
+  }
+  if (UserFishModel* fish = userFishes.Find(fishID)) {
+    if (fishLength > fish->largest_fish_collected) fish->largest_fish_collected = fishLength;
+    if (fishLength < fish->smallest_fish_collected) fish->smallest_fish_collected = fishLength;
+    fish->number_collected += 1;
+  } else {
+    userFishes.Insert(fishID, UserFishModel{fishID, fishLength, fishLength, 1, rarity});
+    fishCollectedAttackMultiplier += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(rarity)];
+  }
+  UpdateAttack();
+}
+
+void UserModel::AddPerk(const PerkModel& perkModel) {
+  if (!perkModel.IsInstant()) {
+    engine::DateTime end = engine::Clock::Current().Now().AddSeconds(perkModel.duration);
+    if (UserPerkModel* perk = userPerks.Find(perkModel.id)) {
+      perk->endTime = end;  // time left is replaced, not added
+      perk->OnBeforeSerialize();
+    } else {
+      UserPerkModel entry{perkModel.id, {}, end};
+      entry.OnBeforeSerialize();
+      userPerks.Insert(perkModel.id, std::move(entry));
+    }
+    return;
+  }
+  gold = gold + LevelUpCost() * BigDouble(perkModel.instantLevelUpCostTimesGold);
+  gem = gem + BigDouble(perkModel.instantGem);
+}
+
+bool UserModel::LastGemVideoWasToday() const {
+  engine::DateTime now = engine::Clock::Current().Now();
+  engine::DateTime last = lastWatchAdsForGemTime;
+  if (last.Kind() != engine::DateTimeKind::Unspecified) last = last.ToLocalTime(now.UtcOffsetMinutes());
+  return last.Year() == now.Year() && last.Month() == now.Month() && last.Day() == now.Day();
+}
+
+bool UserModel::CanWatchAdsForGem() const {
+  return !LastGemVideoWasToday() || watch_ads_for_gem_count < WATCH_ADS_FOR_GEM_DAILY_LIMIT;
+}
+
+int UserModel::WatchAdsForGemCount() const {
+  return LastGemVideoWasToday() ? watch_ads_for_gem_count : 0;
+}
+
+void UserModel::SetWatchAdsForGemCount(int count) {
+  watch_ads_for_gem_count = count;
+  lastWatchAdsForGemTime = engine::Clock::Current().Now();
+}
+
+}  // namespace driftline

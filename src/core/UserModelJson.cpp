@@ -1,0 +1,224 @@
+#include "core/UserModelJson.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "core/JsonTextWriter.h"
+#include "core/UserModel.h"
+
+namespace driftline {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+[[noreturn]] void Fail(std::string_view path, std::string_view expected) {
+  throw RecordReadError(fmt::format("user record: {} must be {}", path, expected));
+}
+
+std::string PathOf(std::string_view parent, std::string_view key) {
+  return parent.empty() ? std::string(key) : fmt::format("{}.{}", parent, key);
+}
+
+// A key that is absent or null keeps the initial value.
+const Json* Field(const Json& object, std::string_view key) {
+  auto found = object.find(std::string(key));
+  if (found == object.end() || found->is_null()) return nullptr;
+  return &*found;
+}
+
+template <typename Int, typename Wide>
+std::optional<Int> Narrow(Wide value) {
+  if (!std::in_range<Int>(value)) return std::nullopt;
+  return static_cast<Int>(value);
+}
+
+// A number written with a fraction is taken when the fraction is zero (5.0 reads as 5).
+template <typename Int>
+std::optional<Int> NarrowFloat(double value) {
+  constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+  if (value != std::floor(value) || value < lowest || value >= -lowest) return std::nullopt;
+  return static_cast<Int>(value);
+}
+
+template <typename Int>
+void ReadInteger(const Json& object, std::string_view key, std::string_view parent, Int& target) {
+  const Json* value = Field(object, key);
+  if (!value) return;
+  std::optional<Int> number;
+  if (value->is_number_unsigned()) {
+    number = Narrow<Int>(value->get<uint64_t>());
+  } else if (value->is_number_integer()) {
+    number = Narrow<Int>(value->get<int64_t>());
+  } else if (value->is_number_float()) {
+    number = NarrowFloat<Int>(value->get<double>());
+  }
+  if (!number) Fail(PathOf(parent, key), sizeof(Int) == 8 ? "a 64-bit integer" : "a 32-bit integer");
+  target = *number;
+}
+
+void ReadFloat(const Json& object, std::string_view key, std::string_view parent, float& target) {
+  const Json* value = Field(object, key);
+  if (!value) return;
+  if (!value->is_number()) Fail(PathOf(parent, key), "a number");
+  target = static_cast<float>(value->get<double>());
+}
+
+void ReadBool(const Json& object, std::string_view key, std::string_view parent, bool& target) {
+  const Json* value = Field(object, key);
+  if (!value) return;
+  if (!value->is_boolean()) Fail(PathOf(parent, key), "true or false");
+  target = value->get<bool>();
+}
+
+void ReadString(const Json& object, std::string_view key, std::string_view parent,
+                std::string& target) {
+  const Json* value = Field(object, key);
+  if (!value) return;
+  if (!value->is_string()) Fail(PathOf(parent, key), "a string");
+  target = value->get<std::string>();
+}
+
+template <typename Entry, typename ReadEntry>
+void ReadArray(const Json& object, std::string_view key, std::vector<Entry>& target,
+               ReadEntry readEntry) {
+  const Json* value = Field(object, key);
+  if (!value) return;
+  if (!value->is_array()) Fail(key, "an array");
+  target.clear();
+  target.reserve(value->size());
+  for (size_t i = 0; i < value->size(); ++i) {
+    const Json& element = (*value)[i];
+    std::string path = fmt::format("{}[{}]", key, i);
+    if (!element.is_object()) Fail(path, "an object");
+    Entry entry;
+    readEntry(element, path, entry);
+    target.push_back(std::move(entry));
+  }
+}
+
+void ReadFollower(const Json& json, std::string_view path, UserFollowerModel& entry) {
+  ReadInteger(json, "follower_id", path, entry.follower_id);
+  ReadInteger(json, "level", path, entry.level);
+}
+
+void ReadFish(const Json& json, std::string_view path, UserFishModel& entry) {
+  ReadInteger(json, "fish_id", path, entry.fish_id);
+  ReadFloat(json, "smallest_fish_collected", path, entry.smallest_fish_collected);
+  ReadFloat(json, "largest_fish_collected", path, entry.largest_fish_collected);
+  ReadInteger(json, "number_collected", path, entry.number_collected);
+  ReadInteger(json, "rarity_star", path, entry.rarity_star);
+}
+
+void ReadReceipt(const Json& json, std::string_view path, PurchaseParams& entry) {
+  ReadString(json, "Store", path, entry.Store);
+  ReadString(json, "TransactionID", path, entry.TransactionID);
+  ReadString(json, "Payload", path, entry.Payload);
+}
+
+void ReadPerk(const Json& json, std::string_view path, UserPerkModel& entry) {
+  ReadInteger(json, "perk_id", path, entry.perk_id);
+  ReadString(json, "end_time", path, entry.end_time);
+}
+
+void ReadIdentity(const Json& json, std::string_view path, UserIdentityModel& entry) {
+  ReadInteger(json, "id", path, entry.id);
+  ReadString(json, "masked_platform_user_id", path, entry.masked_platform_user_id);
+}
+
+}  // namespace
+
+Json UserModelJson::Write(UserModel& user) { return Json::parse(WriteText(user)); }
+
+// Written straight to text: a record is saved after every change, and building the document
+// tree first costs several times more than the text itself.
+std::string UserModelJson::WriteText(UserModel& user) {
+  user.OnBeforeSerialize();
+  JsonTextWriter w(1024 + 96 * (user.user_fishes.size() + user.user_followers.size()));
+  w.BeginObject();
+  w.IntField("id", user.id);
+  w.TextField("name", user.name);
+  w.TextField("gold_str", user.gold_str);
+  w.TextField("gem_str", user.gem_str);
+  w.IntField("level", user.level);
+  w.IntField("stage", user.stage);
+  w.IntField("total_reborn_game_stage", user.total_reborn_game_stage);
+  w.IntField("last_reborn_game_stage", user.last_reborn_game_stage);
+  w.IntField("unlocked_stage", user.unlocked_stage);
+  w.BoolField("can_skip_ads", user.can_skip_ads);
+  w.TextField("save_id", user.save_id);
+  w.TextField("last_watch_ads_for_gem_time", user.last_watch_ads_for_gem_time);
+  w.IntField("watch_ads_for_gem_count", user.watch_ads_for_gem_count);
+  w.TextField("updated_at", user.updated_at);
+  w.ArrayField("user_followers", user.user_followers, [&](const UserFollowerModel& f) {
+    w.IntField("follower_id", f.follower_id);
+    w.IntField("level", f.level);
+  });
+  w.ArrayField("user_fishes", user.user_fishes, [&](const UserFishModel& f) {
+    w.IntField("fish_id", f.fish_id);
+    w.FloatField("smallest_fish_collected", f.smallest_fish_collected);
+    w.FloatField("largest_fish_collected", f.largest_fish_collected);
+    w.IntField("number_collected", f.number_collected);
+    w.IntField("rarity_star", f.rarity_star);
+  });
+  w.IntField("fishing_rod_level", user.fishing_rod_level);
+  w.ArrayField("receipts", user.receipts, [&](const PurchaseParams& r) {
+    w.TextField("Store", r.Store);
+    w.TextField("TransactionID", r.TransactionID);
+    w.TextField("Payload", r.Payload);
+  });
+  w.ArrayField("user_perks", user.user_perks, [&](const UserPerkModel& p) {
+    w.IntField("perk_id", p.perk_id);
+    w.TextField("end_time", p.end_time);
+  });
+  w.ArrayField("user_identities", user.user_identities, [&](const UserIdentityModel& i) {
+    w.IntField("id", i.id);
+    w.TextField("masked_platform_user_id", i.masked_platform_user_id);
+  });
+  w.EndObject();
+  return w.Take();
+}
+
+UserModel UserModelJson::Read(const Json& json) {
+  if (!json.is_object()) Fail("the record", "a JSON object");
+  UserModel user;
+  ReadInteger(json, "id", "", user.id);
+  ReadString(json, "name", "", user.name);
+  ReadString(json, "gold_str", "", user.gold_str);
+  ReadString(json, "gem_str", "", user.gem_str);
+  ReadInteger(json, "level", "", user.level);
+  ReadInteger(json, "stage", "", user.stage);
+  ReadInteger(json, "total_reborn_game_stage", "", user.total_reborn_game_stage);
+  ReadInteger(json, "last_reborn_game_stage", "", user.last_reborn_game_stage);
+  ReadInteger(json, "unlocked_stage", "", user.unlocked_stage);
+  ReadBool(json, "can_skip_ads", "", user.can_skip_ads);
+  ReadString(json, "save_id", "", user.save_id);
+  ReadString(json, "last_watch_ads_for_gem_time", "", user.last_watch_ads_for_gem_time);
+  ReadInteger(json, "watch_ads_for_gem_count", "", user.watch_ads_for_gem_count);
+  ReadString(json, "updated_at", "", user.updated_at);
+  ReadArray(json, "user_followers", user.user_followers, ReadFollower);
+  ReadArray(json, "user_fishes", user.user_fishes, ReadFish);
+  ReadInteger(json, "fishing_rod_level", "", user.fishing_rod_level);
+  ReadArray(json, "receipts", user.receipts, ReadReceipt);
+  ReadArray(json, "user_perks", user.user_perks, ReadPerk);
+  ReadArray(json, "user_identities", user.user_identities, ReadIdentity);
+  user.OnAfterDeserialize();
+  return user;
+}
+
+UserModel UserModelJson::ReadText(std::string_view text) {
+  Json json;
+  try {
+    json = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& error) {
+    throw RecordReadError(fmt::format("user record is not JSON: {}", error.what()));
+  }
+  return Read(json);
+}
+
+}  // namespace driftline

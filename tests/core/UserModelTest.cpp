@@ -1,0 +1,314 @@
+#include "core/UserModel.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Log.h"
+#include "perks/PerkModel.h"
+
+namespace driftline {
+namespace {
+
+using engine::DateTime;
+using engine::DateTimeKind;
+
+class UserModelTest : public ::testing::Test {
+ protected:
+  engine::TestClock clock{DateTime::FromParts(2021, 3, 4, 10, 0, 0, DateTimeKind::Utc)};
+  engine::ScopedClock scopedClock{clock};
+  UserModel user = UserModel::FromJsonText("{}");
+};
+
+// --- stage ladder ---------------------------------------------------------------------------
+
+struct LadderCase {
+  int stage, unlocked;
+  bool enterBoss;
+  int expectedStage, expectedUnlocked;
+  friend void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.stage << "/" << c.unlocked << (c.enterBoss ? " enter" : ""); }
+};
+
+class NextStageTest : public UserModelTest, public ::testing::WithParamInterface<LadderCase> {};
+
+TEST_P(NextStageTest, AdvancesOrHoldsBelowTheBoss) {
+  const LadderCase& c = GetParam();
+  user.stage = c.stage;
+  user.unlocked_stage = c.unlocked;
+  user.NextStage(c.enterBoss);
+  EXPECT_EQ(user.stage, c.expectedStage);
+  EXPECT_EQ(user.unlocked_stage, c.expectedUnlocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ladder, NextStageTest,
+                         ::testing::Values(LadderCase{28, 29, false, 28, 29},  // held below a known boss
+                                           LadderCase{28, 29, true, 29, 29},   // player enters the boss
+                                           LadderCase{28, 28, false, 29, 29},  // boss reached first time
+                                           LadderCase{0, 0, false, 1, 1},
+                                           LadderCase{9, 9, false, 10, 10},    // boss beaten
+                                           LadderCase{18, 19, true, 19, 19}));
+
+TEST_F(UserModelTest, StageQueriesFollowTheLadder) {
+  struct Case {
+    int stage, unlocked, gameStage, subStage;
+    bool boss, canSkip;
+  };
+  for (const Case& c : {Case{0, 0, 0, 0, false, false}, Case{18, 19, 1, 8, false, true},
+                        Case{18, 18, 1, 8, false, false}, Case{19, 19, 1, 9, true, false},
+                        Case{1234, 1234, 123, 4, false, false}}) {
+    user.stage = c.stage;
+    user.unlocked_stage = c.unlocked;
+    SCOPED_TRACE(c.stage);
+    EXPECT_EQ(user.GameStage(), c.gameStage);
+    EXPECT_EQ(user.GameSubStage(), c.subStage);
+    EXPECT_EQ(user.IsBossStage(), c.boss);
+    EXPECT_EQ(user.CanSkipToBossStage(), c.canSkip);
+  }
+}
+
+TEST_F(UserModelTest, PreviousStageKeepsTheUnlockedStage) {
+  user.stage = 29;
+  user.unlocked_stage = 29;
+  user.PreviousStage();
+  EXPECT_EQ(user.stage, 28);
+  EXPECT_EQ(user.unlocked_stage, 29);
+  EXPECT_TRUE(user.CanSkipToBossStage());
+}
+
+// --- costs and attack -----------------------------------------------------------------------
+
+TEST_F(UserModelTest, LevelUpCostsGrowByFivePerCent) {
+  struct Case {
+    int level;
+    double cost;
+  };
+  for (const Case& c : {Case{0, 10.5}, Case{1, 11.025}, Case{9, 10 * std::pow(1.05, 10)}}) {
+    user.SetLevel(c.level);
+    EXPECT_NEAR(user.LevelUpCost().ToDouble(), c.cost, c.cost * 1e-12) << c.level;
+  }
+}
+
+TEST_F(UserModelTest, FishingRodCostsArePowersOfFive) {
+  struct Case {
+    int rodLevel;
+    double cost;
+  };
+  for (const Case& c : {Case{0, 5}, Case{1, 25}, Case{9, 9765625}}) {
+    user.SetFishingRodLevel(c.rodLevel);
+    EXPECT_NEAR(user.FishingRodLevelUpCost().ToDouble(), c.cost, c.cost * 1e-12) << c.rodLevel;
+  }
+}
+
+TEST_F(UserModelTest, FishingRodCostKeepsGrowingPastTheDoubleRange) {
+  user.SetFishingRodLevel(500);  // 5^501 ≈ 1.53e350
+  BigDouble cost = user.FishingRodLevelUpCost();
+  EXPECT_EQ(cost.Exponent(), 350);
+  EXPECT_NEAR(cost.Mantissa(), std::pow(10.0, 501 * std::log10(5.0) - 350), 1e-9);
+  user.SetFishingRodLevel(501);
+  EXPECT_GT(user.FishingRodLevelUpCost(), cost);
+}
+
+TEST_F(UserModelTest, AttackOfANewRecordAndOfLevels) {
+  EXPECT_DOUBLE_EQ(user.Attack().ToDouble(), 1.5);
+  user.SetLevel(9);
+  user.SetFishingRodLevel(1);
+  EXPECT_DOUBLE_EQ(user.Attack().ToDouble(), 30.0);  // 10 × 3
+  EXPECT_DOUBLE_EQ(UserModel::GetFishingRodAttackMultiplier(1).ToDouble(), 3.0);
+}
+
+// The reborn factor is computed in single precision: 7 × 0.01f + 1 is 1.0700000524520874,
+// not 1.07, and the attack carries that float into the BigDouble.
+TEST_F(UserModelTest, AttackFactorsAreSinglePrecision) {
+  user.total_reborn_game_stage = 7;
+  user.UpdateAttack();
+  EXPECT_EQ(user.RebornAttackMultiplier(), 1.07f);
+  EXPECT_EQ(user.Attack().ToDouble(), 1.0700000524520874 * 1.5);
+  EXPECT_NE(user.Attack().ToDouble(), 1.07 * 1.5);
+
+  user.total_reborn_game_stage = 1;
+  EXPECT_EQ(static_cast<double>(user.GetBaseAttack(0)), 1.0099999904632568);
+  EXPECT_EQ(static_cast<double>(user.GetPredictedRebornBaseAttack(0, 6)), 1.0700000524520874);
+}
+
+TEST_F(UserModelTest, CollectionBonusMultipliesTheAttack) {
+  user.AddFish(1, 2.0f, Rarity::Rare);         // +0.5
+  user.AddFish(2, 2.0f, Rarity::Lengendary);   // +1.0
+  EXPECT_FLOAT_EQ(user.FishCollectedAttackMultiplier(), 1.5f);
+  EXPECT_DOUBLE_EQ(user.Attack().ToDouble(), 1.5 * 2.5);
+}
+
+// --- reborn ---------------------------------------------------------------------------------
+
+TEST_F(UserModelTest, RebornGameStageGrowsByTenPerCent) {
+  EXPECT_EQ(user.RebornGameStage(), 99);
+  user.last_reborn_game_stage = 100;
+  EXPECT_EQ(user.RebornGameStage(), 110);
+  user.last_reborn_game_stage = 123;
+  EXPECT_EQ(user.RebornGameStage(), 135);  // floor(135.3)
+}
+
+TEST_F(UserModelTest, RebornTradesTheRunForAPermanentBonus) {
+  user.stage = 1234;
+  user.unlocked_stage = 1235;
+  user.gold = BigDouble(1e30);
+  user.gem = BigDouble(77.0);
+  user.SetLevel(50);
+  user.SetFishingRodLevel(20);
+  user.AddFollower(7);
+  user.AddFish(3, 1.0f, Rarity::Common);
+  user.AddReceipt({"LocalStore", "T1", "P"});
+  PerkModel perk;
+  perk.id = 4;
+  perk.duration = 60;
+  user.AddPerk(perk);
+  user.SetWatchAdsForGemCount(3);
+  EXPECT_EQ(user.GetPredictedRebornBaseAttack(0, user.GameStage()), 2.23f);
+
+  user.Reborn();
+
+  EXPECT_EQ(user.total_reborn_game_stage, 123);
+  EXPECT_EQ(user.last_reborn_game_stage, 123);
+  EXPECT_EQ(user.RebornAttackMultiplier(), 2.23f);
+  EXPECT_EQ(user.RebornGameStage(), 135);
+  EXPECT_TRUE(user.gold.Equals(BigDouble::Zero));
+  EXPECT_EQ(user.Level(), 0);
+  EXPECT_EQ(user.FishingRodLevel(), 0);
+  EXPECT_EQ(user.stage, 0);
+  EXPECT_EQ(user.unlocked_stage, 0);
+  EXPECT_TRUE(user.UserFollowers().Empty());
+  // Attack: B(2.23f) × 1.5 × B(1.1f), each factor a float.
+  EXPECT_DOUBLE_EQ(user.Attack().ToDouble(),
+                   static_cast<double>(2.23f) * 1.5 * static_cast<double>(1.1f));
+  // What a reborn keeps.
+  EXPECT_DOUBLE_EQ(user.gem.ToDouble(), 77.0);
+  EXPECT_NE(user.GetFish(3), nullptr);
+  EXPECT_NE(user.GetPerk(4), nullptr);
+  EXPECT_EQ(user.ReceiptList().size(), 1u);
+  EXPECT_EQ(user.WatchAdsForGemCount(), 3);
+}
+
+TEST_F(UserModelTest, SecondRebornAddsToTheTotal) {
+  user.stage = 1005;
+  user.Reborn();
+  user.stage = 1109;
+  user.Reborn();
+  EXPECT_EQ(user.total_reborn_game_stage, 210);
+  EXPECT_EQ(user.last_reborn_game_stage, 110);
+  EXPECT_EQ(user.RebornGameStage(), 121);
+}
+
+// --- collections ----------------------------------------------------------------------------
+
+TEST_F(UserModelTest, CatchingAKnownSpeciesUpdatesOnlyLengthsAndCount) {
+  user.AddFish(10, 3.5f, Rarity::Uncommon);
+  const UserFishModel* fish = user.GetFish(10);
+  ASSERT_NE(fish, nullptr);
+  EXPECT_EQ(fish->number_collected, 1);
+  EXPECT_EQ(fish->smallest_fish_collected, 3.5f);
+  EXPECT_EQ(fish->largest_fish_collected, 3.5f);
+  EXPECT_EQ(fish->rarity_star, 1);
+
+  user.AddFish(10, 5.25f, Rarity::Lengendary);
+  user.AddFish(10, 1.125f, Rarity::Common);
+  EXPECT_EQ(fish->number_collected, 3);
+  EXPECT_EQ(fish->smallest_fish_collected, 1.125f);
+  EXPECT_EQ(fish->largest_fish_collected, 5.25f);
+  EXPECT_EQ(fish->rarity_star, 1);
+  EXPECT_FLOAT_EQ(user.FishCollectedAttackMultiplier(), 0.25f);
+  EXPECT_EQ(user.GetFish(11), nullptr);
+}
+
+TEST_F(UserModelTest, RarityOutsideTheTableIsRefusedWithAnError) {
+  auto sink = std::make_shared<engine::CaptureLogSink>();
+  engine::ScopedLogSink scopedSink(sink);
+  user.AddFish(10, 1.0f, static_cast<Rarity>(5));
+  EXPECT_EQ(user.GetFish(10), nullptr);
+  EXPECT_EQ(user.FishCollectedAttackMultiplier(), 0.0f);
+  EXPECT_TRUE(sink->Contains(engine::LogLevel::Error, "rarity 5"));
+}
+
+TEST_F(UserModelTest, FollowersAreAddedOnceAndResetTogether) {
+  user.AddFollower(5);
+  user.GetFollower(5)->SetLevel(12);
+  user.AddFollower(5);
+  user.AddFollower(6);
+  EXPECT_EQ(user.GetFollower(5)->Level(), 12);
+  EXPECT_EQ(user.GetFollower(6)->Level(), 0);
+  EXPECT_EQ(user.GetFollower(7), nullptr);
+  user.ResetFollowers();
+  EXPECT_EQ(user.GetFollower(5), nullptr);
+}
+
+// --- perks ----------------------------------------------------------------------------------
+
+TEST_F(UserModelTest, TimedPerkStartsAndRestartsTheFullDuration) {
+  PerkModel perk;
+  perk.id = 3;
+  perk.duration = 600;
+  user.AddPerk(perk);
+  ASSERT_NE(user.GetPerk(3), nullptr);
+  EXPECT_EQ(user.GetPerk(3)->endTime, clock.Now().AddSeconds(600));
+
+  clock.AdvanceSeconds(100);
+  user.AddPerk(perk);  // the 500 s left are lost
+  EXPECT_EQ(user.GetPerk(3)->endTime, clock.Now().AddSeconds(600));
+  EXPECT_EQ(user.UserPerks().Size(), 1u);
+  EXPECT_TRUE(user.gold.Equals(BigDouble::Zero));
+}
+
+TEST_F(UserModelTest, InstantPerkPaysAtOnceAndKeepsNoEntry) {
+  user.SetLevel(1);  // level-up cost 11.025
+  user.gold = BigDouble(100.0);
+  PerkModel perk;
+  perk.id = 8;
+  perk.duration = 0;
+  perk.instantGem = 50;
+  perk.instantLevelUpCostTimesGold = 2;
+  user.AddPerk(perk);
+  EXPECT_NEAR(user.gold.ToDouble(), 100 + 2 * 11.025, 1e-9);
+  EXPECT_DOUBLE_EQ(user.gem.ToDouble(), 50.0);
+  EXPECT_EQ(user.GetPerk(8), nullptr);
+}
+
+// --- gem videos -----------------------------------------------------------------------------
+
+// At UTC+8, 15:30 UTC is 23:30 local: an hour later it is a new local day, although the UTC
+// day is still the same.
+TEST_F(UserModelTest, GemVideoCounterStartsAgainAtLocalMidnight) {
+  clock.SetUtcNow(DateTime::FromParts(2021, 3, 4, 15, 30, 0, DateTimeKind::Utc));
+  clock.SetUtcOffsetMinutes(8 * 60);
+  user.SetWatchAdsForGemCount(9);
+  EXPECT_TRUE(user.CanWatchAdsForGem());
+  user.SetWatchAdsForGemCount(10);
+  EXPECT_EQ(user.WatchAdsForGemCount(), 10);
+  EXPECT_FALSE(user.CanWatchAdsForGem());
+
+  clock.AdvanceSeconds(29 * 60);  // 23:59 local
+  EXPECT_FALSE(user.CanWatchAdsForGem());
+
+  clock.AdvanceSeconds(2 * 60);  // 00:01 local, next day
+  EXPECT_EQ(user.WatchAdsForGemCount(), 0);
+  EXPECT_TRUE(user.CanWatchAdsForGem());
+  EXPECT_EQ(user.watch_ads_for_gem_count, 10);  // stored count untouched until the next video
+}
+
+TEST_F(UserModelTest, GemVideoDayOfAStoredRecordIsTheLocalDay) {
+  clock.SetUtcOffsetMinutes(8 * 60);
+  clock.SetUtcNow(DateTime::FromParts(2021, 3, 4, 17, 0, 0, DateTimeKind::Utc));  // 01:00 on 5th
+  // Stored at 23:30 on the 4th local time, written by a device at UTC+8.
+  UserModel read = UserModel::FromJsonText(
+      R"({"last_watch_ads_for_gem_time":"2021-03-04T23:30:00.0000000+08:00","watch_ads_for_gem_count":10})");
+  EXPECT_EQ(read.WatchAdsForGemCount(), 0);
+  EXPECT_TRUE(read.CanWatchAdsForGem());
+
+  clock.SetUtcNow(DateTime::FromParts(2021, 3, 4, 15, 45, 0, DateTimeKind::Utc));  // 23:45 on 4th
+  EXPECT_EQ(read.WatchAdsForGemCount(), 10);
+  EXPECT_FALSE(read.CanWatchAdsForGem());
+}
+
+}  // namespace
+}  // namespace driftline
