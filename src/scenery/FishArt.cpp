@@ -279,6 +279,9 @@ std::string Spots(const Body& b, int count, uint32_t seed, ArtColor colour, floa
 }
 
 std::string Twinkle(Vec c, float r) {
+  // kept whole inside the canvas, outline included
+  c.x = std::clamp(c.x, r + 3, float(FishArt::WIDTH) - r - 3);
+  c.y = std::clamp(c.y, r + 3, float(FishArt::HEIGHT) - r - 3);
   std::string d;
   for (int i = 0; i < 4; ++i) {
     float a0 = PI / 2 * float(i) - PI / 2, a1 = a0 + PI / 2, am = (a0 + a1) / 2;
@@ -379,9 +382,9 @@ std::string FishArt::Svg(const FishArtParams& p) {
                   P({b.X(0.08f), my - 0.01f * b.h}),
               outline, 2.6f);
   if (p.sparkles) {
-    out += Twinkle({b.X(0.5f), std::max(12.0f, b.cy - b.h * 0.5f - b.h * 0.3f * s.fin - 4)}, 11);
-    out += Twinkle({std::min(float(WIDTH) - 12, b.px + 8), std::min(float(HEIGHT) - 12, b.cy + b.h * 0.55f)}, 8);
-    out += Twinkle({std::max(12.0f, b.nx + 4), std::max(12.0f, b.cy - b.h * 0.45f)}, 7);
+    out += Twinkle({b.X(0.5f), b.cy - b.h * 0.5f - b.h * 0.3f * s.fin - 4}, 11);
+    out += Twinkle({b.px + 8, b.cy + b.h * 0.55f}, 8);
+    out += Twinkle({b.nx + 4, b.cy - b.h * 0.45f}, 7);
   }
   out += "</svg>\n";
   return out;
