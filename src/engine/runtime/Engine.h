@@ -1,13 +1,11 @@
 #pragma once
+#include "engine/input/InputSource.h"
 #include "engine/input/InputState.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/runtime/IFixedStepper.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
-
-class IFixedStepper;
-class InputSource;
-class Renderer;
 
 // Runs one scene frame by frame. Frame(realSeconds), in this order:
 //   1. Time advances (scaled by Time::timeScale, frameCount + 1)

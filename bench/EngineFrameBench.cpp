@@ -1,0 +1,156 @@
+// One headless engine frame of a busy scene, and the traffic that pooled objects and
+// short routines cause. "time" is per frame (or per cycle); "allocs_per_frame" counts heap
+// allocations after warm-up and should be 0.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/runtime/AllocationCounter.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr double FRAME_SECONDS = 1.0 / 60;
+
+// Drifts its object a little every frame.
+struct Drifter : ComponentOf<Drifter> {
+  float speed = 0.1f;
+  void Update() override {
+    Vector3 p = transform().localPosition();
+    p.x += speed * Time::deltaTime();
+    if (p.x > 5) p.x = -5;
+    transform().SetLocalPosition(p);
+  }
+};
+
+// Counts frames, and hosts a routine.
+struct Counter : ComponentOf<Counter> {
+  std::uint64_t frames = 0;
+  std::uint64_t ticks = 0;
+  void Update() override { ++frames; }
+
+  Routine EverySeconds(double seconds) {
+    for (;;) {
+      co_await WaitForSeconds{seconds};
+      ++ticks;
+    }
+  }
+  Routine EveryFrame() {
+    for (;;) {
+      co_await NextFrame{};
+      ++ticks;
+    }
+  }
+  Routine Once() {
+    co_await NextFrame{};
+    ++ticks;
+  }
+};
+
+struct StepCounter : IFixedStepper {
+  int steps = 0;
+  void FixedStep(float) override { ++steps; }
+};
+
+// 100 trees of five objects (a root with four children): 500 objects, each with a Drifter
+// and a Counter (1,000 components); 200 routines, half waiting 0.25 s at a time, half
+// resumed every frame.
+struct BusyScene {
+  Engine engine;
+  StepCounter physics;
+  std::vector<Counter*> counters;
+
+  BusyScene() {
+    engine.SetFixedStepper(&physics);
+    for (int tree = 0; tree < 100; ++tree) {
+      GameObject* root = engine.scene().CreateGameObject("Tree");
+      Populate(root);
+      for (int child = 0; child < 4; ++child) {
+        Populate(engine.scene().CreateGameObject("Branch", &root->transform()));
+      }
+    }
+    for (int i = 0; i < 200; ++i) {
+      Counter* c = counters[static_cast<std::size_t>(i)];
+      c->StartRoutine(i % 2 == 0 ? c->EverySeconds(0.25) : c->EveryFrame());
+    }
+  }
+
+  void Populate(GameObject* object) {
+    object->AddComponent<Drifter>()->speed = 0.05f * static_cast<float>(counters.size() % 7);
+    counters.push_back(object->AddComponent<Counter>());
+  }
+
+  void WarmUp() {
+    for (int i = 0; i < 120; ++i) engine.Frame(FRAME_SECONDS);
+  }
+};
+
+void ReportAllocations(benchmark::State& state, std::uint64_t before, std::int64_t frames) {
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(frames));
+}
+
+void BM_BusySceneFrame(benchmark::State& state) {
+  BusyScene scene;
+  scene.WarmUp();
+  std::uint64_t before = AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    scene.engine.Frame(FRAME_SECONDS);
+    ++frames;
+  }
+  ReportAllocations(state, before, frames);
+  state.counters["objects"] = scene.engine.scene().objectCount();
+  state.counters["components"] = scene.engine.scene().componentCount();
+  state.counters["routines"] = static_cast<double>(scene.engine.scene().routines().runningCount());
+}
+BENCHMARK(BM_BusySceneFrame);
+
+// The busy scene plus, every frame, ten short routines started (ending the next frame)
+// and ten pooled objects switched off and on again (which ends their routines).
+void BM_BusySceneWithChurn(benchmark::State& state) {
+  BusyScene scene;
+  auto churn = [&scene](std::int64_t frame) {
+    for (int i = 0; i < 10; ++i) {
+      Counter* c = scene.counters[static_cast<std::size_t>(300 + (frame * 10 + i) % 200)];
+      c->StartRoutine(c->Once());
+      Counter* pooled = scene.counters[static_cast<std::size_t>((frame * 10 + i) % 200)];
+      pooled->gameObject().SetActive(false);
+      pooled->gameObject().SetActive(true);
+      pooled->StartRoutine(pooled->EveryFrame());
+    }
+  };
+  for (std::int64_t i = 0; i < 120; ++i) {
+    churn(i);
+    scene.engine.Frame(FRAME_SECONDS);
+  }
+  std::uint64_t before = AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    churn(frames);
+    scene.engine.Frame(FRAME_SECONDS);
+    ++frames;
+  }
+  ReportAllocations(state, before, frames);
+}
+BENCHMARK(BM_BusySceneWithChurn);
+
+// An empty frame: the fixed cost of the loop itself.
+void BM_EmptyFrame(benchmark::State& state) {
+  Engine engine;
+  for (int i = 0; i < 10; ++i) engine.Frame(FRAME_SECONDS);
+  std::uint64_t before = AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    engine.Frame(FRAME_SECONDS);
+    ++frames;
+  }
+  ReportAllocations(state, before, frames);
+}
+BENCHMARK(BM_EmptyFrame);
+
+}  // namespace
