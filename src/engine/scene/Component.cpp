@@ -1,5 +1,6 @@
 #include "engine/scene/Component.h"
 
+#include "engine/runtime/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -17,8 +18,9 @@ void Component::SetEnabled(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!routine.valid() || dead_ || destroyPending_ || !gameObject_->activeInHierarchy_ ||
-      gameObject_->destroyPending_) {
+  if (!routine.valid()) return {};
+  if (dead_ || destroyPending_ || !gameObject_->activeInHierarchy_ || gameObject_->destroyPending_) {
+    Log::Warning("Routine not started: object '" + gameObject_->name() + "' is inactive or being destroyed");
     return {};  // the unrun routine is destroyed with its Routine
   }
   return scene().routines_.Start(std::move(routine), *this);

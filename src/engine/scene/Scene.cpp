@@ -289,7 +289,7 @@ void Scene::FlushDestroyed() {
     // Components added to a dying object by those callbacks die too.
     for (GameObject* object : dying_) {
       for (const auto& c : object->components_) {
-        if (!c->dead_ && !c->destroyPending_) {
+        if (!c->dead_) {
           c->destroyPending_ = true;
           destroyComponents_.push_back(c.get());
           more = true;

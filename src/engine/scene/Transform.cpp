@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -48,6 +49,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return true;
   if (newParent != nullptr &&
       (newParent->IsChildOf(*this) || newParent->gameObject_->scene_ != gameObject_->scene_)) {
+    Log::Warning("Cannot parent '" + gameObject_->name() + "' under '" + newParent->gameObject_->name() +
+                 "': it is its own descendant or in another scene");
     return false;
   }
   Vector3 worldPosition = position();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 
 namespace {
@@ -187,6 +189,8 @@ TEST(RoutineTest, DisablingTheComponentDoesNotStopItsRoutines) {
 }
 
 TEST(RoutineTest, StartOnAnInactiveObjectDoesNotRun) {
+  auto capture = std::make_shared<engine::CaptureLogSink>();
+  engine::ScopedLogSink scoped(capture);
   World w;
   w.object->SetActive(false);
   std::vector<std::string> log;
@@ -197,6 +201,7 @@ TEST(RoutineTest, StartOnAnInactiveObjectDoesNotRun) {
   RoutineHandle h = w.host->StartRoutine(body(&log));
   EXPECT_FALSE(h.valid());
   EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(capture->Contains(engine::LogLevel::Warning, "Routine not started: object 'Host'"));
   EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
 }
 

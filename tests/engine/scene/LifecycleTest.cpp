@@ -300,6 +300,21 @@ TEST(LifecycleTest, ChildMovedOutOfADyingParentLivesOn) {
   EXPECT_EQ(w.log.Joined(), "c:Update c:LateUpdate");
 }
 
+TEST(LifecycleTest, ComponentsAddedToADyingObjectDieWithIt) {
+  World w;
+  GameObject* a = w.Object("A");
+  GameObject* b = w.Object("B");
+  w.Rec(a, "a")->onDestroy = [&w](Recorder& self) { w.Rec(&self.gameObject(), "own"); };
+  // B is torn down after A, and adds to A when A's teardown is over.
+  w.Rec(b, "b")->onDestroy = [&w, a](Recorder&) { w.Rec(a, "late"); };
+  int components = w.scene().componentCount();
+  w.scene().Destroy(a);
+  w.scene().Destroy(b);
+  w.Frame();
+  EXPECT_EQ(w.scene().componentCount(), components - 2);
+  w.Frame();  // nothing left that points at freed components
+}
+
 // ---- changes made from inside a frame --------------------------------------------------
 
 struct InFrameCase {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/runtime/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -151,6 +153,8 @@ TEST(TransformTest, WorldPositionFollowsMovingAncestors) {
 }
 
 TEST(TransformTest, ParentingIntoOwnSubtreeIsRefused) {
+  auto log = std::make_shared<engine::CaptureLogSink>();
+  engine::ScopedLogSink capture(log);
   Scene scene;
   Transform& a = scene.CreateGameObject("A")->transform();
   Transform& b = scene.CreateGameObject("B", &a)->transform();
@@ -159,6 +163,7 @@ TEST(TransformTest, ParentingIntoOwnSubtreeIsRefused) {
   EXPECT_EQ(a.parent(), nullptr);
   EXPECT_EQ(b.parent(), &a);
   EXPECT_EQ(a.childCount(), 1);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "Cannot parent 'A' under 'B'"));
 }
 
 TEST(TransformTest, ParentingAcrossScenesIsRefused) {
