@@ -19,8 +19,11 @@ float Bounded(float v, float lo, float hi, float fallback) {
   return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 
-// Locale-independent number text with one decimal ("12.5", "-3", "0.4").
-std::string Num(float v) {
+std::string Num(float v) { return ArtNumber(v); }
+
+}  // namespace
+
+std::string ArtNumber(float v) {
   if (!std::isfinite(v)) v = 0.0f;
   std::array<char, 32> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::round(v * 10.0f) / 10.0f,
@@ -30,6 +33,8 @@ std::string Num(float v) {
   if (s == "-0") s = "0";
   return s;
 }
+
+namespace {
 
 struct Vec {
   float x = 0;

@@ -21,6 +21,9 @@ struct ArtColor {
   bool operator==(const ArtColor&) const = default;
 };
 
+// Locale-independent SVG number text with one decimal ("12.5", "-3").
+std::string ArtNumber(float v);
+
 enum class FishTail { Fork, Round, Fan };
 enum class FishPattern { Plain, Stripes, Spots, Gradient };
 
