@@ -382,6 +382,23 @@ std::string BigDouble::ToGameNotation() const {
   return out;
 }
 
+BigDouble BigDouble::NormalizeOutOfLine(double mantissa, int64_t exponent) noexcept {
+  return Normalize(mantissa, exponent);
+}
+
+BigDouble BigDouble::AddSpecial(const BigDouble& a, const BigDouble& b) noexcept {
+  if (a.mantissa == 0) return b;
+  if (b.mantissa == 0) return a;
+  if (!std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) return FromDouble(a.mantissa + b.mantissa);
+  const BigDouble& bigger = b.exponent > a.exponent ? b : a;
+  const BigDouble& smaller = b.exponent > a.exponent ? a : b;
+  const uint64_t gap = static_cast<uint64_t>(bigger.exponent) - static_cast<uint64_t>(smaller.exponent);
+  if (gap > MaxSignificantDigits) return bigger;
+  const double sum = 1e14 * bigger.mantissa +
+                     1e14 * smaller.mantissa * PowersOf10::values[PowersOf10::IndexOf0 - gap];
+  return Normalize(std::nearbyint(sum), AddExponents(bigger.exponent, -14));
+}
+
 BigDouble BigDouble::Min(const BigDouble& a, const BigDouble& b) noexcept {
   if (IsNaN(a) || IsNaN(b)) return NaN;
   return a > b ? b : a;

@@ -150,6 +150,15 @@ class BigDouble {
   // floor(log10(a)) for a finite a > 0, where 10^k means the table's double.
   static int64_t FloorLog10(double a) noexcept;
   static bool LessNonFinite(const BigDouble& a, const BigDouble& b) noexcept;
+  // low <= magnitude < high for non-negative doubles (NaN is outside), in one comparison.
+  static bool InRange(double magnitude, double low, double high) noexcept {
+    return std::bit_cast<uint64_t>(magnitude) - std::bit_cast<uint64_t>(low) <
+           std::bit_cast<uint64_t>(high) - std::bit_cast<uint64_t>(low);
+  }
+  // Normalize kept out of the inline fast paths, which rarely need it.
+  static BigDouble NormalizeOutOfLine(double mantissa, int64_t exponent) noexcept;
+  // Addition step by step, for zeros, non-finite and other unusual mantissas.
+  static BigDouble AddSpecial(const BigDouble& a, const BigDouble& b) noexcept;
 };
 
 inline constexpr BigDouble BigDouble::Zero = BigDouble::Raw(0, 0);
@@ -205,25 +214,26 @@ inline BigDouble BigDouble::FromDouble(double value) noexcept {
 
 inline BigDouble operator+(const BigDouble& a, const BigDouble& b) noexcept {
   using P = BigDouble::PowersOf10;
-  if (a.mantissa == 0) return b;
-  if (b.mantissa == 0) return a;
-  if (!std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) [[unlikely]] {
-    return BigDouble(a.mantissa + b.mantissa);
+  // Two normal-form mantissas multiply to 1…100; zeros, infinities, NaN and anything odd take
+  // the step-by-step route.
+  if (!BigDouble::InRange(std::fabs(a.mantissa * b.mantissa), 1.0, 100.0)) [[unlikely]] {
+    return BigDouble::AddSpecial(a, b);
   }
   const bool bBigger = b.exponent > a.exponent;
   const BigDouble& big = bBigger ? b : a;
   const BigDouble& small = bBigger ? a : b;
   const uint64_t gap = static_cast<uint64_t>(big.exponent) - static_cast<uint64_t>(small.exponent);
   if (gap > BigDouble::MaxSignificantDigits) return big;
-  // 15 significant digits of the bigger operand, rounded half to even (|sum| < 2^52).
+  // 15 significant digits of the bigger operand, rounded half to even: |sum| < 2^51, where
+  // adding and removing 1.5 × 2^52 leaves the nearest integer.
   const double sum = 1e14 * big.mantissa + 1e14 * small.mantissa * P::values[P::IndexOf0 - gap];
-  const double magnitude = (std::fabs(sum) + 0x1p52) - 0x1p52;
-  const double s = std::copysign(magnitude, sum);
-  if (magnitude >= 1e14 && magnitude < 1e16 && BigDouble::IsSmallExponent(big.exponent)) [[likely]] {
+  const double s = (sum + 0x1.8p52) - 0x1.8p52;
+  const double magnitude = std::fabs(s);
+  if (BigDouble::InRange(magnitude, 1e14, 1e16) && BigDouble::IsSmallExponent(big.exponent)) [[likely]] {
     const bool carry = magnitude >= 1e15;
     return BigDouble::Raw(s / (carry ? 1e15 : 1e14), big.exponent + carry);
   }
-  return BigDouble::Normalize(s, BigDouble::AddExponents(big.exponent, -14));
+  return BigDouble::NormalizeOutOfLine(s, BigDouble::AddExponents(big.exponent, -14));
 }
 
 inline BigDouble operator*(const BigDouble& a, const BigDouble& b) noexcept {
@@ -234,7 +244,7 @@ inline BigDouble operator*(const BigDouble& a, const BigDouble& b) noexcept {
     const bool carry = magnitude >= 10;
     return BigDouble::Raw(p / (carry ? 10.0 : 1.0), a.exponent + b.exponent + carry);
   }
-  return BigDouble::Normalize(p, BigDouble::AddExponents(a.exponent, b.exponent));
+  return BigDouble::NormalizeOutOfLine(p, BigDouble::AddExponents(a.exponent, b.exponent));
 }
 
 inline bool operator<(const BigDouble& a, const BigDouble& b) noexcept {

@@ -100,7 +100,9 @@ std::string GameUtil::FormatDouble(double value) {
 }
 
 std::string GameUtil::FormatSign(double value) {
-  return value > 0 ? "+" + FormatDouble(value) : FormatDouble(value);
+  std::string text = value > 0 ? "+" : "";
+  text += FormatDouble(value);
+  return text;
 }
 
 std::string GameUtil::RandomString(int length) {

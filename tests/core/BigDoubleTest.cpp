@@ -163,6 +163,34 @@ TEST(BigDoubleAdd, NonFiniteOperandsAddTheirMantissas) {
   EXPECT_TRUE(BigDouble::IsNaN(BigDouble::NaN + 1));
 }
 
+TEST(BigDoubleArithmetic, AgreesWithDoublesOverVariedAmounts) {
+  std::mt19937_64 generator(4242);
+  std::uniform_real_distribution<double> mantissas(1, 10);
+  std::uniform_int_distribution<int> exponents(-40, 40);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = (i % 3 == 0 ? -1 : 1) * mantissas(generator) * std::pow(10.0, exponents(generator));
+    const double y = (i % 5 == 0 ? -1 : 1) * mantissas(generator) * std::pow(10.0, exponents(generator));
+    const BigDouble a = x;
+    const BigDouble b = y;
+    const double scale = std::max(std::fabs(x), std::fabs(y));
+    const BigDouble sum = a + b;
+    const BigDouble product = a * b;
+    ASSERT_NEAR(sum.ToDouble(), x + y, 1e-14 * scale) << x << " + " << y;
+    ASSERT_NEAR(product.ToDouble(), x * y, 1e-14 * std::fabs(x * y)) << x << " * " << y;
+    ASSERT_NEAR((a / b).ToDouble(), x / y, 1e-14 * std::fabs(x / y)) << x << " / " << y;
+    ASSERT_EQ(a < b, x < y) << x << " < " << y;
+    ASSERT_EQ(a > b, x > y) << x << " > " << y;
+    for (const BigDouble& r : {sum, product}) {
+      if (r.Mantissa() == 0) {
+        ASSERT_EQ(r.Exponent(), 0);
+      } else {
+        ASSERT_GE(std::fabs(r.Mantissa()), 1) << x << ", " << y;
+        ASSERT_LE(std::fabs(r.Mantissa()), 10) << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(BigDoubleMultiply, MultipliesMantissasAndAddsExponents) {
   struct Case {
     BigDouble a, b;
