@@ -14,6 +14,21 @@ void Routine::Awaiter::await_suspend(Handle) const noexcept {
   if (kind == WaitKind::RealTime) promise->waitUntil = Time::unscaledTime() + seconds;
 }
 
+std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle caller) noexcept {
+  promise_type& nested = child.promise();
+  nested.caller = caller;
+  nested.root = caller.promise().root;
+  nested.root->leaf = child;
+  return child;
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle self) const noexcept {
+  promise_type& p = self.promise();
+  if (!p.caller) return std::noop_coroutine();
+  p.root->leaf = p.caller;
+  return p.caller;
+}
+
 namespace {
 
 // Coroutine frames recycled by size class (64-byte steps). Everything runs on the main

@@ -122,7 +122,7 @@ void RoutineScheduler::Free(std::uint32_t index) {
 void RoutineScheduler::Resume(std::uint32_t index) {
   Routine::Handle handle = slots_[index].handle;
   slots_[index].executing = true;
-  handle.resume();
+  handle.promise().leaf.resume();  // the innermost of a nest of routines
   Slot& slot = slots_[index];  // the table may have grown meanwhile
   slot.executing = false;
   if (handle.done() || slot.stopRequested) {
@@ -143,7 +143,7 @@ void RoutineScheduler::ResumeDue() {
     const Slot& slot = slots_[entry.slot];
     if (!slot.live || slot.generation != entry.generation || slot.stopRequested) continue;
     if (slot.owner->isBeingDestroyed()) continue;
-    if (!Due(slot.handle.promise(), frame, gameTime, realTime)) continue;
+    if (!Due(slot.handle.promise().leaf.promise(), frame, gameTime, realTime)) continue;
     Resume(entry.slot);
   }
   if (dirty_) {

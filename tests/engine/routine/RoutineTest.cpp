@@ -299,4 +299,70 @@ TEST(RoutineTest, AnExceptionLeavesTheFrameAndEndsOnlyThatRoutine) {
   EXPECT_FALSE(log.empty());
 }
 
+// ---- nested routines ----------------------------------------------------------------
+
+Routine Nested(std::vector<std::string>* log, bool* destroyed) {
+  Guard guard{destroyed};
+  log->push_back("child starts @" + std::to_string(Time::frameCount()));
+  co_await NextFrame{};
+  log->push_back("child waits @" + std::to_string(Time::frameCount()));
+  co_await WaitForSeconds{0.25};
+  log->push_back("child ends @" + std::to_string(Time::frameCount()));
+}
+
+Routine Outer(std::vector<std::string>* log, bool* childDestroyed, bool* outerDestroyed) {
+  Guard guard{outerDestroyed};
+  co_await Nested(log, childDestroyed);
+  log->push_back("outer goes on @" + std::to_string(Time::frameCount()));
+  co_await Routine{};  // an empty routine ends at once
+  co_await NextFrame{};
+  log->push_back("outer ends @" + std::to_string(Time::frameCount()));
+}
+
+TEST(RoutineTest, AwaitedRoutineRunsToItsEndInsideTheCaller) {
+  World w;
+  std::vector<std::string> log;
+  bool childDestroyed = false;
+  bool outerDestroyed = false;
+  RoutineHandle h = w.host->StartRoutine(Outer(&log, &childDestroyed, &outerDestroyed));
+  w.Frames(6);
+  EXPECT_EQ(log, (std::vector<std::string>{"child starts @0", "child waits @1", "child ends @4",
+                                           "outer goes on @4", "outer ends @5"}));
+  EXPECT_TRUE(childDestroyed);
+  EXPECT_TRUE(outerDestroyed);
+  EXPECT_FALSE(w.host->IsRoutineRunning(h));
+}
+
+TEST(RoutineTest, StoppingTheCallerDestroysTheAwaitedRoutine) {
+  World w;
+  std::vector<std::string> log;
+  bool childDestroyed = false;
+  bool outerDestroyed = false;
+  w.host->StartRoutine(Outer(&log, &childDestroyed, &outerDestroyed));
+  w.Frames(2);
+  w.object->SetActive(false);
+  EXPECT_TRUE(childDestroyed);
+  EXPECT_TRUE(outerDestroyed);
+  w.object->SetActive(true);
+  w.Frames(5);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(RoutineTest, ExceptionInAnAwaitedRoutineReachesTheFrame) {
+  World w;
+  auto failing = []() -> Routine {
+    co_await NextFrame{};
+    throw std::runtime_error("nested failure");
+  };
+  auto outer = [](Routine inner, bool* after) -> Routine {
+    co_await std::move(inner);
+    *after = true;
+  };
+  bool after = false;
+  w.host->StartRoutine(outer(failing(), &after));
+  EXPECT_THROW(w.Frames(1), std::runtime_error);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+}
+
 }  // namespace
