@@ -49,8 +49,16 @@ TEST(SpriteAssetsTest, TheSpritesTheGameNamesAreThere) {
                            "ui/panel", "ui/button_enabled", "ui/button_disabled", "ui/button_pressed",
                            "ui/meter_frame", "ui/meter_fill", "ui/icon_gold", "ui/icon_gems", "ui/icon_stage",
                            "ui/icon_settings", "ui/icon_sound_on", "ui/icon_sound_off", "ui/icon_close",
-                           "ui/icon_back", "scenery/bg_tile", "scenery/cloud", "scenery/wave", "scenery/bird_0"}) {
+                           "ui/icon_back", "scenery/bg_tile", "scenery/cloud", "scenery/wave", "scenery/bird_0",
+                           "scenery/bird_1", "followers/cat", "followers/cat_cheer", "followers/cat_locked"}) {
     EXPECT_TRUE(std::filesystem::exists(root / (std::string(name) + ".svg"))) << name;
+  }
+  // every fishing location has a day and a night background
+  for (const char* location : {"pacific", "nile", "swamp", "japan", "arctic"}) {
+    for (const char* time : {"day", "night"}) {
+      auto file = root / "backgrounds" / (std::string("bg_") + location + "_" + time + ".svg");
+      EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
   }
 }
 
