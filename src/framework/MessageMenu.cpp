@@ -1,0 +1,107 @@
+#include "framework/MessageMenu.h"
+
+#include <string_view>
+#include <utility>
+
+#include "framework/SafetyAction.h"
+#include "screens/LocalizationService.h"
+
+namespace driftline {
+
+void MessageMenu::OpenMenu(const MessageMenuData& data) {
+  Menu::OpenMenu();
+  UpdateLocalization();
+  ShowButtons(false, false);
+  CancelAutoClose();
+  message_ = data.message;
+  confirmCallBackFunction_ = data.confirmCallBackFunction;
+  cancelCallBackFunction_ = data.cancelCallBackFunction;
+  canCloseWithAndroidBackButton = true;
+  canClose_ = true;
+  if (data.confirmButtonText) confirmLabel_ = *data.confirmButtonText;
+  if (data.cancelButtonText) cancelLabel_ = *data.cancelButtonText;
+
+  switch (data.type) {
+    case MessageType::Close:
+      ShowButtons(true, false);
+      break;
+    case MessageType::AutoClose:
+      ShowButtons(true, false);
+      autoClose_ = StartRoutine(AutoClose());
+      break;
+    case MessageType::Confirm:
+      ShowButtons(true, true);
+      break;
+    case MessageType::NoClose:
+      canClose_ = false;
+      canCloseWithAndroidBackButton = false;
+      ShowButtons(true, false);
+      break;
+  }
+}
+
+void MessageMenu::CloseMenu() {
+  if (!canClose_) return;
+  CancelAutoClose();
+  Menu::CloseMenu();
+}
+
+void MessageMenu::CloseMenuWithBackButton() {
+  if (!canCloseWithAndroidBackButton) return;
+  GameDelegate action;
+  if (cancelShown_) {
+    action = cancelCallBackFunction_;
+  } else if (confirmShown_) {
+    action = confirmCallBackFunction_;
+  } else {
+    return;
+  }
+  CloseMenu();
+  Run(std::move(action));
+}
+
+void MessageMenu::UpdateLocalization() {
+  confirmLabel_ = Localized(CONFIRM_KEY);
+  cancelLabel_ = Localized(CANCEL_KEY);
+}
+
+void MessageMenu::ConfirmButtonClick() {
+  GameDelegate action = confirmCallBackFunction_;
+  CloseMenu();
+  Run(std::move(action));
+}
+
+void MessageMenu::CancelButtonClick() {
+  GameDelegate action = cancelCallBackFunction_;
+  CloseMenu();
+  Run(std::move(action));
+}
+
+bool MessageMenu::AutoClosePending() const { return IsRoutineRunning(autoClose_); }
+
+void MessageMenu::ShowButtons(bool confirm, bool cancel) {
+  confirmShown_ = confirm;
+  cancelShown_ = cancel;
+}
+
+void MessageMenu::CancelAutoClose() {
+  if (autoClose_.valid()) StopRoutine(autoClose_);
+  autoClose_ = {};
+}
+
+engine::Routine MessageMenu::AutoClose() {
+  co_await engine::WaitForSecondsRealtime{AUTO_CLOSE_SECONDS};
+  autoClose_ = {};
+  CancelButtonClick();
+}
+
+const std::string& MessageMenu::Localized(const char* key) const {
+  static const std::string confirmKey = CONFIRM_KEY;
+  static const std::string cancelKey = CANCEL_KEY;
+  if (localization != nullptr) return localization->GetTextByKey(key);
+  return std::string_view(key) == CONFIRM_KEY ? confirmKey : cancelKey;
+}
+
+void MessageMenu::Run(GameDelegate action) { SafetyAction::SafeInvoke(action); }
+
+}  // namespace driftline
