@@ -69,7 +69,10 @@ class BigDouble {
   // Storage text form: "0", "1500", "123.4", "1E-05", "1.5E+15", "9.87654321E+400", "NaN",
   // "Infinity". Parse reads back everything written here.
   std::string ToString() const;
-  // Throws BigDoubleFormatError for a null or malformed text.
+  // Reads [sign]digits[.digits] with an optional E or e and a signed 64-bit exponent, or
+  // "NaN", "Infinity", "-Infinity"; surrounding blanks are allowed, group separators are
+  // not. Throws BigDoubleFormatError for a null or malformed text (or one that reads as NaN
+  // other than "NaN" itself).
   static BigDouble Parse(std::string_view text);
   static BigDouble Parse(const char* text);
   // The same reading without throwing: nullopt where Parse would throw.
@@ -80,8 +83,8 @@ class BigDouble {
 
   bool Equals(const BigDouble& other) const noexcept;
   static BigDouble Min(const BigDouble& a, const BigDouble& b) noexcept;
-  // value^power; a mantissa that would overflow or underflow a double takes the logarithmic
-  // route, so Pow(1000, 700) is (1, 2100).
+  // value^power. When the mantissa's power overflows or underflows a double (9^400) the
+  // result is built from logarithms instead.
   static BigDouble Pow(const BigDouble& value, int64_t power) noexcept;
   template <std::floating_point T>
   static BigDouble Pow(const BigDouble& value, T power) = delete;  // powers are whole numbers

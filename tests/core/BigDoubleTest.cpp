@@ -332,8 +332,9 @@ TEST(BigDoublePow, MantissaBeyondADoubleTakesTheLogarithmicRoute) {
     bool negative;
   };
   const std::vector<Case> cases = {
-      {1.15, 5000, 5000 * std::log10(1.15), false},
-      {BigDouble(3, 50), 400, 400 * (50 + std::log10(3.0)), false},
+      {1.15, 10000, 10000 * std::log10(1.15), false},
+      {BigDouble(3, 50), 700, 700 * (50 + std::log10(3.0)), false},
+      {BigDouble(5, 1), 1001, 1001 * std::log10(50.0), false},
       {5, -1000, -1000 * std::log10(5.0), false},  // would underflow a double to zero
       {-5, 1001, 1001 * std::log10(5.0), true},    // odd power keeps the sign
       {-5, 1000, 1000 * std::log10(5.0), false},
