@@ -19,10 +19,17 @@ uint32_t ReadU32(const std::string& s, size_t at) {
 
 uint16_t ReadU16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | (uint8_t(s[at + 1]) << 8)); }
 
-double MeanStep(const Buffer& buf) {
+// How far sample i leaves the straight line through the two before it, read around the ring.
+// A smooth signal bends a little everywhere; a click or a cut bends sharply once.
+double Bend(const Buffer& buf, size_t i) {
+  size_t n = buf.size();
+  return std::fabs(buf[i % n] - 2 * buf[(i + n - 1) % n] + buf[(i + n - 2) % n]);
+}
+
+double MeanBend(const Buffer& buf) {
   double sum = 0;
-  for (size_t i = 1; i < buf.size(); ++i) sum += std::fabs(buf[i] - buf[i - 1]);
-  return sum / double(buf.size() - 1);
+  for (size_t i = 2; i < buf.size(); ++i) sum += Bend(buf, i);
+  return sum / double(buf.size() - 2);
 }
 
 Buffer Slice(const Buffer& buf, size_t from, size_t count) {
@@ -35,7 +42,7 @@ TEST(SynthTest, EverySoundHasLengthLevelAndHeadroom) {
     SCOPED_TRACE(recipe.name);
     Buffer buf = recipe.make();
     double seconds = double(buf.size()) / SAMPLE_RATE;
-    if (recipe.loops) {
+    if (std::string(recipe.name) == "music") {
       EXPECT_GE(seconds, 8.0);
       EXPECT_LE(seconds, 16.0);
     } else {
@@ -59,19 +66,24 @@ TEST(SynthTest, OneShotsStartAndEndAtRest) {
   }
 }
 
-// The music's last sample runs into its first as smoothly as any two neighbours inside the
-// track, and the level does not dip at the seam: no click and no gap when it repeats.
-TEST(SynthTest, MusicLoopsWithoutASeam) {
-  Buffer music = Music();
-  ASSERT_EQ(music.size(), size_t(Samples(MUSIC_SECONDS)));
-  double seam = std::fabs(music.front() - music.back());
-  EXPECT_LE(seam, 4 * MeanStep(music));
-  size_t window = size_t(Samples(0.05));
-  float head = Rms(Slice(music, 0, window));
-  float tail = Rms(Slice(music, music.size() - window, window));
-  float whole = Rms(music);
-  EXPECT_GT(head, whole * 0.3f);
-  EXPECT_GT(tail, whole * 0.3f);
+// A loop's last samples run into its first as smoothly as anywhere inside it, and
+// the level does not dip at the seam: no click and no gap when it repeats.
+TEST(SynthTest, LoopsRepeatWithoutASeam) {
+  int loops = 0;
+  for (const SoundRecipe& recipe : GameSounds()) {
+    if (!recipe.loops) continue;
+    SCOPED_TRACE(recipe.name);
+    ++loops;
+    Buffer buf = recipe.make();
+    double seam = std::max(Bend(buf, 0), Bend(buf, 1));
+    EXPECT_LE(seam, 4 * MeanBend(buf));
+    size_t window = size_t(Samples(0.02));
+    float whole = Rms(buf);
+    EXPECT_GT(Rms(Slice(buf, 0, window)), whole * 0.3f);
+    EXPECT_GT(Rms(Slice(buf, buf.size() - window, window)), whole * 0.3f);
+  }
+  EXPECT_GE(loops, 1);
+  EXPECT_EQ(Music().size(), size_t(Samples(MUSIC_SECONDS)));
 }
 
 TEST(SynthTest, RingMixerCarriesANoteOverTheEndIntoTheStart) {

@@ -70,6 +70,24 @@ inline Buffer ReelPull() {
   return Finish(buf);
 }
 
+// The ratchet at a steady pace, rendered on a ring: the second half of a continuous pull,
+// looped for as long as the taps keep coming.
+inline Buffer ReelLoop() {
+  const int ticks = 12;
+  const double step = 0.034;
+  Buffer buf(size_t(Samples(ticks * step)), 0.0f);
+  Mixer ring(buf, true);
+  double length = double(buf.size()) / SAMPLE_RATE;
+  AddHiss(ring, {0, length, 0.25f, 1100, 1100, false, {0.05, 1.0, 1.0, 0.05}, 35});
+  AddTone(ring, {0, length, 220, 220, Wave::Triangle, 0.1f, {0.05, 1.0, 1.0, 0.05}, 0, 0, 900});
+  for (int i = 0; i < ticks; ++i) {
+    AddHiss(ring, {step * i, 0.003, 0.7f, 7000, 7000, true, {0.0005, 0.003, 0, 0.004}, uint32_t(40 + i)});
+    AddTone(ring, {step * i, 0.004, 2400, 2100, Wave::Sine, 0.25f, {0.0005, 0.004, 0, 0.005}});
+  }
+  Normalise(buf, EFFECT_PEAK * 0.8f);
+  return buf;
+}
+
 // A quick splash and a happy rising arpeggio.
 inline Buffer Catch() {
   Buffer buf(size_t(Samples(0.95)), 0.0f);
@@ -219,9 +237,10 @@ struct SoundRecipe {
   bool loops;
 };
 
-inline const std::array<SoundRecipe, 9>& GameSounds() {
-  static const std::array<SoundRecipe, 9> sounds = {{
+inline const std::array<SoundRecipe, 10>& GameSounds() {
+  static const std::array<SoundRecipe, 10> sounds = {{
       {"reel_pull", ReelPull, false},
+      {"reel_loop", ReelLoop, true},
       {"catch", Catch, false},
       {"level_up", LevelUp, false},
       {"coin", Coin, false},
