@@ -342,8 +342,9 @@ std::string BigDouble::ToString() const {
 }
 
 std::optional<BigDouble> BigDouble::TryParse(std::string_view text) noexcept {
-  const size_t marker = text.find_first_of("eE");
-  if (marker != std::string_view::npos) {
+  size_t marker = 0;
+  while (marker < text.size() && text[marker] != 'e' && text[marker] != 'E') ++marker;
+  if (marker < text.size()) {
     const auto m = ReadDouble(text.substr(0, marker));
     const auto e = ReadInt64(text.substr(marker + 1));
     if (!m || !e) return std::nullopt;
