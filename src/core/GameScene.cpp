@@ -1,0 +1,146 @@
+#include "core/GameScene.h"
+
+#include <fmt/format.h>
+
+#include "core/FishCollection.h"
+#include "core/GameStateSO.h"
+#include "core/PlayerPrefSO.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+#include "framework/StringVariable.h"
+#include "screens/NewFishDiscoverySO.h"
+
+namespace driftline {
+
+namespace {
+
+template <class Channel, class... Args>
+void RaiseIfSet(Channel* channel, const Args&... data) {
+  if (channel != nullptr) channel->Raise(data...);
+}
+
+void OpenMenu(StringGameEvent* channel, const StringVariable* menuID) {
+  if (channel != nullptr && menuID != nullptr) channel->Raise(menuID->Value);
+}
+
+}  // namespace
+
+void GameScene::Init() {
+  gameStateSO->SetEnvironment();
+  InitStage();
+  OpenMenu(openMenuEvent, inGameMenuID);
+  if (!playerPrefSO->HasShownTutorial()) OpenMenu(openMenuEvent, tutorialMenuID);
+  RaiseIfSet(playBGMEvent, BGMAudioSO);
+  isInitialized = true;
+  Online();
+  // Init runs again after every reborn; one refresh routine is enough.
+  StopRoutine(dpsRoutine);
+  dpsRoutine = StartRoutine(DpsRoutine());
+}
+
+void GameScene::InitStage() {
+  gameStateSO->InitStageStats();
+  RaiseIfSet(initStageEvent);
+}
+
+void GameScene::AttackFish(BigDouble attack) {
+  // At 0 the fish is already caught and its catch animation is running.
+  if (gameStateSO->FishCurrentHp().Equals(BigDouble::Zero)) return;
+  gameStateSO->SetFishCurrentHp(gameStateSO->FishCurrentHp() - attack);
+  RaiseIfSet(updateFishHpEvent);
+  if (gameStateSO->FishCurrentHp() <= BigDouble::Zero) CaughtFish();
+}
+
+void GameScene::CaughtFish() {
+  const FishData data = fishCollection->RandomFish(gameStateSO->currentFishLocation, gameStateSO->currentTimeOfDay);
+  UserModel& user = playerPrefSO->userModel;
+  if (data.fishID != 0) {
+    if (user.GetFish(data.fishID) == nullptr && newFishDiscoverySO != nullptr) {
+      newFishDiscoverySO->NewFishSpeciesFound(data.fishID);
+    }
+    user.AddFish(data.fishID, data.fishSize, data.fishRarity);
+  }
+  // The reward is the fish's full hit points, also for a boss.
+  const BigDouble reward = gameStateSO->fishFullHp * BigDouble(playerPrefSO->combinedGoldMultiplier);
+  user.gold += reward;
+  SaveUser();
+  RaiseIfSet(caughtFishEvent, data.fishID);
+  RaiseIfSet(updateGoldEvent, reward);
+}
+
+void GameScene::ProceedToNextStage() {
+  UserModel& user = playerPrefSO->userModel;
+  user.NextStage(false);
+  SaveUser();
+  gameStateSO->SetEnvironment();
+  const int gameStage = user.GameStage();
+  if (gameStage % 10 != 0 || gameStage == 0) {
+    InitStage();
+  } else {
+    // The area-transition screen answers with areaTransitionFinishedEvent, which sets up
+    // the fish.
+    OpenMenu(openMenuEvent, areaTransitionMenuID);
+  }
+}
+
+void GameScene::Reborn() {
+  RaiseIfSet(closeAllMenusEvent);
+  RaiseIfSet(startRebornEvent);
+}
+
+void GameScene::RebornAnimationEndedEventListener() { Init(); }
+
+void GameScene::Online() {
+  const std::string& lastOnline = playerPrefSO->LastOnlineTime();
+  if (lastOnline.empty()) return;
+  const engine::DateTime now = engine::Clock::Current().Now();
+  const auto last = engine::DateTime::ParseInvariant(lastOnline, now.UtcOffsetMinutes());
+  if (!last) {
+    engine::Log::Warning(fmt::format("Last online time '{0}' cannot be read; no offline gold offered", lastOnline));
+    return;
+  }
+  const auto seconds = static_cast<int64_t>((now - *last).TotalSeconds());
+  if (seconds <= MIN_OFFLINE_SECONDS) return;
+  if (playerPrefSO->IdleDps() > BigDouble::Zero && openAnotherMenuWithData != nullptr && idleGoldMenuID != nullptr) {
+    openAnotherMenuWithData->Raise(idleGoldMenuID->Value, seconds);
+  }
+}
+
+void GameScene::Update() {
+  if (!gameStateSO->isBossStage || playerPrefSO->bossFishesNoPullBackPerk) return;
+  if (gameStateSO->FishCurrentHp().Equals(BigDouble::Zero)) return;
+  // Once per drawn frame by the fixed step (the exact 0.02 s), not by the frame's length.
+  const BigDouble pull = gameStateSO->fishFullHp * BigDouble(engine::Time::FIXED_DELTA_TIME) *
+                         BigDouble(static_cast<double>(BOSS_PULL_BACK_PER_SECOND));
+  gameStateSO->SetFishCurrentHp(gameStateSO->FishCurrentHp() + pull);
+  RaiseIfSet(updateFishHpEvent);
+  if (gameStateSO->FishCurrentHp() >= gameStateSO->fishFullHp) {
+    // The boss escaped: back to sub-stage 8 with the boss open for re-entry. Not saved here.
+    playerPrefSO->userModel.PreviousStage();
+    InitStage();
+  }
+}
+
+void GameScene::OnApplicationPause(bool paused) {
+  if (paused) {
+    playerPrefSO->SetLastOnlineTime(engine::Clock::Current().Now().ToInvariantString());
+  } else if (isInitialized) {
+    Online();
+  }
+}
+
+engine::Routine GameScene::DpsRoutine() {
+  for (;;) {
+    playerPrefSO->UpdateActiveDamage();
+    RaiseIfSet(updateDpsEvent);
+    co_await engine::WaitForSeconds{1};
+  }
+}
+
+void GameScene::SaveUser() {
+  playerPrefSO->SaveUserInPlayerPref();
+  RaiseIfSet(networkSaveMeEvent, true);
+}
+
+}  // namespace driftline
