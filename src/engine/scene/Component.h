@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/runtime/Routine.h"
+#include "engine/scene/CloneMap.h"  // small; every RemapReferences override needs it
 
 namespace engine {
 
-class CloneMap;
 class GameObject;
 class Scene;
 class Transform;
