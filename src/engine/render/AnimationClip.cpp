@@ -1,0 +1,62 @@
+#include "engine/render/AnimationClip.h"
+
+#include <algorithm>
+
+namespace engine {
+
+AnimationClip& AnimationClip::AddEvent(float time, std::string functionName) {
+  auto at = std::upper_bound(events_.begin(), events_.end(), time,
+                             [](float t, const AnimationEvent& e) { return t < e.time; });
+  events_.insert(at, AnimationEvent{time, std::move(functionName)});
+  return *this;
+}
+
+float AnimationClip::EventTime(const AnimationEvent& event) const {
+  float end = duration > 0 ? duration : 0;
+  return std::clamp(event.time, 0.0f, end);
+}
+
+namespace {
+
+// Index of the last key at or before time; -1 before the first key.
+template <class T>
+int KeyBefore(const std::vector<Keyframe<T>>& keys, float time) {
+  auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                [](float t, const Keyframe<T>& k) { return t < k.time; });
+  return static_cast<int>(after - keys.begin()) - 1;
+}
+
+template <class T, class Blend>
+T Interpolate(const std::vector<Keyframe<T>>& keys, float time, Blend blend) {
+  if (keys.empty()) return T{};
+  int i = KeyBefore(keys, time);
+  if (i < 0) return keys.front().value;
+  if (i + 1 >= static_cast<int>(keys.size())) return keys.back().value;
+  const Keyframe<T>& a = keys[static_cast<std::size_t>(i)];
+  const Keyframe<T>& b = keys[static_cast<std::size_t>(i) + 1];
+  float span = b.time - a.time;
+  float t = span > 0 ? (time - a.time) / span : 1;
+  return blend(a.value, b.value, t);
+}
+
+}  // namespace
+
+Vector3 AnimationClip::Sample(const AnimationTrack<Vector3>& track, float time) {
+  return Interpolate(track.keys, time, [](Vector3 a, Vector3 b, float t) { return Vector3::Lerp(a, b, t); });
+}
+
+float AnimationClip::Sample(const AnimationTrack<float>& track, float time) {
+  return Interpolate(track.keys, time, [](float a, float b, float t) { return a + (b - a) * t; });
+}
+
+Color AnimationClip::Sample(const AnimationTrack<Color>& track, float time) {
+  return Interpolate(track.keys, time, [](Color a, Color b, float t) { return Color::Lerp(a, b, t); });
+}
+
+const Sprite* AnimationClip::Sample(const AnimationTrack<const Sprite*>& track, float time) {
+  if (track.keys.empty()) return nullptr;
+  int i = KeyBefore(track.keys, time);
+  return track.keys[static_cast<std::size_t>(std::max(i, 0))].value;
+}
+
+}  // namespace engine

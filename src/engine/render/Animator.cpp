@@ -1,0 +1,278 @@
+#include "engine/render/Animator.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+
+Animator::Animator(const Animator& other)
+    : ComponentOf<Animator>(other),
+      controller(other.controller),
+      speed(other.speed),
+      useUnscaledTime(other.useUnscaledTime),
+      bindings_(other.bindings_) {}
+
+// ---- parameters ----
+
+const Animator::Parameter* Animator::FindParameter(std::string_view name) const {
+  for (const Parameter& p : parameters_) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+Animator::Parameter& Animator::ParameterFor(std::string_view name) {
+  for (Parameter& p : parameters_) {
+    if (p.name == name) return p;
+  }
+  Parameter& added = parameters_.emplace_back();
+  added.name = std::string(name);
+  return added;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  Parameter& p = ParameterFor(name);
+  p.boolValue = true;
+  p.isTrigger = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+  for (Parameter& p : parameters_) {
+    if (p.name == name) p.boolValue = false;
+  }
+}
+bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
+void Animator::SetInteger(std::string_view name, int value) { ParameterFor(name).intValue = value; }
+int Animator::GetInteger(std::string_view name) const {
+  const Parameter* p = FindParameter(name);
+  return p != nullptr ? p->intValue : 0;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+  Parameter& p = ParameterFor(name);
+  p.boolValue = value;
+  p.isTrigger = false;
+}
+bool Animator::GetBool(std::string_view name) const {
+  const Parameter* p = FindParameter(name);
+  return p != nullptr && p->boolValue;
+}
+void Animator::SetFloat(std::string_view name, float value) { ParameterFor(name).floatValue = value; }
+float Animator::GetFloat(std::string_view name) const {
+  const Parameter* p = FindParameter(name);
+  return p != nullptr ? p->floatValue : 0;
+}
+
+// ---- playback ----
+
+float Animator::ClipEnd() const { return current_ != nullptr ? std::max(current_->duration, 0.0f) : 0; }
+
+float Animator::normalizedTime() const {
+  float end = ClipEnd();
+  return end > 0 ? time_ / end : 1;
+}
+
+bool Animator::clipEnded() const { return current_ != nullptr && !current_->loop && time_ >= ClipEnd(); }
+
+void Animator::EnterClip(const AnimationClip* clip, float time) {
+  current_ = clip;
+  playing_ = controller;
+  time_ = time;
+  includeStart_ = true;
+  ++serial_;
+}
+
+bool Animator::Play(std::string_view clipName, float normalizedTime) {
+  const AnimationClip* clip = controller != nullptr ? controller->FindClip(clipName) : nullptr;
+  if (clip == nullptr) return false;
+  EnterClip(clip, std::clamp(normalizedTime, 0.0f, 1.0f) * std::max(clip->duration, 0.0f));
+  return true;
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+  using Mode = AnimatorCondition::Mode;
+  switch (c.mode) {
+    case Mode::Trigger: return GetBool(c.parameter);
+    case Mode::IntEquals: return GetInteger(c.parameter) == c.intValue;
+    case Mode::IntNotEquals: return GetInteger(c.parameter) != c.intValue;
+    case Mode::IntGreater: return GetInteger(c.parameter) > c.intValue;
+    case Mode::IntLess: return GetInteger(c.parameter) < c.intValue;
+    case Mode::BoolIs: return GetBool(c.parameter) == c.boolValue;
+    case Mode::FloatGreater: return GetFloat(c.parameter) > c.floatValue;
+    case Mode::FloatLess: return GetFloat(c.parameter) < c.floatValue;
+  }
+  return false;
+}
+
+bool Animator::TryTransitions(bool atEnd) {
+  for (const AnimatorTransition& t : controller->transitions) {
+    if (!t.from.empty() && t.from != current_->name) continue;
+    if (t.atClipEnd && !atEnd) continue;
+    const AnimationClip* target = controller->FindClip(t.to);
+    if (target == nullptr) continue;
+    bool triggered = std::any_of(t.conditions.begin(), t.conditions.end(),
+                                 [](const AnimatorCondition& c) { return c.mode == AnimatorCondition::Mode::Trigger; });
+    if (target == current_ && !triggered && !t.atClipEnd) continue;
+    if (!std::all_of(t.conditions.begin(), t.conditions.end(), [this](const auto& c) { return Holds(c); })) continue;
+    for (const AnimatorCondition& c : t.conditions) {
+      if (c.mode == AnimatorCondition::Mode::Trigger) ResetTrigger(c.parameter);
+    }
+    EnterClip(target);
+    return true;
+  }
+  return false;
+}
+
+void Animator::Advance(float seconds) {
+  if (controller == nullptr) return;
+  if (current_ == nullptr || playing_ != controller) {
+    EnterClip(controller->DefaultClip());
+    if (current_ == nullptr) return;
+  }
+  float remaining = seconds > 0 ? seconds : 0;
+  TryTransitions(clipEnded());
+  for (int ends = 0;; ++ends) {
+    float end = ClipEnd();
+    float next = time_ + remaining;
+    if (next < end) {
+      if (!FireEvents(time_, next)) return;
+      time_ = next;
+      break;
+    }
+    float leftover = next - end;
+    if (!FireEvents(time_, end)) return;
+    time_ = end;
+    if (ends == MAX_CLIP_ENDS_PER_ADVANCE) {
+      // A long stall: drop whole loop cycles instead of replaying every one.
+      if (current_->loop && end > 0) time_ = std::fmod(leftover, end);
+      break;
+    }
+    if (TryTransitions(true)) {
+      remaining = leftover;
+      continue;
+    }
+    if (!current_->loop || end <= 0) break;  // holds its last pose
+    time_ = 0;
+    includeStart_ = true;
+    remaining = leftover;
+  }
+  ApplyPose();
+}
+
+bool Animator::FireEvents(float from, float to) {
+  const AnimationClip* clip = current_;
+  bool includeFrom = includeStart_;
+  includeStart_ = false;
+  std::uint32_t serial = serial_;
+  bool wasLive = isActiveAndEnabled();
+  for (const AnimationEvent& event : clip->events()) {
+    float t = clip->EventTime(event);
+    bool inWindow = (includeFrom ? t >= from : t > from) && t <= to;
+    if (!inWindow) continue;
+    Dispatch(event.functionName);
+    // A handler that switched clips or switched the animator off ends this advance.
+    if (serial != serial_ || (wasLive && !isActiveAndEnabled())) {
+      if (isActiveAndEnabled()) ApplyPose();
+      return false;
+    }
+  }
+  return true;
+}
+
+void Animator::Dispatch(const std::string& functionName) {
+  bool received = false;
+  // By index, and each handler copied before it runs: a handler may bind or unbind.
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    if (bindings_[i].functionName != functionName) continue;
+    received = true;
+    if (bindings_[i].target != nullptr && bindings_[i].method) {
+      auto method = bindings_[i].method;
+      method(bindings_[i].target);
+    } else if (bindings_[i].handler) {
+      auto handler = bindings_[i].handler;
+      handler();
+    }
+  }
+  if (!received) {
+    Log::Warning(fmt::format("Animation event {} of clip {} on {} has no handler", functionName,
+                             current_ != nullptr ? current_->name : "", gameObject().name()));
+  }
+}
+
+Transform* Animator::ResolvePath(std::string_view path) {
+  Transform* t = &transform();
+  while (!path.empty() && t != nullptr) {
+    std::size_t slash = path.find('/');
+    t = t->Find(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return t;
+}
+
+void Animator::ApplyPose() {
+  const AnimationClip& clip = *current_;
+  for (const auto& track : clip.localPosition) {
+    if (Transform* t = ResolvePath(track.path); t != nullptr && !track.keys.empty()) {
+      t->SetLocalPosition(AnimationClip::Sample(track, time_));
+    }
+  }
+  for (const auto& track : clip.localScale) {
+    if (Transform* t = ResolvePath(track.path); t != nullptr && !track.keys.empty()) {
+      t->SetLocalScale(AnimationClip::Sample(track, time_));
+    }
+  }
+  for (const auto& track : clip.rotation) {
+    if (Transform* t = ResolvePath(track.path); t != nullptr && !track.keys.empty()) {
+      t->SetLocalRotation(AnimationClip::Sample(track, time_));
+    }
+  }
+  for (const auto& track : clip.sprite) {
+    Transform* t = ResolvePath(track.path);
+    auto* renderer = t != nullptr ? t->gameObject().GetComponent<SpriteRenderer>() : nullptr;
+    if (renderer != nullptr && !track.keys.empty()) renderer->sprite = AnimationClip::Sample(track, time_);
+  }
+  for (const auto& track : clip.color) {
+    Transform* t = ResolvePath(track.path);
+    auto* renderer = t != nullptr ? t->gameObject().GetComponent<SpriteRenderer>() : nullptr;
+    if (renderer != nullptr && !track.keys.empty()) renderer->color = AnimationClip::Sample(track, time_);
+  }
+}
+
+// ---- bindings and lifecycle ----
+
+void Animator::BindEvent(std::string functionName, std::function<void()> handler) {
+  Binding binding;
+  binding.functionName = std::move(functionName);
+  binding.handler = std::move(handler);
+  bindings_.push_back(std::move(binding));
+}
+
+void Animator::UnbindEvent(std::string_view functionName) {
+  std::erase_if(bindings_, [&](const Binding& b) { return b.functionName == functionName; });
+}
+
+void Animator::RemapReferences(const CloneMap& map) {
+  for (Binding& b : bindings_) map.Remap(b.target);
+}
+
+void Animator::OnEnable() {
+  if (controller != nullptr) EnterClip(controller->DefaultClip());
+}
+
+void Animator::OnDisable() {
+  for (Parameter& p : parameters_) {
+    if (p.isTrigger) p.boolValue = false;
+  }
+  current_ = nullptr;
+}
+
+void Animator::LateUpdate() {
+  float dt = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+  Advance(dt * speed);
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/render/AnimatorController.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Plays an AnimatorController on its object. Each frame (in LateUpdate, with game time times
+// `speed`) it takes at most one transition whose conditions hold, advances the clip, fires
+// the clip's events that the playback passed, and poses the animated objects.
+//   Triggers stay set until a transition consumes them or ResetTrigger clears them.
+//   A clip that does not loop holds its last pose at its end; its events fire once per play.
+//   A transition into the clip already playing restarts it only when it is triggered (or at
+//   the clip's end), so a plain parameter test does not restart it every frame.
+// Switching the animator off clears its triggers; switching it on starts the default clip.
+class Animator : public ComponentOf<Animator> {
+ public:
+  static constexpr int MAX_CLIP_ENDS_PER_ADVANCE = 16;
+
+  const AnimatorController* controller = nullptr;  // asset, not owned
+  float speed = 1;
+  bool useUnscaledTime = false;  // keeps playing while the game's time scale is 0
+
+  Animator() = default;
+  explicit Animator(const AnimatorController* animatorController) : controller(animatorController) {}
+  // Copies the settings and the event bindings (pointed at the copy by RemapReferences);
+  // the copy starts fresh: default clip, no parameters.
+  Animator(const Animator& other);
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;  // 0 when never set
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+
+  // Jumps to a clip of the controller now; false when it has no such clip.
+  bool Play(std::string_view clipName, float normalizedTime = 0);
+
+  // Runs playback forward by the given seconds (LateUpdate calls it each frame).
+  void Advance(float seconds);
+
+  const AnimationClip* currentClip() const { return current_; }
+  std::string_view currentClipName() const { return current_ != nullptr ? std::string_view(current_->name) : ""; }
+  bool IsPlaying(std::string_view clipName) const { return current_ != nullptr && current_->name == clipName; }
+  float clipTime() const { return time_; }
+  float normalizedTime() const;
+  // A clip that does not loop has played to its end and holds there.
+  bool clipEnded() const;
+
+  // Every handler bound under an event's function name runs when the event fires, in
+  // binding order. A component handler is carried over to the copy of its object.
+  void BindEvent(std::string functionName, std::function<void()> handler);
+  template <class T>
+  void BindEvent(std::string functionName, T* target, void (T::*method)()) {
+    static_assert(std::is_base_of_v<Component, T>, "bind a component's method, or a plain function");
+    Binding binding;
+    binding.functionName = std::move(functionName);
+    binding.target = target;
+    binding.method = [method](Component* c) { (static_cast<T*>(c)->*method)(); };
+    bindings_.push_back(std::move(binding));
+  }
+  void UnbindEvent(std::string_view functionName);
+
+  void RemapReferences(const CloneMap& map) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  struct Parameter {
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0;
+    bool boolValue = false;  // bools and triggers
+    bool isTrigger = false;
+  };
+  struct Binding {
+    std::string functionName;
+    Component* target = nullptr;
+    std::function<void(Component*)> method;
+    std::function<void()> handler;
+  };
+
+  const Parameter* FindParameter(std::string_view name) const;
+  Parameter& ParameterFor(std::string_view name);
+  void EnterClip(const AnimationClip* clip, float time = 0);
+  bool TryTransitions(bool atEnd);
+  bool Holds(const AnimatorCondition& condition) const;
+  bool FireEvents(float from, float to);
+  void Dispatch(const std::string& functionName);
+  void ApplyPose();
+  Transform* ResolvePath(std::string_view path);
+  float ClipEnd() const;
+
+  std::vector<Parameter> parameters_;
+  std::vector<Binding> bindings_;
+  const AnimationClip* current_ = nullptr;
+  const AnimatorController* playing_ = nullptr;  // the controller current_ belongs to
+  float time_ = 0;
+  bool includeStart_ = false;  // the next event window includes its start (a clip just began)
+  std::uint32_t serial_ = 0;   // counts clip entries, so event handlers that change clips are noticed
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/render/AnimationClip.h"
+
+namespace engine {
+
+// One test on the animator's parameters.
+struct AnimatorCondition {
+  enum class Mode { Trigger, IntEquals, IntNotEquals, IntGreater, IntLess, BoolIs, FloatGreater, FloatLess };
+
+  Mode mode = Mode::Trigger;
+  std::string parameter;
+  int intValue = 0;      // Int* modes
+  bool boolValue = true; // BoolIs
+  float floatValue = 0;  // Float* modes
+};
+
+// "From clip A, when every condition holds (and, with atClipEnd, A has played to its end),
+// go to clip B". An empty `from` means from any clip. Triggers of the conditions are
+// consumed when the transition is taken.
+struct AnimatorTransition {
+  std::string from;
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  bool atClipEnd = false;
+
+  static AnimatorTransition OnTrigger(std::string fromClip, std::string trigger, std::string toClip);
+  static AnimatorTransition OnInt(std::string fromClip, std::string parameter, int value, std::string toClip);
+  static AnimatorTransition AtEnd(std::string fromClip, std::string toClip);
+
+  // More conditions on the same transition, all of which must hold.
+  AnimatorTransition& AndTrigger(std::string trigger);
+  AnimatorTransition& AndInt(std::string parameter, AnimatorCondition::Mode mode, int value);
+  AnimatorTransition& AndIntEquals(std::string parameter, int value) {
+    return AndInt(std::move(parameter), AnimatorCondition::Mode::IntEquals, value);
+  }
+  AnimatorTransition& AndBool(std::string parameter, bool value);
+  AnimatorTransition& AndFloat(std::string parameter, AnimatorCondition::Mode mode, float value);
+};
+
+// The state machine of an animator as data: its clips, the clip it starts in and the
+// transitions, checked in the order they were added (the first that holds is taken, one per
+// frame). An asset shared by every animator that uses it; clips stay at their address.
+class AnimatorController {
+ public:
+  static constexpr std::string_view ANY_CLIP = "";
+
+  std::string name;
+  std::string defaultClip;  // empty: the first clip added
+  std::vector<AnimatorTransition> transitions;
+
+  // Adds the clip (replacing one of the same name) and returns it for further building.
+  AnimationClip& AddClip(AnimationClip clip);
+  AnimatorTransition& AddTransition(AnimatorTransition transition);
+
+  const AnimationClip* FindClip(std::string_view clipName) const;
+  const AnimationClip* DefaultClip() const;
+  int clipCount() const { return static_cast<int>(clips_.size()); }
+
+ private:
+  std::vector<std::unique_ptr<AnimationClip>> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Time.h"
+
+namespace engine {
+
+namespace {
+constexpr float GRAVITY = -9.81f;
+}
+
+float ParticleSystem::Next01() {
+  // xorshift32: small, fast and the same everywhere.
+  std::uint32_t x = state_.rng;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  state_.rng = x;
+  return static_cast<float>(x >> 8) / static_cast<float>((1u << 24) - 1);
+}
+
+float ParticleSystem::Draw(FloatRange range) { return range.min + (range.max - range.min) * Next01(); }
+
+void ParticleSystem::Play() {
+  if (state_.playing && state_.emitting) return;
+  std::size_t capacity = static_cast<std::size_t>(std::max(maxParticles, 0));
+  if (state_.particles.capacity() < capacity) state_.particles.reserve(capacity);
+  std::uint32_t seed = autoRandomSeed ? Random::NextUInt() : randomSeed;
+  state_.rng = seed != 0 ? seed : 0x9E3779B9u;  // xorshift must not start at 0
+  state_.cycleTime = 0;
+  state_.emitCarry = 0;
+  state_.playing = true;
+  state_.emitting = true;
+  state_.burstDue = true;
+}
+
+void ParticleSystem::Stop() {
+  state_.playing = false;
+  state_.emitting = false;
+  state_.burstDue = false;
+}
+
+void ParticleSystem::Clear() { state_.particles.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne() {
+  if (static_cast<int>(state_.particles.size()) >= maxParticles) return;
+  // Storage is made by Play; Emit on a system never played makes it here, once.
+  if (state_.particles.capacity() == 0) state_.particles.reserve(static_cast<std::size_t>(maxParticles));
+  constexpr float DEG = std::numbers::pi_v<float> / 180;
+  Particle p;
+  float placeAngle = Next01() * 2 * std::numbers::pi_v<float>;
+  float placeRadius = shapeRadius * std::sqrt(Next01());
+  p.position = {std::cos(placeAngle) * placeRadius, std::sin(placeAngle) * placeRadius};
+  if (worldSpace) p.position += Vector2(transform().position());
+  float heading = (directionAngle + (Next01() - 0.5f) * spreadAngle) * DEG;
+  float speed = Draw(startSpeed);
+  p.velocity = {std::cos(heading) * speed, std::sin(heading) * speed};
+  p.lifetime = std::max(Draw(startLifetime), 0.0f);
+  p.startSize = Draw(startSize);
+  p.startColor = Color::Lerp(startColor, startColorAlt, Next01());
+  p.size = p.startSize;
+  p.color = p.startColor;
+  state_.particles.push_back(p);
+}
+
+void ParticleSystem::Advance(float seconds) {
+  if (seconds < 0) seconds = 0;
+  Simulate(seconds);
+  if (state_.emitting) {
+    if (state_.burstDue) {
+      state_.burstDue = false;
+      Emit(burstCount);
+    }
+    state_.cycleTime += seconds;
+    float cycleEnd = std::max(duration, 0.0f);
+    // Emission stops at the cycle's end unless the play loops.
+    float emitSeconds = seconds;
+    if (!loop && state_.cycleTime > cycleEnd) emitSeconds -= state_.cycleTime - cycleEnd;
+    state_.emitCarry += std::max(emissionRate, 0.0f) * std::max(emitSeconds, 0.0f);
+    int due = static_cast<int>(state_.emitCarry);
+    state_.emitCarry -= static_cast<float>(due);
+    Emit(due);
+    if (state_.cycleTime >= cycleEnd) {
+      if (loop && cycleEnd > 0) {
+        state_.cycleTime = std::fmod(state_.cycleTime, cycleEnd);
+        Emit(burstCount);
+      } else {
+        state_.cycleTime = cycleEnd;
+        state_.emitting = false;
+      }
+    }
+  }
+  if (!state_.emitting && state_.particles.empty()) state_.playing = false;
+}
+
+void ParticleSystem::Simulate(float seconds) {
+  auto& list = state_.particles;
+  Vector2 gravity{0, GRAVITY * gravityModifier};
+  for (std::size_t i = 0; i < list.size();) {
+    Particle& p = list[i];
+    p.age += seconds;
+    if (p.age >= p.lifetime) {
+      p = list.back();  // order does not matter; the back fills the gap
+      list.pop_back();
+      continue;
+    }
+    p.velocity += gravity * seconds;
+    p.position += p.velocity * seconds;
+    float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
+    p.size = p.startSize * (1 + (endSizeMultiplier - 1) * life);
+    p.color = p.startColor * Color::Lerp(Color::White(), endColor, life);
+    ++i;
+  }
+}
+
+Vector2 ParticleSystem::WorldPosition(const Particle& particle) const {
+  if (worldSpace) return particle.position;
+  return particle.position + Vector2(transform().position());
+}
+
+void ParticleSystem::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+  Stop();
+  Clear();
+}
+
+void ParticleSystem::Update() { Advance(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+
+}  // namespace engine

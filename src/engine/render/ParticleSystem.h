@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/render/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Vector.h"
+
+namespace engine {
+
+// A value drawn uniformly between min and max (both included) for each new particle.
+struct FloatRange {
+  float min = 0;
+  float max = 0;
+  constexpr FloatRange() = default;
+  constexpr FloatRange(float value) : min(value), max(value) {}  // NOLINT(google-explicit-constructor)
+  constexpr FloatRange(float low, float high) : min(low), max(high) {}
+};
+
+struct Particle {
+  Vector2 position;  // world space, or relative to the system's object (see worldSpace)
+  Vector2 velocity;  // units per second
+  float age = 0;
+  float lifetime = 1;
+  float startSize = 1;
+  Color startColor;
+  float size = 1;  // this frame's size and colour, after the over-lifetime changes
+  Color color;
+};
+
+// Emits and moves particles. A play runs for `duration` seconds (again and again with
+// `loop`), emitting `burstCount` particles at the start of each cycle and `emissionRate` per
+// second throughout. Stop ends the emission and lets the live particles finish; Clear
+// removes them. The system is alive while it emits or any particle lives.
+// All particle storage is made by the first Play: frames allocate nothing afterwards.
+// Start values are drawn from the system's own generator, seeded at each Play from
+// engine::Random (or from randomSeed), so a seeded run replays exactly.
+class ParticleSystem : public ComponentOf<ParticleSystem> {
+ public:
+  // Cycle
+  float duration = 1;
+  bool loop = true;
+  bool playOnAwake = true;  // plays each time the component is enabled on an active object
+  bool useUnscaledTime = false;
+  // Start values
+  FloatRange startLifetime{1};
+  FloatRange startSpeed{1};
+  FloatRange startSize{0.2f};
+  Color startColor = Color::White();
+  Color startColorAlt = Color::White();  // each particle blends startColor..startColorAlt at random
+  float gravityModifier = 0;             // times (0, -9.81)
+  int maxParticles = 100;
+  bool worldSpace = false;  // false: particles move with the object
+  // Emission
+  float emissionRate = 10;  // particles per second while playing
+  int burstCount = 0;       // at the start of each cycle
+  // Shape: positions inside a circle, directions in a cone
+  float shapeRadius = 0;
+  float directionAngle = 90;  // degrees, 0 along +x, 90 up
+  float spreadAngle = 360;    // width of the cone in degrees
+  // Over the lifetime, the colour and size blend from their start values to these multiples.
+  Color endColor = Color::White();
+  float endSizeMultiplier = 1;
+  // Drawing
+  const Sprite* sprite = nullptr;  // nullptr: a plain square
+  int sortingOrder = 0;
+  // Generator
+  bool autoRandomSeed = true;
+  std::uint32_t randomSeed = 0;
+
+  ParticleSystem() = default;
+
+  void Play();  // starts a new play unless one is running; live particles stay
+  void Stop();  // no more emission; live particles finish their lives
+  void Clear(); // removes every live particle
+  void Emit(int count);
+  // Emitting, or a particle still alive.
+  bool IsAlive() const { return state_.emitting || !state_.particles.empty(); }
+  // From Play until Stop, or until a play without loop has ended and its last particle died.
+  bool isPlaying() const { return state_.playing; }
+  bool isEmitting() const { return state_.emitting; }
+  float time() const { return state_.cycleTime; }  // seconds into the current cycle
+  int particleCount() const { return static_cast<int>(state_.particles.size()); }
+  std::span<const Particle> particles() const { return state_.particles; }
+  // World position of a particle, wherever the system simulates.
+  Vector2 WorldPosition(const Particle& particle) const;
+
+  // Runs the simulation forward (Update calls it each frame with game time).
+  void Advance(float seconds);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  // Play state; a copy of the component starts without it.
+  struct State {
+    std::vector<Particle> particles;
+    float cycleTime = 0;
+    float emitCarry = 0;
+    std::uint32_t rng = 1;
+    bool playing = false;
+    bool emitting = false;
+    bool burstDue = false;
+
+    State() = default;
+    State(const State&) {}
+    State& operator=(const State&) = delete;
+  };
+
+  void EmitOne();
+  void Simulate(float seconds);
+  float Next01();
+  float Draw(FloatRange range);
+
+  State state_;
+};
+
+}  // namespace engine
