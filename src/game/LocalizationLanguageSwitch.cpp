@@ -1,0 +1,11 @@
+#include "game/LocalizationLanguageSwitch.h"
+
+#include "screens/LocalizationService.h"
+
+namespace driftline {
+
+void LocalizationLanguageSwitch::SwitchLanguage(const std::string& languageCode) {
+  service_.SetLocalization(languageCode);
+}
+
+}  // namespace driftline
