@@ -1,13 +1,18 @@
 // fishgen: writes fish sprites from the parametric painter (scenery/FishArt).
 //
 //   fishgen [--out DIR] [NAME:LOCATION:RARITY[:SEED] ...]
+//   fishgen [--out DIR] --catalogue assets/content/fish.json
 //
 // LOCATION is 0..4 or pacific|nile|swamp|japan|arctic, RARITY 0..4 or
 // common|uncommon|rare|epic|legendary. SEED defaults to a hash of NAME, so a name always
 // draws the same fish. Without entries it writes the default set: every location, day and
-// night, every rarity (50 sprites named like pacific_day_rare).
+// night, every rarity (50 sprites named like pacific_day_rare). With --catalogue it paints
+// every species of the fish catalogue under the file name of its `fish_sprite`, seeded by
+// that name, from its `fish_location` and `rarity`.
 
 #include "scenery/FishArt.h"
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>
@@ -43,6 +48,16 @@ std::optional<int> IndexOf(const std::string& text, const std::array<const char*
   return std::nullopt;
 }
 
+// The name becomes a file name: keep it to a safe set of characters.
+bool SafeName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::optional<Entry> ParseEntry(const std::string& arg) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -50,12 +65,7 @@ std::optional<Entry> ParseEntry(const std::string& arg) {
     parts.push_back(arg.substr(start, pos - start));
   }
   parts.push_back(arg.substr(start));
-  if (parts.size() < 3 || parts.size() > 4 || parts[0].empty()) return std::nullopt;
-  // The name becomes a file name: keep it to a safe set of characters.
-  for (char c : parts[0]) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) return std::nullopt;
-  }
+  if (parts.size() < 3 || parts.size() > 4 || !SafeName(parts[0])) return std::nullopt;
   auto location = IndexOf(parts[1], LOCATION_NAMES);
   auto rarity = IndexOf(parts[2], RARITY_NAMES);
   if (!location || !rarity) return std::nullopt;
@@ -83,6 +93,34 @@ std::vector<Entry> DefaultSet() {
   return set;
 }
 
+// Species of the catalogue; a record that names an unknown area or rarity, or a sprite whose
+// file name is not a plain name, is reported and stops the run.
+std::optional<std::vector<Entry>> CatalogueSet(const std::filesystem::path& file) {
+  static const std::array<const char*, 5> AREAS = {"PacificOcean", "NileRiver", "Swamp", "SeaOfJapan", "Arctic"};
+  static const std::array<const char*, 5> RARITIES = {"Common", "Uncommon", "Rare", "Epic", "Lengendary"};
+  std::ifstream in(file);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("fishes") || !doc["fishes"].is_array()) {
+    std::fprintf(stderr, "fishgen: %s is not a fish catalogue\n", file.c_str());
+    return std::nullopt;
+  }
+  std::vector<Entry> set;
+  for (const auto& fish : doc["fishes"]) {
+    std::string sprite = fish.value("fish_sprite", "");
+    std::string name = std::filesystem::path(sprite).stem().string();
+    std::string rarity = fish.value("rarity", "");
+    if (rarity == "Legendary") rarity = "Lengendary";
+    auto location = IndexOf(fish.value("fish_location", ""), AREAS);
+    auto rank = IndexOf(rarity, RARITIES);
+    if (!SafeName(name) || !location || !rank) {
+      std::fprintf(stderr, "fishgen: cannot paint catalogue entry %s\n", fish.dump().c_str());
+      return std::nullopt;
+    }
+    set.push_back({name, *location, *rank, NameSeed(name)});
+  }
+  return set;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +130,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       outDir = argv[++i];
+    } else if (arg == "--catalogue" && i + 1 < argc) {
+      auto set = CatalogueSet(argv[++i]);
+      if (!set) return 1;
+      entries.insert(entries.end(), set->begin(), set->end());
     } else if (auto entry = ParseEntry(arg)) {
       entries.push_back(*entry);
     } else {
