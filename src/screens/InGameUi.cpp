@@ -1,0 +1,167 @@
+#include "screens/InGameUi.h"
+
+#include <fmt/format.h>
+
+#include "core/GameStateSO.h"
+#include "core/PlayerPrefSO.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Clock.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "framework/DynamicPoolSO.h"
+#include "perks/ActivePerksItem.h"
+#include "perks/PerkCollection.h"
+#include "screens/LocalizationService.h"
+
+namespace driftline {
+
+namespace {
+
+void SetVisible(engine::GameObject* object, bool visible) {
+  if (object != nullptr) object->SetActive(visible);
+}
+
+void SetLabel(engine::Text* label, std::string text) {
+  if (label != nullptr) label->SetText(std::move(text));
+}
+
+}  // namespace
+
+void InGameUi::OpenMenu() {
+  Menu::OpenMenu();
+  activePerksItems.clear();
+  if (activePerksItemTemplate != nullptr) activePerksItemTemplate->gameObject().SetActive(false);
+  // The bar is hidden before the refresh, so an ad perk that is running now shows at once.
+  SetVisible(perkBg, false);
+  adPerkModel = nullptr;
+  RefreshPlayerInfo();
+}
+
+void InGameUi::UpdateLocalization() {
+  Menu::UpdateLocalization();
+  UpdateFishHp();
+  UpdateDps();
+}
+
+void InGameUi::RefreshPlayerInfo() {
+  UpdateStage();
+  UpdateGold();
+  for (std::int64_t perkID : playerPrefSO->activePerks) AddPerk(perkID);
+}
+
+void InGameUi::UpdateStage() {
+  const UserModel& user = playerPrefSO->userModel;
+  SetLabel(stageText, fmt::format("{0}", user.GameStage() + 1));
+  SetLabel(subStageText, fmt::format("{0}/10", user.GameSubStage() + 1));
+  UpdateFishHp();
+
+  bool boss = gameStateSO->isBossStage;
+  if (stageTextBg != nullptr) stageTextBg->sprite = boss ? bossStageTextBgSprite : normalStageTextBgSprite;
+  SetVisible(bossAlert, boss);
+  if (bossScreenEffect != nullptr) {
+    if (boss) {
+      bossScreenEffect->Play();
+    } else {
+      bossScreenEffect->Stop();
+    }
+  }
+  if (stageText != nullptr) stageText->gameObject().SetActive(!boss);
+  SetVisible(bossSliderHandle, boss);
+  SetVisible(bossFishMeterBg, boss);
+  SetVisible(leaveBossStageButton, boss);
+  SetVisible(bossStageButton, user.CanSkipToBossStage());
+}
+
+void InGameUi::UpdateGold() { SetLabel(goldText, playerPrefSO->userModel.gold.ToGameNotation()); }
+
+void InGameUi::UpdateFishHp() {
+  const BigDouble& full = gameStateSO->fishFullHp;
+  const BigDouble& current = gameStateSO->FishCurrentHp();
+  if (fishMeter != nullptr) {
+    double taken = ((full - current) / full).ToDouble();
+    fishMeter->SetValueWithoutNotify(static_cast<float>(taken));
+  }
+  if (fishHpText == nullptr) return;
+  std::string text = current.ToGameNotation();
+  text += " <size=15>";
+  text += Localized("Metres Left");
+  text += "</size >";
+  fishHpText->SetText(std::move(text));
+}
+
+void InGameUi::UpdateDps() {
+  SetLabel(dpsText, fmt::format("{0} {1}", playerPrefSO->Dps().ToGameNotation(), Localized("m per second")));
+}
+
+void InGameUi::AddPerk(std::int64_t perkID) {
+  const PerkModel* perk = perkCollection->Get(perkID);
+  const UserPerkModel* entry = playerPrefSO->userModel.GetPerk(perkID);
+  if (perk == nullptr || entry == nullptr) return;
+
+  if (perk->isAdsPerk) {
+    adPerkModel = perk;
+    adPerkEndTime = entry->endTime;
+    shownAdPerkSeconds = -1;
+    SetVisible(perkBg, true);
+    UpdateAdPerkBar();
+    return;
+  }
+
+  ActivePerksItem* item = nullptr;
+  auto found = activePerksItems.find(perkID);
+  if (found != activePerksItems.end()) {
+    item = found->second;
+    item->gameObject().SetActive(true);
+  } else {
+    item = dynamicPoolSO->GetObjectFromPool(*activePerksItemTemplate, activePerksItemTemplateHolder,
+                                            ACTIVE_PERK_POOL_LIMIT);
+    item->transform().SetAsLastSibling();
+    activePerksItems.emplace(perkID, item);
+    item->Init(*perk);
+  }
+  item->Refresh(entry->endTime);
+}
+
+void InGameUi::SkipToBossStage() {
+  playerPrefSO->userModel.NextStage(true);
+  gameStateSO->InitStageStats();
+  if (initStageEvent != nullptr) initStageEvent->Raise();
+}
+
+void InGameUi::LeaveBossStage() {
+  playerPrefSO->userModel.PreviousStage();
+  gameStateSO->InitStageStats();
+  if (initStageEvent != nullptr) initStageEvent->Raise();
+}
+
+void InGameUi::Update() {
+  if (perkBg != nullptr && perkBg->activeSelf()) UpdateAdPerkBar();
+}
+
+void InGameUi::UpdateAdPerkBar() {
+  if (adPerkModel == nullptr) {
+    SetVisible(perkBg, false);
+    return;
+  }
+  auto remaining = static_cast<float>((adPerkEndTime - engine::Clock::Current().Now()).TotalSeconds());
+  int seconds = static_cast<int>(remaining);  // toward zero: 0.4 s left shows 0
+  if (seconds != shownAdPerkSeconds) {
+    shownAdPerkSeconds = seconds;
+    SetLabel(perkDescriptionText, fmt::format("{0} ({1}s)", Localized(adPerkModel->description.c_str()), seconds));
+  }
+  if (perkDurationSlider != nullptr) {
+    float duration = adPerkModel->duration;
+    perkDurationSlider->SetValueWithoutNotify(duration > 0 ? remaining / duration : 0);
+  }
+  if (remaining < 0) SetVisible(perkBg, false);
+}
+
+const std::string& InGameUi::Localized(const char* key) const {
+  const LocalizationService* service =
+      localizationService != nullptr ? localizationService : LocalizationService::Instance();
+  return service->GetTextByKey(key);
+}
+
+}  // namespace driftline

@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/runtime/DateTime.h"
+#include "framework/GameEvent.h"
+#include "framework/Menu.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class ParticleSystem;
+class Slider;
+class Sprite;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace driftline {
+
+class ActivePerksItem;
+class DynamicPoolSO;
+class GameStateSO;
+class LocalizationService;
+class PerkCollection;
+class PlayerPrefSO;
+struct PerkModel;
+
+// The screen that stays open under every other while the player fishes: stage, gold, the
+// fish's metres left, the damage per second, the running perks and the boss-stage buttons.
+class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
+ public:
+  static constexpr int ACTIVE_PERK_POOL_LIMIT = 100;
+
+  GameEvent* initStageEvent = nullptr;
+  DynamicPoolSO* dynamicPoolSO = nullptr;
+  GameStateSO* gameStateSO = nullptr;
+  PlayerPrefSO* playerPrefSO = nullptr;
+  const PerkCollection* perkCollection = nullptr;
+  // nullptr: the process-wide service.
+  const LocalizationService* localizationService = nullptr;
+
+  engine::Slider* fishMeter = nullptr;
+  engine::Text* fishHpText = nullptr;
+  engine::GameObject* bossFishMeterBg = nullptr;
+  engine::GameObject* bossSliderHandle = nullptr;
+  engine::Text* stageText = nullptr;
+  engine::Text* subStageText = nullptr;
+  engine::Image* stageTextBg = nullptr;
+  const engine::Sprite* normalStageTextBgSprite = nullptr;
+  const engine::Sprite* bossStageTextBgSprite = nullptr;
+  engine::GameObject* bossAlert = nullptr;
+  engine::ParticleSystem* bossScreenEffect = nullptr;
+  engine::Text* goldText = nullptr;
+  engine::Text* dpsText = nullptr;
+  engine::GameObject* bossStageButton = nullptr;
+  engine::GameObject* leaveBossStageButton = nullptr;
+  engine::GameObject* perkBg = nullptr;
+  engine::Slider* perkDurationSlider = nullptr;
+  engine::Text* perkDescriptionText = nullptr;
+  ActivePerksItem* activePerksItemTemplate = nullptr;
+  engine::Transform* activePerksItemTemplateHolder = nullptr;
+
+  using Menu::OpenMenu;
+  void OpenMenu() override;
+  void UpdateLocalization() override;
+
+  void RefreshPlayerInfo();
+  void UpdateStage();
+  void UpdateGold();
+  void UpdateFishHp();
+  void UpdateDps();
+  void AddPerk(std::int64_t perkID);
+  void SkipToBossStage();
+  void LeaveBossStage();
+
+  const PerkModel* AdPerkModel() const { return adPerkModel; }
+  const std::unordered_map<std::int64_t, ActivePerksItem*>& ActivePerksItems() const { return activePerksItems; }
+
+ protected:
+  void Update() override;
+
+ private:
+  const std::string& Localized(const char* key) const;
+  void UpdateAdPerkBar();
+
+  std::unordered_map<std::int64_t, ActivePerksItem*> activePerksItems;
+  const PerkModel* adPerkModel = nullptr;
+  engine::DateTime adPerkEndTime;
+  int shownAdPerkSeconds = -1;  // the caption is rewritten only when its number changes
+};
+
+}  // namespace driftline
