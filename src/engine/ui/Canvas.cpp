@@ -1,0 +1,113 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<Canvas*>& Enabled() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+
+int Depth(const Transform* t) {
+  int d = 0;
+  for (; t->parent() != nullptr; t = t->parent()) ++d;
+  return d;
+}
+
+// Depth-first order of two objects in the scene tree (an ancestor comes first).
+bool HierarchyBefore(const Transform* a, const Transform* b) {
+  int da = Depth(a);
+  int db = Depth(b);
+  while (da > db) {
+    a = a->parent();
+    --da;
+  }
+  while (db > da) {
+    b = b->parent();
+    --db;
+  }
+  if (a == b) return false;
+  while (a->parent() != b->parent()) {
+    a = a->parent();
+    b = b->parent();
+  }
+  return a->GetSiblingIndex() < b->GetSiblingIndex();
+}
+
+bool DrawsBefore(const Canvas* a, const Canvas* b) {
+  int oa = a->effectiveSortOrder();
+  int ob = b->effectiveSortOrder();
+  if (oa != ob) return oa < ob;
+  const Transform* ta = &a->gameObject().transform();
+  const Transform* tb = &b->gameObject().transform();
+  if (tb->IsChildOf(*ta)) return true;
+  if (ta->IsChildOf(*tb)) return false;
+  return HierarchyBefore(ta, tb);
+}
+
+}  // namespace
+
+Canvas* Canvas::rootCanvas() const { return RootCanvasOf(gameObject()); }
+
+bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+
+int Canvas::effectiveSortOrder() const {
+  if (isRootCanvas() || overrideSorting) return sortOrder;
+  const Transform* parent = gameObject().transform().parent();
+  for (const Transform* t = parent; t != nullptr; t = t->parent()) {
+    Canvas* c = t->gameObject().GetComponent<Canvas>();
+    if (c != nullptr && c->isLayer()) return c->sortOrder;
+  }
+  return sortOrder;
+}
+
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  if (root != this) return root->scaleFactor();
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  float sx = static_cast<float>(Screen::width()) / referenceResolution.x;
+  float sy = static_cast<float>(Screen::height()) / referenceResolution.y;
+  return std::min(sx, sy);
+}
+
+Vector2 Canvas::canvasSize() const {
+  const Canvas* root = rootCanvas();
+  if (root != this) return root->canvasSize();
+  float s = scaleFactor();
+  if (letterbox || s <= 0) return referenceResolution;
+  return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+}
+
+UiRect Canvas::screenRect() const {
+  const Canvas* root = rootCanvas();
+  if (root != this) {
+    // A nested canvas's area is its own rect on the root canvas.
+    return CanvasToScreen(root, CanvasRectOf(gameObject()));
+  }
+  float s = scaleFactor();
+  Vector2 size = canvasSize() * s;
+  float x = (static_cast<float>(Screen::width()) - size.x) / 2;
+  float y = (static_cast<float>(Screen::height()) - size.y) / 2;
+  return {x, y, size.x, size.y};
+}
+
+void Canvas::Layers(const Scene& scene, std::vector<Canvas*>& out) {
+  out.clear();
+  for (Canvas* c : Enabled()) {
+    if (&c->scene() == &scene && c->isLayer()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), DrawsBefore);
+}
+
+void Canvas::OnEnable() { Enabled().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(Enabled(), this); }
+
+}  // namespace engine

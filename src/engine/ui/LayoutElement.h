@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Per-child settings for the layout groups. Sizes below zero mean "not set": the group
+// then uses the child's current size.
+class LayoutElement : public ComponentOf<LayoutElement> {
+ public:
+  bool ignoreLayout = false;  // the group neither places nor counts this child
+  float preferredWidth = -1;
+  float preferredHeight = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Clips the widgets below its object to the object's rect: outside it they are not drawn
+// and take no touches. Scroll views clip to their viewport without one.
+class RectMask2D : public ComponentOf<RectMask2D> {};
+
+}  // namespace engine
