@@ -8,6 +8,9 @@ namespace engine {
 class Canvas;
 class RectTransform;
 
+// Earlier name of the widget colour; screens written against it keep building. Use Color.
+using UiColor = Color;
+
 // Something drawn on a canvas: an image, a text. Its rect is the object's RectTransform
 // (or the parent's rect when the object has none). Widgets draw in hierarchy order, a later
 // sibling over an earlier one, and only while enabled on an active object.

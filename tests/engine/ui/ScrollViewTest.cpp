@@ -81,6 +81,10 @@ TEST(ScrollViewTest, RowsClickWhenTappedAndOnlyInsideTheViewport) {
   ListScreen w(10);
   w.Tap(w.At({500, 1350}));
   EXPECT_EQ(1, w.clicks[0]);
+  // A drag that comes back to where it started scrolled the list: still no click.
+  w.Gesture({w.At({500, 1350}), w.At({500, 1410}), w.At({500, 1350})});
+  EXPECT_EQ(1, w.clicks[0]);
+  EXPECT_NEAR(0, w.offset(), 0.01f);
 
   w.Drag({500, 1200}, 300);  // rows 3..6 in view now
   ASSERT_NEAR(300, w.offset(), 0.01f);
