@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "framework/SafetyAction.h"
 #include "screens/LocalizationService.h"
 
@@ -13,13 +15,13 @@ void MessageMenu::OpenMenu(const MessageMenuData& data) {
   UpdateLocalization();
   ShowButtons(false, false);
   CancelAutoClose();
-  message_ = data.message;
+  SetMessage(data.message);
   confirmCallBackFunction_ = data.confirmCallBackFunction;
   cancelCallBackFunction_ = data.cancelCallBackFunction;
   canCloseWithAndroidBackButton = true;
   canClose_ = true;
-  if (data.confirmButtonText) confirmLabel_ = *data.confirmButtonText;
-  if (data.cancelButtonText) cancelLabel_ = *data.cancelButtonText;
+  if (data.confirmButtonText) SetConfirmLabel(*data.confirmButtonText);
+  if (data.cancelButtonText) SetCancelLabel(*data.cancelButtonText);
 
   switch (data.type) {
     case MessageType::Close:
@@ -61,8 +63,8 @@ void MessageMenu::CloseMenuWithBackButton() {
 }
 
 void MessageMenu::UpdateLocalization() {
-  confirmLabel_ = Localized(CONFIRM_KEY);
-  cancelLabel_ = Localized(CANCEL_KEY);
+  SetConfirmLabel(Localized(CONFIRM_KEY));
+  SetCancelLabel(Localized(CANCEL_KEY));
 }
 
 void MessageMenu::ConfirmButtonClick() {
@@ -79,9 +81,34 @@ void MessageMenu::CancelButtonClick() {
 
 bool MessageMenu::AutoClosePending() const { return IsRoutineRunning(autoClose_); }
 
+void MessageMenu::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(messageText);
+  map.Remap(confirmButton);
+  map.Remap(cancelButton);
+  map.Remap(confirmButtonText);
+  map.Remap(cancelButtonText);
+}
+
+void MessageMenu::SetMessage(const std::string& text) {
+  message_ = text;
+  if (messageText != nullptr) messageText->SetText(text);
+}
+
+void MessageMenu::SetConfirmLabel(const std::string& text) {
+  confirmLabel_ = text;
+  if (confirmButtonText != nullptr) confirmButtonText->SetText(text);
+}
+
+void MessageMenu::SetCancelLabel(const std::string& text) {
+  cancelLabel_ = text;
+  if (cancelButtonText != nullptr) cancelButtonText->SetText(text);
+}
+
 void MessageMenu::ShowButtons(bool confirm, bool cancel) {
   confirmShown_ = confirm;
   cancelShown_ = cancel;
+  if (confirmButton != nullptr) confirmButton->gameObject().SetActive(confirm);
+  if (cancelButton != nullptr) cancelButton->gameObject().SetActive(cancel);
 }
 
 void MessageMenu::CancelAutoClose() {

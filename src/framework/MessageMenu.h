@@ -6,6 +6,11 @@
 #include "framework/Menu.h"
 #include "framework/MessageMenuData.h"
 
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
 namespace driftline {
 
 class LocalizationService;
@@ -13,6 +18,9 @@ class LocalizationService;
 // The one dialog for every message: its kind decides the buttons, whether it closes itself
 // after AUTO_CLOSE_SECONDS and whether it closes at all. Opening it again replaces the
 // message and the actions; there is never more than one message on screen.
+//
+// Showing a button switches its object on. The composition connects the buttons' onClick to
+// ConfirmButtonClick and CancelButtonClick.
 //
 // The automatic close counts real seconds, so it also runs while the game's time is
 // stopped. It belongs to one opening: opening again or closing the dialog by a button or
@@ -23,8 +31,13 @@ class MessageMenu : public engine::ComponentOf<MessageMenu, Menu> {
   static constexpr const char* CONFIRM_KEY = "Confirm";
   static constexpr const char* CANCEL_KEY = "Cancel";
 
-  // Set when the scene is composed: the source of the standard button labels (without one
-  // the labels show their keys).
+  // Set when the scene is composed. Without a localisation service the standard labels show
+  // their keys; without widgets the dialog only keeps the state the accessors below report.
+  engine::Text* messageText = nullptr;
+  engine::Button* confirmButton = nullptr;
+  engine::Button* cancelButton = nullptr;
+  engine::Text* confirmButtonText = nullptr;
+  engine::Text* cancelButtonText = nullptr;
   const LocalizationService* localization = nullptr;
 
   using Menu::OpenMenu;
@@ -51,7 +64,12 @@ class MessageMenu : public engine::ComponentOf<MessageMenu, Menu> {
   bool CanClose() const { return canClose_; }
   bool AutoClosePending() const;
 
+  void RemapReferences(const engine::CloneMap& map) override;
+
  private:
+  void SetMessage(const std::string& text);
+  void SetConfirmLabel(const std::string& text);
+  void SetCancelLabel(const std::string& text);
   void ShowButtons(bool confirm, bool cancel);
   void CancelAutoClose();
   engine::Routine AutoClose();

@@ -6,6 +6,9 @@
 
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "framework/MessageMenu.h"
 #include "MenuWorld.h"
 #include "screens/LocalizationService.h"
@@ -18,7 +21,8 @@ using driftline::MessageMenuData;
 using driftline::MessageType;
 using Names = std::vector<std::string>;
 
-// The HUD with the message dialog over it, opened through the channel as the game does.
+// The HUD with the message dialog over it, its widgets wired as the composition wires them,
+// opened through the channel as the game does.
 struct MessageWorld : frameworktest::MenuWorld {
   testsupport::TempDir folder;
   device::PreferenceStore preferences{folder.path() / "prefs.db"};
@@ -28,10 +32,23 @@ struct MessageWorld : frameworktest::MenuWorld {
 
   MessageWorld() {
     AddMenu("HUD");
+    engine::Scene& scene = engine.scene();
+    engine::Transform* root = &dialog->transform();
+    dialog->messageText = engine::ui::CreateText(scene, "Message Text", root, "");
+    dialog->confirmButton = engine::ui::CreateButton(scene, "Confirm Button", root, "");
+    dialog->cancelButton = engine::ui::CreateButton(scene, "Cancel Button", root, "");
+    dialog->confirmButtonText = Label(*dialog->confirmButton);
+    dialog->cancelButtonText = Label(*dialog->cancelButton);
+    dialog->confirmButton->onClick.AddListener([this] { dialog->ConfirmButtonClick(); });
+    dialog->cancelButton->onClick.AddListener([this] { dialog->CancelButtonClick(); });
     dialog->localization = &localization;
     manager->Init();
     Open("HUD");
   }
+  static engine::Text* Label(const engine::Button& button) {
+    return button.transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+  }
+  bool Shown(const engine::Button* button) const { return button->gameObject().activeInHierarchy(); }
   MessageMenuData Data(MessageType type, std::string message = "Server error has occured") {
     MessageMenuData data;
     data.type = type;
@@ -71,7 +88,9 @@ TEST_P(MessageKindTest, ShowsItsButtonsAndAnswersTheBackKey) {
   world.Show(world.Data(c.type, "Unable Connect Server"));
 
   EXPECT_TRUE(world.DialogOpen());
-  EXPECT_EQ(world.dialog->MessageText(), "Unable Connect Server");
+  EXPECT_EQ(world.dialog->messageText->text(), "Unable Connect Server");
+  EXPECT_EQ(world.Shown(world.dialog->confirmButton), c.confirmShown);
+  EXPECT_EQ(world.Shown(world.dialog->cancelButton), c.cancelShown);
   EXPECT_EQ(world.dialog->ConfirmButtonShown(), c.confirmShown);
   EXPECT_EQ(world.dialog->CancelButtonShown(), c.cancelShown);
   EXPECT_EQ(world.dialog->CanClose(), c.closable);
@@ -95,28 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MessageMenuTest, LabelsAreLocalisedUnlessTheDataGivesItsOwn) {
   MessageMenuData data = Data(MessageType::Confirm);
   Show(data);
-  EXPECT_EQ(dialog->ConfirmButtonText(), "Confirm");
-  EXPECT_EQ(dialog->CancelButtonText(), "Cancel");
+  EXPECT_EQ(dialog->confirmButtonText->text(), "Confirm");
+  EXPECT_EQ(dialog->cancelButtonText->text(), "Cancel");
 
   data.confirmButtonText = "Update Game";
   data.cancelButtonText = "";
   Show(data);
-  EXPECT_EQ(dialog->ConfirmButtonText(), "Update Game");
-  EXPECT_EQ(dialog->CancelButtonText(), "");
+  EXPECT_EQ(dialog->confirmButtonText->text(), "Update Game");
+  EXPECT_EQ(dialog->cancelButtonText->text(), "");
 
   // A language change puts the standard labels back, in the new language.
   localization.SetLocalization("ZH_CN");
   channels.updateLocaleEvent.Raise();
+  EXPECT_EQ(dialog->confirmButtonText->text(), "确定");
+  EXPECT_EQ(dialog->cancelButtonText->text(), "取消");
   EXPECT_EQ(dialog->ConfirmButtonText(), "确定");
-  EXPECT_EQ(dialog->CancelButtonText(), "取消");
 }
 
 TEST_F(MessageMenuTest, ButtonsCloseFirstThenRunTheirAction) {
   struct Case {
-    void (MessageMenu::*click)();
+    engine::Button* MessageMenu::*button;
     const char* action;
   };
-  for (const Case& c : {Case{&MessageMenu::ConfirmButtonClick, "confirm"}, Case{&MessageMenu::CancelButtonClick, "cancel"}}) {
+  for (const Case& c : {Case{&MessageMenu::confirmButton, "confirm"}, Case{&MessageMenu::cancelButton, "cancel"}}) {
     actions.clear();
     MessageMenuData data = Data(MessageType::Confirm);
     bool openWhenRun = true;
@@ -127,7 +147,7 @@ TEST_F(MessageMenuTest, ButtonsCloseFirstThenRunTheirAction) {
     data.confirmCallBackFunction = seeState;
     data.cancelCallBackFunction = seeState;
     Show(data);
-    (dialog->*c.click)();
+    (dialog->*c.button)->Press();
     EXPECT_EQ(actions, Names{c.action});
     EXPECT_FALSE(openWhenRun);
     EXPECT_EQ(Opened(), Names{"HUD"});
@@ -146,8 +166,8 @@ TEST_F(MessageMenuTest, ActionThatOpensTheDialogAgainLeavesTheNewMessageOnTop) {
 
 TEST_F(MessageMenuTest, NoCloseDialogRunsItsActionOnEveryPressAndStays) {
   Show(Data(MessageType::NoClose, "Not Up To Date"));
-  dialog->ConfirmButtonClick();
-  dialog->ConfirmButtonClick();
+  dialog->confirmButton->Press();
+  dialog->confirmButton->Press();
   channels.closeAllMenusEvent.Raise();
   EXPECT_EQ(actions, (Names{"confirm", "confirm"}));
   EXPECT_TRUE(dialog->gameObject().activeSelf());
@@ -192,8 +212,8 @@ TEST_P(AutoCloseCancelTest, EarlyCloseCancelsThePendingCountdown) {
   MessageWorld world;
   world.Show(world.Data(MessageType::AutoClose));
   world.Seconds(0.5);
-  if (closer == "confirm") world.dialog->ConfirmButtonClick();
-  if (closer == "cancel") world.dialog->CancelButtonClick();
+  if (closer == "confirm") world.dialog->confirmButton->Press();
+  if (closer == "cancel") world.dialog->CancelButtonClick();  // as the countdown itself would
   if (closer == "back key") world.PressBack();
   EXPECT_FALSE(world.dialog->AutoClosePending());
   world.actions.clear();
