@@ -1,0 +1,90 @@
+#include "game/Assets.h"
+
+#include "engine/runtime/Log.h"
+#include "game/ContentLoader.h"
+#include "screens/LocalizationService.h"
+
+namespace driftline {
+
+Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::path& assetRoot)
+    : assetsFolder(assetRoot),
+      preferences(dataFolder / "preferences.db"),
+      credentials(dataFolder),
+      playerPrefSO(preferences, credentials) {
+  LocalizationService::Configure(preferences, assetsFolder);
+  localization = LocalizationService::Instance();
+  if (localization != nullptr) {
+    languageSwitch = std::make_unique<LocalizationLanguageSwitch>(*localization);
+    playerPrefSO.localizationService = languageSwitch.get();
+  }
+  gameStateSO.playerPrefSO = &playerPrefSO;
+  fishCollection.playerPrefSO = &playerPrefSO;
+  newFishDiscoverySO.fishDiscoveryMenuID = &menus.fishDiscoveryMenuID;
+  newFishDiscoverySO.openMenuEvent = &channels.openMenuEvent;
+  LoadContent();
+  SetUpSounds();
+}
+
+Assets::~Assets() { LocalizationService::TearDown(); }
+
+const engine::Sprite* Assets::SpriteAt(const std::string& file) {
+  for (const engine::Sprite& sprite : sprites_) {
+    if (sprite.path == file) return &sprite;
+  }
+  std::filesystem::path path = assetsFolder / "sprites" / file;
+  engine::Vector2 size = engine::Sprite::ReadImageSize(path).value_or(engine::Vector2{128, 128});
+  std::string name = std::filesystem::path(file).stem().string();
+  return &sprites_.emplace_back(std::move(name), file, size);
+}
+
+void Assets::LoadContent() {
+  ContentLoadReport fish = LoadFishCollection(FishCataloguePath(assetsFolder), fishCollection);
+  ContentLoadReport perks = LoadPerkCollection(PerkCataloguePath(assetsFolder), perkCollection);
+  contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0;
+
+  // The catalogue files name their pictures; the sprites live here for the run.
+  std::vector<FishModel> species = fishCollection.Array();
+  for (FishModel& model : species) model.fishSprite = SpriteAt(model.fishSpriteFile);
+  fishCollection.SetArray(std::move(species));
+
+  std::vector<PerkModel> perkModels = perkCollection.Array();
+  for (PerkModel& model : perkModels) {
+    if (const PerkContent* content = perkCollection.Content(model.id)) {
+      if (!content->iconFile.empty()) model.icon = SpriteAt(content->iconFile);
+      if (!content->activeIconFile.empty()) model.activeIcon = SpriteAt(content->activeIconFile);
+    }
+  }
+  perkCollection.SetArray(std::move(perkModels));
+}
+
+namespace {
+
+engine::AudioClip ClipAt(const std::filesystem::path& assetsFolder, const std::string& file) {
+  std::string name = std::filesystem::path(file).stem().string();
+  if (auto clip = engine::AudioClip::FromWavFile(name, assetsFolder / "sounds" / file, file)) return *clip;
+  engine::Log::Warning("Sound not found: " + file);
+  engine::AudioClip silent(name, 0);
+  silent.path = file;
+  return silent;
+}
+
+}  // namespace
+
+void Assets::SetUpSounds() {
+  sounds.musicClip = ClipAt(assetsFolder, "music.wav");
+  sounds.reelPullClip = ClipAt(assetsFolder, "reel_pull.wav");
+  sounds.reelLoopClip = ClipAt(assetsFolder, "reel_loop.wav");
+  sounds.catchClip = ClipAt(assetsFolder, "catch.wav");
+
+  sounds.bgm.name = "music";
+  sounds.bgm.audioClip = &sounds.musicClip;
+  sounds.bgm.volume = 0.6f;
+  sounds.attackFish.name = "reel";
+  sounds.attackFish.audioClip = &sounds.reelPullClip;
+  sounds.attackFish.secondHalfLoopingClip = &sounds.reelLoopClip;
+  sounds.attackFish.volume = 0.8f;
+  sounds.fishCaught.name = "catch";
+  sounds.fishCaught.audioClip = &sounds.catchClip;
+}
+
+}  // namespace driftline

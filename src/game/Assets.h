@@ -1,0 +1,87 @@
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/FishCollection.h"
+#include "core/GameStateSO.h"
+#include "core/PlayerPrefSO.h"
+#include "device/CredentialStore.h"
+#include "device/PreferenceStore.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Sprite.h"
+#include "framework/AudioSO.h"
+#include "framework/ChannelCatalogue.h"
+#include "framework/DynamicPoolSO.h"
+#include "framework/StringVariable.h"
+#include "game/LocalizationLanguageSwitch.h"
+#include "perks/PerkCollection.h"
+#include "screens/NewFishDiscoverySO.h"
+
+namespace driftline {
+
+class LocalizationService;
+
+// The menu identifiers of the game's screens.
+struct MenuIds {
+  StringVariable inGameMenuID{"InGameMenu"};
+  StringVariable tutorialMenuID{"TutorialMenu"};
+  StringVariable idleGoldMenuID{"IdleGoldMenu"};
+  StringVariable areaTransitionMenuID{"AreaTransitionMenu"};
+  StringVariable rebornMenuID{"RebornMenu"};
+  StringVariable messageMenuID{"MessageMenu"};
+  StringVariable syncDataMenuID{"SyncDataMenu"};
+  StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
+  StringVariable blockerMenuID{"Blocker"};
+};
+
+// The sounds the composed scene hands out.
+struct Sounds {
+  engine::AudioClip musicClip;
+  engine::AudioClip reelPullClip;
+  engine::AudioClip reelLoopClip;
+  engine::AudioClip catchClip;
+  AudioSO bgm;
+  AudioSO attackFish;
+  AudioSO fishCaught;
+};
+
+// Everything shared for one run of the game: the stores and the profile, the game state,
+// the pools, the catalogues, one channel per row of the catalogue, the menu identifiers,
+// the sounds and the sprites. Made before the scene and outliving it.
+class Assets {
+ public:
+  Assets(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder);
+  ~Assets();
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+
+  // A sprite under assets/sprites, loaded once; the pointer lives as long as the assets.
+  const engine::Sprite* SpriteAt(const std::string& file);
+
+  std::filesystem::path assetsFolder;
+  device::PreferenceStore preferences;
+  device::CredentialStore credentials;
+  LocalizationService* localization = nullptr;  // the process-wide service, set up here
+  std::unique_ptr<LocalizationLanguageSwitch> languageSwitch;
+
+  PlayerPrefSO playerPrefSO;
+  GameStateSO gameStateSO;
+  DynamicPoolSO dynamicPoolSO;
+  FishCollection fishCollection;
+  PerkCollection perkCollection;
+  NewFishDiscoverySO newFishDiscoverySO;
+  ChannelCatalogue channels;
+  MenuIds menus;
+  Sounds sounds;
+  bool contentLoaded = false;  // both catalogues read
+
+ private:
+  void LoadContent();
+  void SetUpSounds();
+
+  std::deque<engine::Sprite> sprites_;
+};
+
+}  // namespace driftline

@@ -1,0 +1,29 @@
+#include "game/Game.h"
+
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Random.h"
+#include "game/Animations.h"
+#include "game/SceneBuilder.h"
+
+namespace driftline {
+
+Game::Game(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder, engine::Clock* clock,
+           std::uint32_t seed) {
+  if (clock != nullptr) scopedClock_ = std::make_unique<engine::ScopedClock>(*clock);
+  engine::Random::InitState(seed);
+  assets_ = std::make_unique<Assets>(dataFolder, assetsFolder);
+  animations_ = std::make_unique<GameAnimations>();
+  BuildGameAnimations(*animations_, *assets_);
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->SetInputSource(&input_);
+  parts_ = BuildGameScene(engine_->scene(), *assets_, *animations_);
+}
+
+Game::~Game() {
+  // The scene goes first: its listeners leave the channels, its components the profile.
+  engine_.reset();
+  animations_.reset();
+  assets_.reset();
+}
+
+}  // namespace driftline

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/input/ScriptedInput.h"
+#include "engine/runtime/Engine.h"
+#include "game/Assets.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Clock;
+class GameObject;
+class ScopedClock;
+}  // namespace engine
+
+namespace driftline {
+
+class BaitController;
+class FishingLine;
+struct GameAnimations;
+class GameScene;
+class InGameUi;
+class MenuManager;
+class PerksManager;
+class PlayerController;
+class Preloader;
+
+// The components of the composed scene that tests, the autoplay and the app reach for.
+struct SceneParts {
+  engine::Camera* camera = nullptr;
+  engine::Canvas* hudCanvas = nullptr;
+  Preloader* preloader = nullptr;
+  MenuManager* menuManager = nullptr;
+  GameScene* gameScene = nullptr;
+  PerksManager* perksManager = nullptr;
+  PlayerController* playerController = nullptr;
+  BaitController* baitController = nullptr;
+  FishingLine* fishingLine = nullptr;
+  InGameUi* inGameUi = nullptr;
+  engine::GameObject* alpaca = nullptr;
+  engine::Transform* alpacanDamageHolder = nullptr;
+};
+
+// The whole game for one run: the assets and the scene built in code, on an engine whose
+// input is scripted (tests, autoplay) or handed in (the window). The first frame starts
+// the game (the Preloader's start-up steps).
+//
+// Time, Input and the clock are process-wide: one Game at a time.
+class Game {
+ public:
+  // clock: the wall clock for the run (nullptr: the system clock); seed: the generator's.
+  Game(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder, engine::Clock* clock,
+       std::uint32_t seed);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void Frame(double seconds) { engine_->Frame(seconds); }
+
+  engine::Engine& engine() { return *engine_; }
+  engine::Scene& scene() { return engine_->scene(); }
+  // The scripted input the engine reads unless another source is set on the engine.
+  engine::ScriptedInput& input() { return input_; }
+  Assets& assets() { return *assets_; }
+  const SceneParts& parts() const { return parts_; }
+
+ private:
+  std::unique_ptr<engine::ScopedClock> scopedClock_;
+  std::unique_ptr<Assets> assets_;     // outlives the scene: channels and profile
+  std::unique_ptr<GameAnimations> animations_;
+  engine::ScriptedInput input_;
+  std::unique_ptr<engine::Engine> engine_;
+  SceneParts parts_;
+};
+
+}  // namespace driftline

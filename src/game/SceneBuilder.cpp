@@ -1,0 +1,284 @@
+#include "game/SceneBuilder.h"
+
+#include "backend/Preloader.h"
+#include "core/BaitController.h"
+#include "core/FishingLine.h"
+#include "core/GameScene.h"
+#include "core/PlayerController.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiBuilder.h"
+#include "framework/Listen.h"
+#include "framework/MenuManager.h"
+#include "game/Animations.h"
+#include "game/Assets.h"
+#include "game/Game.h"
+#include "game/HudBuilder.h"
+#include "game/TouchChannelBridge.h"
+#include "perks/PerksManager.h"
+#include "screens/InGameUi.h"
+
+namespace driftline {
+
+namespace {
+
+using engine::Vector3;
+
+// World placement (the camera shows 10 units of height, about 4.6 of width).
+constexpr Vector3 BOAT_POSITION{-0.9f, 0.1f, 0};
+constexpr Vector3 ALPACA_ON_BOAT{-0.15f, 0.55f, 0};
+constexpr Vector3 ROD_TIP_ON_ALPACA{1.55f, 0.75f, 0};
+constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
+
+engine::SpriteRenderer* Sprite(engine::GameObject& object, Assets& assets, const char* file, int order) {
+  return object.AddComponent<engine::SpriteRenderer>(assets.SpriteAt(file), order);
+}
+
+void BuildCamera(engine::Scene& scene, SceneParts& parts) {
+  engine::GameObject* camera = scene.CreateGameObject("Main Camera");
+  camera->transform().SetPosition({0, 0, -10});
+  parts.camera = camera->AddComponent<engine::Camera>();
+  parts.camera->orthographicSize = 5;
+}
+
+void BuildBackground(engine::Scene& scene, Assets& assets) {
+  engine::GameObject* background = scene.CreateGameObject("Background");
+  Sprite(*background, assets, "backgrounds/bg_pacific_day.svg", -100);
+  // Half-size art: scale it to the full 10-unit height.
+  background->transform().SetLocalScale({1.19f, 1.19f, 1});
+}
+
+// Effects are templates kept off; the effects manager copies them from its pools.
+ParticleEffect EffectTemplate(engine::Scene& scene, engine::Transform* holder, const char* name, int burst) {
+  engine::GameObject* object = scene.CreateGameObject(name, holder);
+  auto* particles = object->AddComponent<engine::ParticleSystem>();
+  particles->playOnAwake = true;
+  particles->loop = false;
+  particles->burstCount = burst;
+  return object;
+}
+
+void BuildBait(engine::Scene& scene, Assets& assets, const GameAnimations& animations, SceneParts& parts) {
+  engine::GameObject* baitObject = scene.CreateGameObject("Bait");
+  baitObject->transform().SetPosition(BAIT_POSITION);
+  engine::GameObject* bobber = scene.CreateGameObject("Bobber", &baitObject->transform());
+  Sprite(*bobber, assets, "bait.svg", 20);
+  engine::GameObject* caught = scene.CreateGameObject("CaughtFish", &bobber->transform());
+  caught->transform().SetLocalPosition({0, -0.45f, 0});
+
+  auto* bait = baitObject->AddComponent<BaitController>();
+  bait->animator = baitObject->AddComponent<engine::Animator>(&animations.bait);
+  bait->animator->BindEvent(GameAnimations::BAIT_CATCH_END, bait, &BaitController::OnFishCaughtAnimationEnd);
+  bait->proceedToNextStageEvent = &assets.channels.proceedToNextStageEvent;
+  bait->defaultfishBaitSprite = nullptr;  // the empty bait shows the bobber alone
+  bait->fishBaitSprite = caught->AddComponent<engine::SpriteRenderer>(nullptr, 21);
+  bait->fishBaitSprite->SetEnabled(false);
+  parts.baitController = bait;
+}
+
+void BuildLine(engine::Scene& scene, engine::GameObject& rodTip, SceneParts& parts) {
+  engine::GameObject* lineObject = scene.CreateGameObject("FishingLine");
+  auto* line = lineObject->AddComponent<FishingLine>();
+  line->lineRenderer = lineObject->AddComponent<LineRenderer>();
+  line->lineRenderer->sortingOrder = 15;
+  line->endPos = parts.baitController->transform().GetChild(0) != nullptr
+                     ? &parts.baitController->transform().GetChild(0)->gameObject()
+                     : &parts.baitController->gameObject();
+  line->rodTips = {&rodTip};
+  parts.fishingLine = line;
+}
+
+void BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& animations, SceneParts& parts) {
+  engine::GameObject* boat = scene.CreateGameObject("Boat");
+  boat->transform().SetPosition(BOAT_POSITION);
+  engine::GameObject* hull = scene.CreateGameObject("Hull", &boat->transform());
+  Sprite(*hull, assets, "boat.svg", 10);
+  auto* boatAnimator = boat->AddComponent<engine::Animator>(&animations.boat);
+
+  engine::GameObject* alpacaObject = scene.CreateGameObject("Alpaca", &boat->transform());
+  alpacaObject->transform().SetLocalPosition(ALPACA_ON_BOAT);
+  Sprite(*alpacaObject, assets, "alpaca_idle.svg", 5);
+  engine::GameObject* rod = scene.CreateGameObject("Rod", &alpacaObject->transform());
+  rod->transform().SetLocalPosition({0.55f, 0.3f, 0});
+  Sprite(*rod, assets, "rod.svg", 6);
+  engine::GameObject* rodTip = scene.CreateGameObject("RodTip", &alpacaObject->transform());
+  rodTip->transform().SetLocalPosition(ROD_TIP_ON_ALPACA);
+
+  BuildBait(scene, assets, animations, parts);
+  BuildLine(scene, *rodTip, parts);
+
+  auto* alpaca = alpacaObject->AddComponent<PlayerController>();
+  alpaca->alpacanAvatarAnimator = alpacaObject->AddComponent<engine::Animator>(&animations.alpaca);
+  alpaca->playerAnimator = boatAnimator;
+  boatAnimator->BindEvent(GameAnimations::REBORN_END, alpaca, &PlayerController::RebornAnimationEnded);
+  alpaca->fishingLineObject = &parts.fishingLine->gameObject();
+  alpaca->baitController = parts.baitController;
+  parts.alpaca = alpacaObject;
+  parts.playerController = alpaca;
+}
+
+void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+  PlayerController& alpaca = *parts.playerController;
+  ChannelCatalogue& c = assets.channels;
+  alpaca.fishCollection = &assets.fishCollection;
+  alpaca.playerPrefSO = &assets.playerPrefSO;
+  alpaca.attackFishSoundSO = &assets.sounds.attackFish;
+  alpaca.fishCaughtSoundSO = &assets.sounds.fishCaught;
+  alpaca.rebornMenuID = &assets.menus.rebornMenuID;
+  alpaca.dynamicPoolSO = &assets.dynamicPoolSO;
+  alpaca.attackFishEvent = &c.attackFishEvent;
+  alpaca.playContinuousSoundEvent = &c.playContinuousSoundEvent;
+  alpaca.playSoundEvent = &c.playSoundEvent;
+  alpaca.openMenuEvent = &c.openMenuEvent;
+  alpaca.rebornAnimationEndedEvent = &c.rebornAnimationEndedEvent;
+  alpaca.particleEffectVector3GameEvent = &c.particleEffectVector3GameEvent;
+
+  engine::GameObject* holder = scene.CreateGameObject("AlpacaDamageHolder");
+  parts.alpacanDamageHolder = &holder->transform();
+  alpaca.alpacanDamageHolder = &holder->transform();
+
+  engine::GameObject* templates = scene.CreateGameObject("EffectTemplates");
+  alpaca.fishingFxTemplate = EffectTemplate(scene, &templates->transform(), "FishingFx", 6);
+  alpaca.levelUpFxTemplate = EffectTemplate(scene, &templates->transform(), "LevelUpFx", 16);
+  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, &templates->transform(), "GoldSpawnFx", 10);
+  templates->SetActive(false);
+  // The damage number template (DamageText, with its pool) joins here with the scenery pieces.
+
+  Listen(c.mouseDownEvent, &alpaca, &PlayerController::OnTouchDownEvent);
+  Listen(c.caughtFishEvent, &alpaca, &PlayerController::CaughtFish);
+  Listen(c.updateGoldEvent, &alpaca, &PlayerController::OnUpdateGoldEvent);
+  Listen(c.updateLevelEvent, &alpaca, &PlayerController::LevelUp);
+  Listen(c.levelUpFishingRodEvent, &alpaca, &PlayerController::LevelUpFishingRod);
+  Listen(c.updatePerkEvent, &alpaca, &PlayerController::UpdatePerk);
+  Listen(c.startRebornEvent, &alpaca, &PlayerController::StartRebornEventListener);
+}
+
+void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+  auto* preloader = scene.CreateGameObject("Preloader")->AddComponent<Preloader>();
+  ChannelCatalogue& c = assets.channels;
+  preloader->gameStateSO = &assets.gameStateSO;
+  preloader->dynamicPoolSO = &assets.dynamicPoolSO;
+  preloader->fishCollection = &assets.fishCollection;
+  preloader->perkCollection = &assets.perkCollection;
+  preloader->messageMenuID = &assets.menus.messageMenuID;
+  preloader->syncDataMenuID = &assets.menus.syncDataMenuID;
+  preloader->playerPrefSO = &assets.playerPrefSO;
+  preloader->newFishDiscoverySO = &assets.newFishDiscoverySO;
+  preloader->initManagersEvent = &c.initManagersEvent;
+  preloader->initSceneEvent = &c.initSceneEvent;
+  preloader->networkGetVersionEvent = &c.networkGetVersionEvent;
+  preloader->networkRefreshTokenEvent = &c.networkRefreshTokenEvent;
+  preloader->networkGetMeEvent = &c.networkGetMeEvent;
+  preloader->preloadCompleteEvent = &c.preloadCompleteEvent;
+  preloader->openMenuEvent = &c.openMenuEvent;
+  preloader->openMenuWithDataEvent = &c.openMenuWithDataEvent;
+  preloader->networkSaveMeEvent = &c.networkSaveMeEvent;
+  preloader->refreshPlayerInfoEvent = &c.refreshPlayerInfoEvent;
+  parts.preloader = preloader;
+}
+
+void BuildGameLoop(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+  auto* loop = scene.CreateGameObject("GameScene")->AddComponent<GameScene>();
+  ChannelCatalogue& c = assets.channels;
+  loop->gameStateSO = &assets.gameStateSO;
+  loop->playerPrefSO = &assets.playerPrefSO;
+  loop->fishCollection = &assets.fishCollection;
+  loop->newFishDiscoverySO = &assets.newFishDiscoverySO;
+  loop->inGameMenuID = &assets.menus.inGameMenuID;
+  loop->tutorialMenuID = &assets.menus.tutorialMenuID;
+  loop->idleGoldMenuID = &assets.menus.idleGoldMenuID;
+  loop->areaTransitionMenuID = &assets.menus.areaTransitionMenuID;
+  loop->BGMAudioSO = &assets.sounds.bgm;
+  loop->updateFishHpEvent = &c.updateFishHpEvent;
+  loop->updateGoldEvent = &c.updateGoldEvent;
+  loop->initStageEvent = &c.initStageEvent;
+  loop->openMenuEvent = &c.openMenuEvent;
+  loop->openAnotherMenuWithData = &c.openAnotherMenuWithData;
+  loop->caughtFishEvent = &c.caughtFishEvent;
+  loop->playBGMEvent = &c.playBGMEvent;
+  loop->closeAllMenusEvent = &c.closeAllMenusEvent;
+  loop->startRebornEvent = &c.startRebornEvent;
+  loop->networkSaveMeEvent = &c.networkSaveMeEvent;
+  loop->updateDpsEvent = &c.updateDpsEvent;
+  parts.gameScene = loop;
+
+  Listen(c.initSceneEvent, loop, &GameScene::Init);
+  Listen(c.attackFishEvent, loop, &GameScene::AttackFish);
+  Listen(c.proceedToNextStageEvent, loop, &GameScene::ProceedToNextStage);
+  Listen(c.areaTransitionFinishedEvent, loop, &GameScene::InitStage);
+  Listen(c.rebornEvent, loop, &GameScene::Reborn);
+  Listen(c.rebornAnimationEndedEvent, loop, &GameScene::RebornAnimationEndedEventListener);
+}
+
+void BuildPerks(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+  auto* perks = scene.CreateGameObject("PerksManager")->AddComponent<PerksManager>();
+  perks->perkCollection = &assets.perkCollection;
+  perks->playerPrefSO = &assets.playerPrefSO;
+  perks->updatePerkEvent = &assets.channels.updatePerkEvent;
+  parts.perksManager = perks;
+  Listen(assets.channels.initManagersEvent, perks, &PerksManager::Init);
+  Listen(assets.channels.addPerkEvent, perks, &PerksManager::AddPerk);
+}
+
+void BuildMenus(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+  auto* menus = scene.CreateGameObject("MenuManager")->AddComponent<MenuManager>();
+  ChannelCatalogue& c = assets.channels;
+  parts.menuManager = menus;
+  Listen(c.initManagersEvent, menus, &MenuManager::Init);
+  Listen(c.openMenuEvent, menus, static_cast<void (MenuManager::*)(const std::string&)>(&MenuManager::OpenMenu));
+  Listen(c.openAnotherMenuWithData, menus,
+         static_cast<void (MenuManager::*)(const std::string&, std::int64_t)>(&MenuManager::OpenMenu));
+  Listen(c.openMenuWithDataEvent, menus,
+         static_cast<void (MenuManager::*)(const std::string&, const MessageMenuData&)>(&MenuManager::OpenMenu));
+  Listen(c.closeMenuEvent, menus, &MenuManager::CloseMenu);
+  Listen(c.onCloseMenuEvent, menus, &MenuManager::OnCloseMenu);
+  Listen(c.closeAllMenusEvent, menus, &MenuManager::CloseAllMenus);
+  Listen(c.updateLocaleEvent, menus, &MenuManager::UpdateLocalization);
+}
+
+void BuildHudCanvas(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+  parts.hudCanvas = engine::ui::CreateCanvas(scene, "HudCanvas", 0);
+  InGameUi* hud = BuildHud(scene, *parts.hudCanvas, assets);
+  parts.inGameUi = hud;
+  parts.menuManager->menus.push_back(hud);
+
+  ChannelCatalogue& c = assets.channels;
+  Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);
+  Listen(c.updateFishHpEvent, hud, &InGameUi::UpdateFishHp);
+  Listen(c.updateDpsEvent, hud, &InGameUi::UpdateDps);
+  Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble) { hud->UpdateGold(); });  // the amount is not shown
+  Listen(c.addPerkEvent, hud, &InGameUi::AddPerk);
+  Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
+}
+
+void BuildInput(engine::Scene& scene, Assets& assets) {
+  // The framework's InputManager, TapEffectManager, ParticlesEffectsManager and
+  // AudioManager take their places here; until then a bridge feeds the pointer channels.
+  auto* bridge = scene.CreateGameObject("InputManager")->AddComponent<TouchChannelBridge>();
+  bridge->mouseDownEvent = &assets.channels.mouseDownEvent;
+  bridge->mouseUpEvent = &assets.channels.mouseUpEvent;
+}
+
+}  // namespace
+
+SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimations& animations) {
+  SceneParts parts;
+  engine::ui::CreateEventSystem(scene);  // first, so controls take their touches before the game
+  BuildCamera(scene, parts);
+  BuildBackground(scene, assets);
+  BuildInput(scene, assets);
+  BuildMenus(scene, assets, parts);
+  BuildPerks(scene, assets, parts);
+  BuildGameLoop(scene, assets, parts);
+  BuildAlpaca(scene, assets, animations, parts);
+  WireAlpaca(scene, assets, parts);
+  BuildHudCanvas(scene, assets, parts);
+  BuildPreloader(scene, assets, parts);
+  return parts;
+}
+
+}  // namespace driftline

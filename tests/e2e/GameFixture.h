@@ -1,0 +1,56 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/DateTime.h"
+#include "engine/scene/Vector.h"
+#include "game/Game.h"
+#include "support/TempDir.h"
+
+namespace driftline::e2e {
+
+// The real game composed headless on a temporary data folder, a test clock (10:00 local,
+// daytime) and a seeded generator. Every frame advances the clock by the frame's length.
+class GameFixture : public ::testing::Test {
+ protected:
+  static constexpr double FRAME = 1.0 / 60.0;
+  // Open water: below the HUD, away from every control.
+  static constexpr engine::Vector2 WATER{621, 1129};
+
+  GameFixture() : clock(engine::DateTime::FromParts(2026, 3, 14, 10, 0, 0, engine::DateTimeKind::Utc), 0) {}
+
+  // Builds the game and runs its first frame, in which it starts.
+  void StartGame(std::uint32_t seed = 1) {
+    game.reset();
+    game = std::make_unique<Game>(folder.path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
+    Step(1);
+  }
+  void QuitGame() { game.reset(); }
+
+  void Step(int frames, double seconds = FRAME) {
+    for (int i = 0; i < frames; ++i) {
+      clock.AdvanceSeconds(seconds);
+      game->Frame(seconds);
+    }
+  }
+  void StepSeconds(double seconds) { Step(static_cast<int>(seconds / FRAME + 0.5)); }
+
+  // One finger lands on the water and lifts in the next frame.
+  void Tap(engine::Vector2 at = WATER) {
+    game->input().Tap(0, at);
+    Step(2);
+  }
+
+  Assets& assets() { return game->assets(); }
+  const SceneParts& parts() { return game->parts(); }
+  UserModel& user() { return assets().playerPrefSO.userModel; }
+
+  testsupport::TempDir folder;
+  engine::TestClock clock;
+  std::unique_ptr<Game> game;
+};
+
+}  // namespace driftline::e2e
