@@ -25,7 +25,12 @@ engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& t
     pool = allPools_.emplace(poolID, std::make_unique<DynamicPoolType>(templateObject, countLimitation)).first;
   }
   engine::GameObject* obj = pool->second->GetFromPool(parentTransform);
-  if (obj->GetComponent<DynamicPoolItem>() == nullptr) obj->AddComponent<DynamicPoolItem>()->Init(poolID);
+  auto* item = obj->GetComponent<DynamicPoolItem>();
+  if (item == nullptr) {
+    obj->AddComponent<DynamicPoolItem>()->Init(poolID);
+  } else if (item->poolID() != poolID) {
+    item->Init(poolID);  // a copy of a pooled object carries its template's marker
+  }
   return obj;
 }
 

@@ -219,6 +219,17 @@ TEST_F(PoolWorld, ResetForgetsEveryPool) {
   EXPECT_NE(after->GetComponent<DynamicPoolItem>()->poolID(), oldID);
 }
 
+TEST_F(PoolWorld, CopyOfAPooledObjectGoesBackToItsOwnPool) {
+  // A pooled object used as a template: its copies carry its marker and must be re-marked.
+  GameObject* pooled = Get(10);
+  GameObject* copy = pools.GetObjectFromPool(*pooled, &right->transform(), 10);
+  EXPECT_EQ(pools.poolCount(), 2);
+  EXPECT_NE(copy->GetComponent<DynamicPoolItem>()->poolID(), pooled->GetComponent<DynamicPoolItem>()->poolID());
+  pools.ReturnObjectToPool(copy);
+  EXPECT_EQ(pools.FindPool(*pooled)->idleCount(), 1);
+  EXPECT_EQ(pool().idleCount(), 0);
+}
+
 TEST_F(PoolWorld, IdleQueueKeepsItsOrderAcrossGrowth) {
   // More returns than the queue's first buffer holds, with the head moved on first.
   std::vector<GameObject*> objects;
