@@ -1,0 +1,119 @@
+// Perks bought through the activation protocol, played through the composed scene.
+#include <gtest/gtest.h>
+
+#include "core/GameStateSO.h"
+#include "core/PlayerController.h"
+#include "e2e/GameFixture.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "perks/ActivePerksItem.h"
+#include "perks/PerkCollection.h"
+#include "screens/InGameUi.h"
+
+namespace driftline::e2e {
+namespace {
+
+class PerkTest : public GameFixture {
+ protected:
+  // The first perk of the shipped catalogue that fits.
+  const PerkModel& FindPerk(bool adPerk, bool automatic) {
+    for (const PerkModel& perk : assets().perkCollection.Array()) {
+      bool fits = perk.isAdsPerk == adPerk && perk.duration > 0 &&
+                  (automatic ? perk.alpacaAttacksPerSecond > 0 : perk.alpacaAttackMultiplier > 0);
+      if (fits) return perk;
+    }
+    ADD_FAILURE() << "no such perk in the catalogue";
+    return assets().perkCollection.Array().front();
+  }
+
+  // What the gem shop and the bird do: record it, save, ask for an upload, announce it.
+  void Activate(const PerkModel& perk) {
+    user().AddPerk(perk);
+    assets().playerPrefSO.SaveUserInPlayerPref();
+    assets().channels.networkSaveMeEvent.Raise(true);
+    assets().channels.addPerkEvent.Raise(perk.id);
+  }
+
+  double HpAfterTap() {
+    double before = assets().gameStateSO.FishCurrentHp().ToDouble();
+    Tap();
+    return before - assets().gameStateSO.FishCurrentHp().ToDouble();
+  }
+
+  const InGameUi& hud() { return *parts().inGameUi; }
+};
+
+TEST_F(PerkTest, ABoughtPerkChangesTheNextTapAndExpiresOnTime) {
+  StartGame();
+  const PerkModel& perk = FindPerk(false, false);
+  Activate(perk);
+  EXPECT_DOUBLE_EQ(HpAfterTap(), 1.5 * perk.alpacaAttackMultiplier);
+
+  ASSERT_EQ(hud().ActivePerksItems().count(perk.id), 1u);
+  const ActivePerksItem* icon = hud().ActivePerksItems().at(perk.id);
+  EXPECT_TRUE(icon->gameObject().activeInHierarchy());
+
+  StepSeconds(perk.duration - 2);
+  EXPECT_EQ(assets().playerPrefSO.activePerks.count(perk.id), 1u);
+  StepSeconds(2.1);
+  EXPECT_EQ(assets().playerPrefSO.activePerks.count(perk.id), 0u);
+  EXPECT_FLOAT_EQ(assets().playerPrefSO.combinedAlpacaAttackMultiplier, 1);
+  EXPECT_DOUBLE_EQ(HpAfterTap(), 1.5);
+  StepSeconds(1.1);
+  EXPECT_FALSE(icon->gameObject().activeSelf());  // its countdown hid it a second after the end
+}
+
+TEST_F(PerkTest, ActivatingARunningPerkAgainKeepsOneIconAndOneEffect) {
+  StartGame();
+  const PerkModel& perk = FindPerk(false, false);
+  Activate(perk);
+  StepSeconds(10);
+  Activate(perk);
+  EXPECT_EQ(hud().ActivePerksItems().size(), 1u);
+  EXPECT_FLOAT_EQ(assets().playerPrefSO.combinedAlpacaAttackMultiplier, perk.alpacaAttackMultiplier);
+  EXPECT_EQ(hud().activePerksItemTemplateHolder->childCount(), 2);  // the template and one item
+}
+
+TEST_F(PerkTest, AnAutomaticAttackPerkPullsAtItsRateUntilItEnds) {
+  StartGame();
+  const PerkModel& perk = FindPerk(false, true);
+  Activate(perk);
+  EXPECT_TRUE(parts().playerController->IsAutoAttacking());
+  StepSeconds(perk.duration + 1);
+  EXPECT_FALSE(parts().playerController->IsAutoAttacking());
+  // The routine attacked at the rate for the whole perk, the taps' damage window stayed empty.
+  EXPECT_GT(user().UserFishes().Size(), 0);
+  EXPECT_TRUE(assets().playerPrefSO.TotalActiveDamage().Equals(BigDouble::Zero));
+}
+
+TEST_F(PerkTest, AnAdPerkRunningWhenTheHudOpensIsShownAtOnce) {
+  StartGame();
+  const PerkModel perk = FindPerk(true, false);  // a copy: the catalogue goes with the game
+  Activate(perk);
+  ASSERT_TRUE(hud().perkBg->activeSelf());
+  QuitGame();
+
+  StartGame();  // the perk is restored from the record, then the HUD opens
+  ASSERT_NE(hud().AdPerkModel(), nullptr);
+  EXPECT_TRUE(hud().perkBg->activeSelf());
+  int left = static_cast<int>(perk.duration) - 1;
+  EXPECT_EQ(hud().perkDescriptionText->text(), "Your alpaca pulls twice as hard. (" + std::to_string(left) + "s)");
+  EXPECT_NEAR(hud().perkDurationSlider->value(), (perk.duration - 0.04) / perk.duration, 0.01);
+
+  StepSeconds(perk.duration);
+  EXPECT_FALSE(hud().perkBg->activeSelf());
+}
+
+TEST_F(PerkTest, TheAdPerkCaptionCountsWholeSecondsDown) {
+  StartGame();
+  const PerkModel& perk = FindPerk(true, false);
+  Activate(perk);
+  StepSeconds(perk.duration - 0.4);
+  EXPECT_EQ(hud().perkDescriptionText->text(), "Your alpaca pulls twice as hard. (0s)");
+  EXPECT_TRUE(hud().perkBg->activeSelf());
+  StepSeconds(0.5);
+  EXPECT_FALSE(hud().perkBg->activeSelf());
+}
+
+}  // namespace
+}  // namespace driftline::e2e
