@@ -11,6 +11,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float END_EPSILON = 1e-5f;
+}
+
 Animator::Animator(const Animator& other)
     : ComponentOf<Animator>(other),
       controller(other.controller),
@@ -138,14 +142,16 @@ void Animator::Advance(float seconds) {
   for (int ends = 0;; ++ends) {
     float end = ClipEnd();
     float next = time_ + remaining;
-    if (next < end) {
+    // Frame times summed in floats land a hair short of the end; that still counts as the end.
+    if (next + END_EPSILON < end) {
       if (!FireEvents(time_, next)) return;
       time_ = next;
       break;
     }
-    float leftover = next - end;
+    float leftover = std::max(next - end, 0.0f);
     if (!FireEvents(time_, end)) return;
     time_ = end;
+    ApplyPose();  // the clip's last pose, also when another clip follows at once
     if (ends == MAX_CLIP_ENDS_PER_ADVANCE) {
       // A long stall: drop whole loop cycles instead of replaying every one.
       if (current_->loop && end > 0) time_ = std::fmod(leftover, end);
@@ -171,7 +177,8 @@ bool Animator::FireEvents(float from, float to) {
   bool wasLive = isActiveAndEnabled();
   for (const AnimationEvent& event : clip->events()) {
     float t = clip->EventTime(event);
-    bool inWindow = (includeFrom ? t >= from : t > from) && t <= to;
+    // Shifted by the same hair as the end test, so that each event falls in exactly one window.
+    bool inWindow = (includeFrom ? t >= from : t > from + END_EPSILON) && t <= to + END_EPSILON;
     if (!inWindow) continue;
     Dispatch(event.functionName);
     // A handler that switched clips or switched the animator off ends this advance.

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+
+namespace {
+
+using engine::AnimationClip;
+using engine::Animator;
+using engine::AnimatorController;
+using engine::AnimatorTransition;
+using engine::ComponentOf;
+using engine::Engine;
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr double FRAME = 0.1;
+
+// Stands in for the game's bait and alpaca components: counts the animation ends it hears.
+struct EndListener : ComponentOf<EndListener> {
+  int catchEnds = 0;
+  int rebornEnds = 0;
+  void OnFishCaughtAnimationEnd() { ++catchEnds; }
+  void RebornAnimationEnded() { ++rebornEnds; }
+};
+
+class AnimatorTest : public testing::Test {
+ protected:
+  Engine engine;
+  AnimatorController controller;
+
+  Animator* MakeAnimated(const std::string& name = "Animated") {
+    GameObject* object = engine.scene().CreateGameObject(name);
+    return object->AddComponent<Animator>(&controller);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(FRAME);
+  }
+};
+
+TEST_F(AnimatorTest, TriggerStartsAClipThatPosesItsObjectAndReturnsAtItsEnd) {
+  controller.AddClip(AnimationClip("Idle", 1, true));
+  AnimationClip& pull = controller.AddClip(AnimationClip("PullRod", 0.5f));
+  pull.AddPositionTrack().Key(0, {0, 0, 0}).Key(0.5f, {0, 1, 0});
+  controller.AddTransition(AnimatorTransition::OnTrigger("", "PullRod", "PullRod"));
+  controller.AddTransition(AnimatorTransition::AtEnd("PullRod", "Idle"));
+  Animator* animator = MakeAnimated();
+
+  Frames(2);
+  EXPECT_EQ(animator->currentClipName(), "Idle");
+
+  animator->SetTrigger("PullRod");
+  Frames(1);
+  EXPECT_EQ(animator->currentClipName(), "PullRod");
+  EXPECT_FALSE(animator->IsTriggerSet("PullRod")) << "the transition consumes its trigger";
+  EXPECT_NEAR(animator->transform().localPosition().y, 0.2f, 1e-4f);
+
+  Frames(2);
+  EXPECT_NEAR(animator->transform().localPosition().y, 0.6f, 1e-4f);
+  Frames(3);
+  EXPECT_EQ(animator->currentClipName(), "Idle");
+}
+
+TEST_F(AnimatorTest, TriggerWithoutMatchingTransitionWaitsUntilReset) {
+  controller.AddClip(AnimationClip("Idle", 1, true));
+  controller.AddClip(AnimationClip("Cheer", 0.3f));
+  controller.AddTransition(AnimatorTransition::OnTrigger("Idle", "Cheer", "Cheer"));
+  controller.AddTransition(AnimatorTransition::AtEnd("Cheer", "Idle"));
+  Animator* animator = MakeAnimated();
+  animator->Play("Cheer");
+
+  // Set during Cheer: only Idle listens, so it fires as soon as Cheer has gone back to Idle.
+  animator->SetTrigger("Cheer");
+  Frames(3);
+  EXPECT_EQ(animator->currentClipName(), "Idle");
+  Frames(1);
+  EXPECT_EQ(animator->currentClipName(), "Cheer");
+
+  // The game always resets before it sets, so a stale trigger never fires twice.
+  Frames(4);
+  animator->SetTrigger("Cheer");
+  animator->ResetTrigger("Cheer");
+  Frames(2);
+  EXPECT_EQ(animator->currentClipName(), "Idle");
+}
+
+TEST_F(AnimatorTest, RetriggeringTheClipPlayingRestartsIt) {
+  controller.AddClip(AnimationClip("Pull", 1));
+  controller.AddTransition(AnimatorTransition::OnTrigger("", "PullRod", "Pull"));
+  Animator* animator = MakeAnimated();
+  Frames(5);
+  ASSERT_NEAR(animator->clipTime(), 0.5f, 1e-4f);
+  animator->SetTrigger("PullRod");
+  Frames(1);
+  EXPECT_NEAR(animator->clipTime(), 0.1f, 1e-4f);
+}
+
+struct EventCase {
+  const char* name;
+  bool loop;
+  float eventTime;
+  std::vector<double> frames;
+  int expectedFires;
+};
+
+class AnimatorEventTest : public AnimatorTest, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(AnimatorEventTest, EventFiresOnceEachTimePlaybackPassesIt) {
+  const EventCase& c = GetParam();
+  controller.AddClip(AnimationClip("Clip", 0.5f, c.loop)).AddEvent(c.eventTime, "Hit");
+  Animator* animator = MakeAnimated();
+  int fires = 0;
+  animator->BindEvent("Hit", [&] { ++fires; });
+  for (double dt : c.frames) engine.Frame(dt);
+  EXPECT_EQ(fires, c.expectedFires);
+}
+
+const EventCase EVENT_CASES[] = {
+    {"BeforeItsTime", false, 0.25f, {0.1, 0.1}, 0},
+    {"AtItsTime", false, 0.25f, {0.1, 0.1, 0.1}, 1},
+    {"HeldAtTheEnd", false, 0.25f, std::vector<double>(20, 0.1), 1},
+    {"EndEventWhileHeld", false, 0.5f, std::vector<double>(20, 0.1), 1},
+    {"EventAfterDurationFiresAtEnd", false, 9.0f, std::vector<double>(6, 0.1), 1},
+    {"AtTheStart", false, 0.0f, {0.1, 0.1}, 1},
+    {"OneLongFrame", false, 0.25f, {3.0}, 1},
+    {"LoopOncePerCycle", true, 0.25f, std::vector<double>(10, 0.1), 2},
+    {"LoopStartEveryCycle", true, 0.0f, std::vector<double>(11, 0.1), 3},
+};
+INSTANTIATE_TEST_SUITE_P(Animator, AnimatorEventTest, testing::ValuesIn(EVENT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnimatorTest, CatchAndRebornClipEndsCallTheirOwnHandlers) {
+  // The bait: on FishCaught it rises and, at the clip's end, tells the bait controller.
+  AnimatorController baitController;
+  AnimationClip& caught = baitController.AddClip(AnimationClip("FishCaught", 1.0f));
+  baitController.AddClip(AnimationClip("BaitIdle", 1, true));
+  baitController.defaultClip = "BaitIdle";
+  caught.AddPositionTrack().Key(0, {0, -2, 0}).Key(1, {0, 1, 0});
+  caught.AddEvent(1.0f, "OnFishCaughtAnimationEnd");
+  baitController.AddTransition(AnimatorTransition::OnTrigger("", "FishCaught", "FishCaught"));
+  baitController.AddTransition(AnimatorTransition::AtEnd("FishCaught", "BaitIdle"));
+
+  // The player: on GoHome it walks off and back; the end of the clip ends the reborn.
+  AnimatorController playerController;
+  playerController.AddClip(AnimationClip("PlayerIdle", 1, true));
+  playerController.AddClip(AnimationClip("GoHome", 2.0f)).AddEvent(2.0f, "RebornAnimationEnded");
+  playerController.AddTransition(AnimatorTransition::OnTrigger("", "GoHome", "GoHome"));
+  playerController.AddTransition(AnimatorTransition::AtEnd("GoHome", "PlayerIdle"));
+
+  GameObject* bait = engine.scene().CreateGameObject("Bait");
+  auto* baitListener = bait->AddComponent<EndListener>();
+  auto* baitAnimator = bait->AddComponent<Animator>(&baitController);
+  baitAnimator->BindEvent("OnFishCaughtAnimationEnd", baitListener, &EndListener::OnFishCaughtAnimationEnd);
+
+  GameObject* player = engine.scene().CreateGameObject("Player");
+  auto* playerListener = player->AddComponent<EndListener>();
+  auto* playerAnimator = player->AddComponent<Animator>(&playerController);
+  playerAnimator->BindEvent("RebornAnimationEnded", playerListener, &EndListener::RebornAnimationEnded);
+
+  Frames(1);
+  baitAnimator->ResetTrigger("FishCaught");
+  baitAnimator->SetTrigger("FishCaught");
+  playerAnimator->ResetTrigger("GoHome");
+  playerAnimator->SetTrigger("GoHome");
+
+  Frames(9);
+  EXPECT_EQ(baitListener->catchEnds, 0) << "0.9 s into a 1 s clip";
+  Frames(1);
+  EXPECT_EQ(baitListener->catchEnds, 1);
+  EXPECT_NEAR(bait->transform().localPosition().y, 1.0f, 1e-4f);
+  EXPECT_EQ(playerListener->rebornEnds, 0);
+
+  Frames(10);
+  EXPECT_EQ(playerListener->rebornEnds, 1);
+  Frames(20);
+  EXPECT_EQ(baitListener->catchEnds, 1) << "each end fires once per play";
+  EXPECT_EQ(playerListener->rebornEnds, 1);
+  EXPECT_EQ(baitListener->rebornEnds, 0);
+  EXPECT_EQ(playerListener->catchEnds, 0);
+  EXPECT_EQ(baitAnimator->currentClipName(), "BaitIdle");
+}
+
+TEST_F(AnimatorTest, CopiedObjectCallsItsOwnHandler) {
+  controller.AddClip(AnimationClip("Idle", 1, true));
+  controller.AddClip(AnimationClip("FishCaught", 0.2f)).AddEvent(0.2f, "End");
+  controller.AddTransition(AnimatorTransition::OnTrigger("", "FishCaught", "FishCaught"));
+  GameObject* original = engine.scene().CreateGameObject("Bait");
+  auto* originalListener = original->AddComponent<EndListener>();
+  original->AddComponent<Animator>(&controller)->BindEvent("End", originalListener,
+                                                           &EndListener::OnFishCaughtAnimationEnd);
+
+  GameObject* copy = engine.scene().Instantiate(*original);
+  copy->GetComponent<Animator>()->SetTrigger("FishCaught");
+  Frames(4);
+
+  EXPECT_EQ(copy->GetComponent<EndListener>()->catchEnds, 1);
+  EXPECT_EQ(originalListener->catchEnds, 0);
+}
+
+struct PositionCase {
+  int fishPosition;
+  const char* clip;
+};
+
+class AnimatorIntTest : public AnimatorTest, public testing::WithParamInterface<PositionCase> {};
+
+TEST_P(AnimatorIntTest, TriggerAndIntegerPickThePullClip) {
+  controller.AddClip(AnimationClip("Struggle", 1, true));
+  const char* pulls[] = {"Pull0", "Pull1", "Pull2"};
+  for (int i = 0; i < 3; ++i) {
+    controller.AddClip(AnimationClip(pulls[i], 0.4f));
+    controller.AddTransition(AnimatorTransition::OnTrigger("", "PullRod", pulls[i]).AndIntEquals("FishPosition", i));
+    controller.AddTransition(AnimatorTransition::AtEnd(pulls[i], "Struggle"));
+  }
+  Animator* animator = MakeAnimated();
+  Frames(1);
+  animator->SetInteger("FishPosition", GetParam().fishPosition);
+  animator->SetTrigger("PullRod");
+  Frames(1);
+  EXPECT_EQ(animator->currentClipName(), GetParam().clip);
+  EXPECT_EQ(animator->GetInteger("FishPosition"), GetParam().fishPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animator, AnimatorIntTest,
+                         testing::Values(PositionCase{0, "Pull0"}, PositionCase{1, "Pull1"}, PositionCase{2, "Pull2"},
+                                         PositionCase{3, "Struggle"}));
+
+TEST_F(AnimatorTest, IntegerTransitionEntersOnceAndDoesNotRestartEveryFrame) {
+  controller.AddClip(AnimationClip("Calm", 1, true));
+  controller.AddClip(AnimationClip("Storm", 1, true));
+  controller.AddTransition(AnimatorTransition::OnInt("", "Weather", 1, "Storm"));
+  controller.AddTransition(AnimatorTransition::OnInt("", "Weather", 0, "Calm"));
+  Animator* animator = MakeAnimated();
+
+  Frames(2);
+  EXPECT_EQ(animator->currentClipName(), "Calm");
+  animator->SetInteger("Weather", 1);
+  Frames(4);
+  EXPECT_EQ(animator->currentClipName(), "Storm");
+  EXPECT_NEAR(animator->clipTime(), 0.4f, 1e-4f);
+  animator->SetInteger("Weather", 0);
+  Frames(1);
+  EXPECT_EQ(animator->currentClipName(), "Calm");
+}
+
+TEST_F(AnimatorTest, HandlerThatSwitchesTheObjectOffEndsTheAdvance) {
+  AnimationClip& clip = controller.AddClip(AnimationClip("Effect", 1.0f));
+  clip.AddEvent(0.1f, "Hide").AddEvent(0.2f, "Later");
+  Animator* animator = MakeAnimated();
+  int later = 0;
+  animator->BindEvent("Hide", [&] { animator->gameObject().SetActive(false); });
+  animator->BindEvent("Later", [&] { ++later; });
+
+  engine.Frame(0.5);
+  EXPECT_FALSE(animator->gameObject().activeSelf());
+  EXPECT_EQ(later, 0);
+
+  // Back on, it starts its default clip afresh and plays both events again.
+  animator->UnbindEvent("Hide");
+  animator->BindEvent("Hide", [] {});
+  animator->gameObject().SetActive(true);
+  engine.Frame(0.5);
+  EXPECT_EQ(later, 1);
+}
+
+TEST_F(AnimatorTest, SwitchingOffClearsTriggersAndRestartsTheDefaultClip) {
+  controller.AddClip(AnimationClip("Idle", 1, true));
+  controller.AddClip(AnimationClip("Cheer", 1, true));
+  controller.AddTransition(AnimatorTransition::OnTrigger("Idle", "Cheer", "Cheer"));
+  Animator* animator = MakeAnimated();
+  animator->Play("Cheer");
+  animator->SetInteger("Level", 4);
+  Frames(1);
+  animator->SetTrigger("Cheer");
+  animator->gameObject().SetActive(false);
+  animator->gameObject().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(animator->currentClipName(), "Idle");
+  EXPECT_FALSE(animator->IsTriggerSet("Cheer"));
+  EXPECT_EQ(animator->GetInteger("Level"), 4);
+}
+
+TEST_F(AnimatorTest, SpriteFramesAndColourReachTheRendererOfTheTrackPath) {
+  engine::Sprite open("open", "a.svg", {64, 64});
+  engine::Sprite shut("shut", "b.svg", {64, 64});
+  AnimationClip& blink = controller.AddClip(AnimationClip("Blink", 0.4f, true));
+  blink.AddSpriteTrack("Head/Eyes").Key(0, &open).Key(0.2f, &shut);
+  blink.AddColorTrack("Head/Eyes").Key(0, engine::Color::White()).Key(0.4f, engine::Color::White().WithAlpha(0));
+  blink.AddRotationTrack("Head").Key(0, 0).Key(0.4f, 40);
+
+  Animator* animator = MakeAnimated("Alpaca");
+  GameObject* head = engine.scene().CreateGameObject("Head", &animator->transform());
+  GameObject* eyes = engine.scene().CreateGameObject("Eyes", &head->transform());
+  auto* renderer = eyes->AddComponent<engine::SpriteRenderer>();
+
+  Frames(1);
+  EXPECT_EQ(renderer->sprite, &open);
+  EXPECT_NEAR(renderer->color.a, 0.75f, 1e-4f);
+  EXPECT_NEAR(head->transform().localRotation(), 10, 1e-3f);
+  Frames(2);
+  EXPECT_EQ(renderer->sprite, &shut);
+  EXPECT_NEAR(renderer->color.a, 0.25f, 1e-4f);
+}
+
+TEST(AnimationClipTest, SamplingHoldsOutsideKeysAndBlendsBetween) {
+  engine::AnimationTrack<Vector3> track;
+  track.Key(1, {2, 0, 0}).Key(0.5f, {0, 0, 0}).Key(2, {2, 4, 0});  // out of order on purpose
+  EXPECT_EQ(AnimationClip::Sample(track, 0), Vector3(0, 0, 0));
+  EXPECT_EQ(AnimationClip::Sample(track, 0.75f), Vector3(1, 0, 0));
+  EXPECT_EQ(AnimationClip::Sample(track, 1.5f), Vector3(2, 2, 0));
+  EXPECT_EQ(AnimationClip::Sample(track, 5), Vector3(2, 4, 0));
+}
+
+TEST_F(AnimatorTest, UnscaledAnimatorPlaysWhileTheGameIsPaused) {
+  controller.AddClip(AnimationClip("Menu", 1.0f));
+  Animator* scaled = MakeAnimated("Scaled");
+  Animator* unscaled = MakeAnimated("Unscaled");
+  unscaled->useUnscaledTime = true;
+  engine::Time::SetTimeScale(0);
+  Frames(3);
+  engine::Time::SetTimeScale(1);
+  EXPECT_NEAR(scaled->clipTime(), 0, 1e-6f);
+  EXPECT_NEAR(unscaled->clipTime(), 0.3f, 1e-4f);
+}
+
+}  // namespace
