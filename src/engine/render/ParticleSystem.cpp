@@ -11,6 +11,8 @@ namespace engine {
 
 namespace {
 constexpr float GRAVITY = -9.81f;
+// Frame times summed in floats land a hair short of a cycle's end; that still counts as the end.
+constexpr float END_EPSILON = 1e-5f;
 }
 
 float ParticleSystem::Next01() {
@@ -88,9 +90,9 @@ void ParticleSystem::Advance(float seconds) {
     int due = static_cast<int>(state_.emitCarry);
     state_.emitCarry -= static_cast<float>(due);
     Emit(due);
-    if (state_.cycleTime >= cycleEnd) {
+    if (state_.cycleTime + END_EPSILON >= cycleEnd) {
       if (loop && cycleEnd > 0) {
-        state_.cycleTime = std::fmod(state_.cycleTime, cycleEnd);
+        state_.cycleTime = std::max(std::fmod(state_.cycleTime + END_EPSILON, cycleEnd) - END_EPSILON, 0.0f);
         Emit(burstCount);
       } else {
         state_.cycleTime = cycleEnd;

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Random.h"
+
+namespace {
+
+using engine::Engine;
+using engine::ParticleSystem;
+
+constexpr double FRAME = 0.1;
+
+class ParticleSystemTest : public testing::Test {
+ protected:
+  Engine engine;
+
+  // A tap-effect-like system: a burst of 5 and 10 a second, each living 0.35 s.
+  ParticleSystem* MakeSystem(bool playOnAwake = true, bool loop = true) {
+    auto* object = engine.scene().CreateGameObject("Effect");
+    object->SetActive(false);
+    auto* system = object->AddComponent<ParticleSystem>();
+    system->playOnAwake = playOnAwake;
+    system->loop = loop;
+    system->duration = 1;
+    system->burstCount = 5;
+    system->emissionRate = 10;
+    system->startLifetime = 0.35f;
+    object->SetActive(true);
+    return system;
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(FRAME);
+  }
+};
+
+TEST_F(ParticleSystemTest, PlaysWhenSwitchedOnOnlyWithPlayOnAwake) {
+  ParticleSystem* onAwake = MakeSystem(true);
+  ParticleSystem* manual = MakeSystem(false);
+  EXPECT_TRUE(onAwake->isPlaying());
+  EXPECT_FALSE(manual->isPlaying());
+  EXPECT_FALSE(manual->IsAlive());
+  Frames(1);
+  EXPECT_EQ(onAwake->particleCount(), 6) << "the burst and one emitted over the frame";
+  EXPECT_EQ(manual->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, StopEndsEmissionAndLiveParticlesFinish) {
+  ParticleSystem* system = MakeSystem();
+  Frames(3);
+  int live = system->particleCount();
+  ASSERT_GT(live, 0);
+
+  system->Stop();
+  EXPECT_FALSE(system->isPlaying());
+  EXPECT_TRUE(system->IsAlive()) << "particles still in the air";
+  Frames(1);
+  EXPECT_LE(system->particleCount(), live) << "no new ones";
+  Frames(3);
+  EXPECT_EQ(system->particleCount(), 0);
+  EXPECT_FALSE(system->IsAlive());
+}
+
+TEST_F(ParticleSystemTest, ClearRemovesLiveParticlesAtOnce) {
+  ParticleSystem* system = MakeSystem();
+  Frames(2);
+  system->Stop();
+  system->Clear();
+  EXPECT_EQ(system->particleCount(), 0);
+  EXPECT_FALSE(system->IsAlive());
+
+  // Stop, Clear, Play: how a pooled effect restarts at a new place.
+  system->Play();
+  EXPECT_TRUE(system->IsAlive());
+  Frames(1);
+  EXPECT_EQ(system->particleCount(), 6);
+}
+
+TEST_F(ParticleSystemTest, PlayWithoutLoopEmitsForItsDurationThenDiesOut) {
+  ParticleSystem* system = MakeSystem(true, false);
+  Frames(10);
+  EXPECT_FALSE(system->isEmitting());
+  EXPECT_TRUE(system->IsAlive());
+  EXPECT_TRUE(system->isPlaying()) << "until the last particle has died";
+  int before = system->particleCount();
+  Frames(1);
+  EXPECT_LT(system->particleCount(), before);
+  Frames(4);
+  EXPECT_FALSE(system->IsAlive());
+  EXPECT_FALSE(system->isPlaying());
+}
+
+TEST_F(ParticleSystemTest, LoopBurstsAgainEachCycle) {
+  ParticleSystem* system = MakeSystem();
+  system->emissionRate = 0;
+  system->startLifetime = 0.15f;
+  Frames(1);
+  EXPECT_EQ(system->particleCount(), 5);
+  Frames(5);
+  EXPECT_EQ(system->particleCount(), 0);
+  Frames(5);
+  EXPECT_EQ(system->particleCount(), 5) << "a new cycle, a new burst";
+}
+
+TEST_F(ParticleSystemTest, NeverHoldsMoreThanMaxParticles) {
+  ParticleSystem* system = MakeSystem(false);
+  system->maxParticles = 8;
+  system->emissionRate = 1000;
+  system->startLifetime = 5;
+  system->Play();
+  Frames(5);
+  EXPECT_EQ(system->particleCount(), 8);
+}
+
+TEST_F(ParticleSystemTest, SwitchingOffClearsAndSwitchingOnReplays) {
+  ParticleSystem* system = MakeSystem();
+  Frames(2);
+  system->gameObject().SetActive(false);
+  EXPECT_FALSE(system->IsAlive());
+  system->gameObject().SetActive(true);
+  EXPECT_TRUE(system->isPlaying());
+  EXPECT_EQ(system->time(), 0);
+}
+
+TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedGravityAndTheirObject) {
+  ParticleSystem* system = MakeSystem(false);
+  system->emissionRate = 0;
+  system->startSpeed = 2;
+  system->spreadAngle = 0;
+  system->directionAngle = 0;  // along +x
+  system->gravityModifier = 1;
+  system->startLifetime = 10;
+  system->transform().SetPosition({5, 0, 0});
+  system->Play();
+  Frames(1);  // emitted at the end of this frame
+  Frames(1);
+  ASSERT_EQ(system->particleCount(), 5);
+  const engine::Particle& p = system->particles()[0];
+  EXPECT_NEAR(p.velocity.x, 2, 1e-4f);
+  EXPECT_NEAR(p.velocity.y, -0.981f, 1e-4f);
+  EXPECT_NEAR(system->WorldPosition(p).x, 5.2f, 1e-4f);
+  system->transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(system->WorldPosition(p).x, 0.2f, 1e-4f) << "local particles follow their object";
+}
+
+TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
+  auto run = [&] {
+    engine::Random::InitState(42);
+    ParticleSystem* system = MakeSystem(false);
+    system->startSpeed = {1, 3};
+    system->startSize = {0.1f, 0.5f};
+    system->shapeRadius = 0.5f;
+    system->Play();
+    Frames(3);
+    std::vector<float> values;
+    for (const auto& p : system->particles()) values.insert(values.end(), {p.position.x, p.position.y, p.size});
+    engine.scene().Destroy(&system->gameObject());
+    return values;
+  };
+  std::vector<float> first = run();
+  std::vector<float> second = run();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(ParticleSystemTest, ColourAndSizeBlendOverTheLifetime) {
+  ParticleSystem* system = MakeSystem(false);
+  system->emissionRate = 0;
+  system->startLifetime = 1;
+  system->startSize = 0.4f;
+  system->endSizeMultiplier = 0.5f;
+  system->endColor = engine::Color::White().WithAlpha(0);
+  system->Play();
+  Frames(1);
+  for (int i = 0; i < 5; ++i) engine.Frame(0.1);
+  const engine::Particle& p = system->particles()[0];
+  EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
+  EXPECT_NEAR(p.size, 0.3f, 1e-4f);
+}
+
+}  // namespace
