@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Text;
+}
+
+namespace driftline {
+
+class DynamicPoolSO;
+class LocalizationService;
+
+// The floating damage number. Each time the pool switches it on it waits
+// secondsToSetInactive real seconds (so it also leaves while the game is paused by a zero
+// time scale), then switches itself off and goes back to its pool. Handed out again while
+// that wait runs (the pool's limit was reached), it keeps the running wait.
+class DamageText : public engine::ComponentOf<DamageText> {
+ public:
+  static constexpr std::string_view METRES_LEFT_KEY = "Metres Left";
+
+  engine::Text* damageText = nullptr;  // on the template or below it: copies get their own
+  DynamicPoolSO* dynamicPoolSO = nullptr;
+  float secondsToSetInactive = 1;
+  // nullptr: the process-wide service.
+  const LocalizationService* localizationService = nullptr;
+
+  // Shows the number followed by the localised "Metres Left" label in small type.
+  void SetDamageText(const std::string& text);
+
+  void RemapReferences(const engine::CloneMap& map) override { map.Remap(damageText); }
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  engine::Routine SetInactiveLater();
+  const std::string& MetresLeftLabel() const;
+};
+
+}  // namespace driftline
