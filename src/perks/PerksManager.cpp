@@ -52,7 +52,7 @@ void PerksManager::RemovePerkEffects(const PerkModel& model) {
 }
 
 void PerksManager::Update() {
-  if (playerPrefSO == nullptr || playerPrefSO->activePerks.empty()) return;
+  if (playerPrefSO == nullptr || perkCollection == nullptr || playerPrefSO->activePerks.empty()) return;
   const engine::DateTime now = engine::Clock::Current().Now();
   expired.clear();
   for (int64_t perkID : playerPrefSO->activePerks) {
