@@ -8,11 +8,8 @@
 #include "engine/render/Animator.h"
 #include "engine/runtime/Random.h"
 #include "framework/DynamicPoolSO.h"
-// The damage number arrives with the scenery pieces; until then no template can be set.
-#if __has_include("scenery/DamageText.h")
+#include "engine/ui/Text.h"
 #include "scenery/DamageText.h"
-#define DRIFTLINE_HAS_DAMAGE_TEXT 1
-#endif
 
 namespace driftline {
 
@@ -55,7 +52,6 @@ BigDouble PlayerController::Attack() {
 }
 
 void PlayerController::SpawnDamageTextTemplate(const BigDouble& attack) {
-#ifdef DRIFTLINE_HAS_DAMAGE_TEXT
   if (dynamicPoolSO == nullptr || alpacanDamageTextTemplate == nullptr) return;
   DamageText* text =
       dynamicPoolSO->GetObjectFromPool(*alpacanDamageTextTemplate, alpacanDamageHolder, DAMAGE_TEXT_POOL_LIMIT);
@@ -64,9 +60,6 @@ void PlayerController::SpawnDamageTextTemplate(const BigDouble& attack) {
   engine::Vector3 alpaca = transform().position();
   text->transform().SetPosition({alpaca.x, alpaca.y + DAMAGE_TEXT_HEIGHT, 0});
   text->SetDamageText(attack.ToGameNotation());
-#else
-  (void)attack;
-#endif
 }
 
 void PlayerController::UpdatePerk() {

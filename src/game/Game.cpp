@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "engine/physics/Physics2D.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Random.h"
 #include "game/Animations.h"
@@ -14,14 +15,17 @@ Game::Game(const std::filesystem::path& dataFolder, const std::filesystem::path&
   assets_ = std::make_unique<Assets>(dataFolder, assetsFolder);
   animations_ = std::make_unique<GameAnimations>();
   BuildGameAnimations(*animations_, *assets_);
+  physics_ = std::make_unique<engine::Physics2D>();
   engine_ = std::make_unique<engine::Engine>();
   engine_->SetInputSource(&input_);
+  engine_->SetFixedStepper(physics_.get());
   parts_ = BuildGameScene(engine_->scene(), *assets_, *animations_);
 }
 
 Game::~Game() {
   // The scene goes first: its listeners leave the channels, its components the profile.
   engine_.reset();
+  physics_.reset();
   animations_.reset();
   assets_.reset();
 }

@@ -11,6 +11,7 @@ namespace engine {
 class Camera;
 class Canvas;
 class Clock;
+class Physics2D;
 class GameObject;
 class ScopedClock;
 }  // namespace engine
@@ -71,6 +72,7 @@ class Game {
   std::unique_ptr<Assets> assets_;     // outlives the scene: channels and profile
   std::unique_ptr<GameAnimations> animations_;
   engine::ScriptedInput input_;
+  std::unique_ptr<engine::Physics2D> physics_;  // outlives the scene: colliders leave it
   std::unique_ptr<engine::Engine> engine_;
   SceneParts parts_;
 };

@@ -12,14 +12,24 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "framework/AudioManager.h"
+#include "framework/InputManager.h"
 #include "framework/Listen.h"
+#include "framework/ParticlesEffectsManager.h"
+#include "framework/TapEffect.h"
+#include "framework/TapEffectManager.h"
 #include "framework/MenuManager.h"
 #include "game/Animations.h"
 #include "game/Assets.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
-#include "game/TouchChannelBridge.h"
 #include "perks/PerksManager.h"
+#include "scenery/Border.h"
+#include "scenery/DamageText.h"
 #include "screens/InGameUi.h"
 
 namespace driftline {
@@ -121,7 +131,7 @@ void BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& ani
   parts.playerController = alpaca;
 }
 
-void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts) {
+void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts, engine::Transform* templates) {
   PlayerController& alpaca = *parts.playerController;
   ChannelCatalogue& c = assets.channels;
   alpaca.fishCollection = &assets.fishCollection;
@@ -141,12 +151,20 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   parts.alpacanDamageHolder = &holder->transform();
   alpaca.alpacanDamageHolder = &holder->transform();
 
-  engine::GameObject* templates = scene.CreateGameObject("EffectTemplates");
-  alpaca.fishingFxTemplate = EffectTemplate(scene, &templates->transform(), "FishingFx", 6);
-  alpaca.levelUpFxTemplate = EffectTemplate(scene, &templates->transform(), "LevelUpFx", 16);
-  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, &templates->transform(), "GoldSpawnFx", 10);
-  templates->SetActive(false);
-  // The damage number template (DamageText, with its pool) joins here with the scenery pieces.
+  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, "FishingFx", 6);
+  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, "LevelUpFx", 16);
+  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, "GoldSpawnFx", 10);
+
+  engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
+  auto* label = number->AddComponent<engine::Text>();
+  label->fontSize = 56;
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->wrap = false;
+  auto* damageText = number->AddComponent<DamageText>();
+  damageText->damageText = label;
+  damageText->dynamicPoolSO = &assets.dynamicPoolSO;
+  damageText->localizationService = assets.localization;
+  alpaca.alpacanDamageTextTemplate = damageText;
 
   Listen(c.mouseDownEvent, &alpaca, &PlayerController::OnTouchDownEvent);
   Listen(c.caughtFishEvent, &alpaca, &PlayerController::CaughtFish);
@@ -255,29 +273,84 @@ void BuildHudCanvas(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
 }
 
-void BuildInput(engine::Scene& scene, Assets& assets) {
-  // The framework's InputManager, TapEffectManager, ParticlesEffectsManager and
-  // AudioManager take their places here; until then a bridge feeds the pointer channels.
-  auto* bridge = scene.CreateGameObject("InputManager")->AddComponent<TouchChannelBridge>();
-  bridge->mouseDownEvent = &assets.channels.mouseDownEvent;
-  bridge->mouseUpEvent = &assets.channels.mouseUpEvent;
+void BuildInput(engine::Scene& scene, Assets& assets, engine::EventSystem& events) {
+  auto* input = scene.CreateGameObject("InputManager")->AddComponent<InputManager>();
+  input->mouseDownEvent = &assets.channels.mouseDownEvent;
+  input->mouseUpEvent = &assets.channels.mouseUpEvent;
+  input->eventSystem = &events;
+}
+
+void BuildTapEffects(engine::Scene& scene, Assets& assets, engine::Transform* templates) {
+  auto* manager = scene.CreateGameObject("TapEffectManager")->AddComponent<TapEffectManager>();
+  manager->poolSO = &assets.dynamicPoolSO;
+  engine::GameObject* tap = scene.CreateGameObject("TapEffect", templates);
+  auto* particles = tap->AddComponent<engine::ParticleSystem>();
+  particles->loop = false;
+  particles->burstCount = 4;
+  auto* effect = tap->AddComponent<TapEffect>();
+  effect->poolSO = &assets.dynamicPoolSO;
+  manager->tapEffectTemplate = effect;
+  Listen(assets.channels.mouseDownEvent, manager, &TapEffectManager::OnTouchDown);
+
+  auto* effects = scene.CreateGameObject("ParticlesEffectsManager")->AddComponent<ParticlesEffectsManager>();
+  effects->dynamicPoolSO = &assets.dynamicPoolSO;
+  effects->poolHolder = &effects->transform();
+  Listen(assets.channels.particleEffectVector3GameEvent, effects, &ParticlesEffectsManager::SpawnParticles);
+}
+
+void BuildAudio(engine::Scene& scene, Assets& assets, engine::Transform* templates) {
+  engine::GameObject* object = scene.CreateGameObject("AudioManager");
+  auto* audio = object->AddComponent<AudioManager>();
+  audio->dynamicPoolSO = &assets.dynamicPoolSO;
+  audio->playerPrefSO = &assets.playerPrefSO;
+  audio->bgmAudioSource = object->AddComponent<engine::AudioSource>();
+  audio->bgmAudioSource->playOnAwake = false;
+  audio->bgmAudioSource->SetLoop(true);
+  auto* sfx = scene.CreateGameObject("SfxPlayer", templates)->AddComponent<engine::AudioSource>();
+  sfx->playOnAwake = false;
+  audio->sfxAudioSourceTemplate = sfx;
+
+  ChannelCatalogue& c = assets.channels;
+  Listen(c.initManagersEvent, audio, &AudioManager::Init);
+  Listen(c.playBGMEvent, audio, &AudioManager::PlayBgm);
+  Listen(c.playSoundEvent, audio, &AudioManager::PlaySfx);
+  Listen(c.playContinuousSoundEvent, audio, &AudioManager::PlayContinousSfx);
+  Listen(c.updateSfxVolumeEvent, audio, &AudioManager::UpdateSfxVolume);
+  Listen(c.updateBgmVolumeEvent, audio, &AudioManager::UpdateBgmVolume);
+}
+
+void BuildBorders(engine::Scene& scene) {
+  constexpr BorderType SIDES[] = {BorderType::Top, BorderType::Left, BorderType::Right, BorderType::Bottom};
+  engine::GameObject* walls = scene.CreateGameObject("Borders");
+  for (BorderType side : SIDES) {
+    engine::GameObject* wall = scene.CreateGameObject("Border", &walls->transform());
+    wall->AddComponent<engine::BoxCollider2D>();
+    wall->AddComponent<Border>()->borderType = side;
+  }
 }
 
 }  // namespace
 
 SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimations& animations) {
   SceneParts parts;
-  engine::ui::CreateEventSystem(scene);  // first, so controls take their touches before the game
+  // First, so controls take their touches before anything else updates.
+  engine::EventSystem* events = engine::ui::CreateEventSystem(scene);
   BuildCamera(scene, parts);
   BuildBackground(scene, assets);
-  BuildInput(scene, assets);
+  // Templates of pooled objects stay off; the pools copy them.
+  engine::GameObject* templates = scene.CreateGameObject("Templates");
+  BuildInput(scene, assets, *events);
+  BuildTapEffects(scene, assets, &templates->transform());
+  BuildAudio(scene, assets, &templates->transform());
+  BuildBorders(scene);
   BuildMenus(scene, assets, parts);
   BuildPerks(scene, assets, parts);
   BuildGameLoop(scene, assets, parts);
   BuildAlpaca(scene, assets, animations, parts);
-  WireAlpaca(scene, assets, parts);
+  WireAlpaca(scene, assets, parts, &templates->transform());
   BuildHudCanvas(scene, assets, parts);
   BuildPreloader(scene, assets, parts);
+  templates->SetActive(false);
   return parts;
 }
 

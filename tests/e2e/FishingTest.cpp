@@ -11,10 +11,6 @@
 #include "framework/Listen.h"
 #include "screens/InGameUi.h"
 
-#if __has_include("scenery/DamageText.h")
-#include "scenery/DamageText.h"
-#define DRIFTLINE_HAS_DAMAGE_TEXT 1
-#endif
 
 namespace driftline::e2e {
 namespace {
@@ -46,16 +42,15 @@ TEST_F(FishingTest, ATapAtStageZeroDealsOnePointFiveAndShowsIt) {
   EXPECT_EQ(hud().fishHpText->text(), Hp("8.5"));
   EXPECT_FLOAT_EQ(hud().fishMeter->value(), 0.15f);
   EXPECT_DOUBLE_EQ(assets().playerPrefSO.TotalActiveDamage().ToDouble(), 1.5);
-#ifdef DRIFTLINE_HAS_DAMAGE_TEXT
   engine::Transform* holder = parts().alpacanDamageHolder;
   ASSERT_GT(holder->childCount(), 0);
   engine::GameObject& shown = holder->GetChild(holder->childCount() - 1)->gameObject();
   EXPECT_TRUE(shown.activeSelf());
   auto* label = shown.GetComponentInChildren<engine::Text>();
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text().rfind("1.5 <size=15>", 0), 0u) << label->text();
-  EXPECT_FLOAT_EQ(shown.transform().position().y, parts().alpaca->transform().position().y + 1.5f);
-#endif
+  EXPECT_EQ(label->text(), Hp("1.5"));
+  // The boat rocks: the alpaca has moved a little since the number was placed.
+  EXPECT_NEAR(shown.transform().position().y, parts().alpaca->transform().position().y + 1.5f, 0.01);
 }
 
 TEST_F(FishingTest, AMovingFingerDoesNotPull) {
