@@ -26,7 +26,8 @@ void CapsuleCollider2D::GetShapeParts(Vector2 scale, std::vector<ColliderShapePa
   float straight = length - diameter;  // the part between the two caps
   Vector2 c{offset().x * scale.x, offset().y * scale.y};
   if (straight <= 0) {
-    parts.push_back({ColliderShapePart::Kind::Circle, c, {diameter, diameter}});
+    float inside = std::fmin(diameter, length);  // the circle stays inside the size rectangle
+    parts.push_back({ColliderShapePart::Kind::Circle, c, {inside, inside}});
     return;
   }
   Vector2 axis = vertical ? Vector2{0, straight / 2} : Vector2{straight / 2, 0};

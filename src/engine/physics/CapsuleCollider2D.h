@@ -6,7 +6,8 @@ namespace engine {
 enum class CapsuleDirection2D { Vertical, Horizontal };
 
 // A rectangle of `size` with fully rounded ends: along y for Vertical (the caps' diameter is
-// size.x), along x for Horizontal. A capsule shorter than it is wide is a circle.
+// size.x), along x for Horizontal. It always fits its size rectangle: a capsule shorter than
+// it is wide is a circle of the shorter side.
 class CapsuleCollider2D : public ComponentOf<CapsuleCollider2D, Collider2D> {
  public:
   CapsuleCollider2D() = default;
