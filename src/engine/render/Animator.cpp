@@ -139,34 +139,41 @@ void Animator::Advance(float seconds) {
   }
   float remaining = seconds > 0 ? seconds : 0;
   TryTransitions(clipEnded());
+  // Each stretch of playback poses first and fires its events after, so that a handler has
+  // the last word: the bait's end handler puts the bait back, and the idle clip that follows
+  // does not move it again.
   for (int ends = 0;; ++ends) {
     float end = ClipEnd();
+    float from = time_;
     float next = time_ + remaining;
     // Frame times summed in floats land a hair short of the end; that still counts as the end.
     if (next + END_EPSILON < end) {
-      if (!FireEvents(time_, next)) return;
       time_ = next;
-      break;
+      ApplyPose();
+      FireEvents(from, next);
+      return;
     }
     float leftover = std::max(next - end, 0.0f);
-    if (!FireEvents(time_, end)) return;
     time_ = end;
-    ApplyPose();  // the clip's last pose, also when another clip follows at once
+    ApplyPose();
+    if (!FireEvents(from, end)) return;
     if (ends == MAX_CLIP_ENDS_PER_ADVANCE) {
       // A long stall: drop whole loop cycles instead of replaying every one.
-      if (current_->loop && end > 0) time_ = std::fmod(leftover, end);
-      break;
+      if (current_->loop && end > 0) {
+        time_ = std::fmod(leftover, end);
+        ApplyPose();
+      }
+      return;
     }
     if (TryTransitions(true)) {
       remaining = leftover;
       continue;
     }
-    if (!current_->loop || end <= 0) break;  // holds its last pose
+    if (!current_->loop || end <= 0) return;  // holds its last pose
     time_ = 0;
     includeStart_ = true;
     remaining = leftover;
   }
-  ApplyPose();
 }
 
 bool Animator::FireEvents(float from, float to) {
@@ -182,10 +189,7 @@ bool Animator::FireEvents(float from, float to) {
     if (!inWindow) continue;
     Dispatch(event.functionName);
     // A handler that switched clips or switched the animator off ends this advance.
-    if (serial != serial_ || (wasLive && !isActiveAndEnabled())) {
-      if (isActiveAndEnabled()) ApplyPose();
-      return false;
-    }
+    if (serial != serial_ || (wasLive && !isActiveAndEnabled())) return false;
   }
   return true;
 }

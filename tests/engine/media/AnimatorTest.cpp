@@ -185,6 +185,35 @@ TEST_F(AnimatorTest, CatchAndRebornClipEndsCallTheirOwnHandlers) {
   EXPECT_EQ(baitAnimator->currentClipName(), "BaitIdle");
 }
 
+// The bait's end handler puts the bait back where it started; neither the clip's last pose
+// nor the idle clip that follows may move it again.
+struct BaitReset : ComponentOf<BaitReset> {
+  Vector3 initialPosition{0, -2, 0};
+  void OnFishCaughtAnimationEnd() { transform().SetLocalPosition(initialPosition); }
+};
+
+TEST_F(AnimatorTest, EndHandlerHasTheLastWordOverTheClipsPose) {
+  AnimationClip& caught = controller.AddClip(AnimationClip("FishCaught", 0.5f));
+  caught.AddPositionTrack().Key(0, {0, -2, 0}).Key(0.5f, {0, 1, 0});
+  caught.AddEvent(0.5f, "OnFishCaughtAnimationEnd");
+  controller.AddClip(AnimationClip("BaitIdle", 1, true));
+  controller.defaultClip = "BaitIdle";
+  controller.AddTransition(AnimatorTransition::OnTrigger("", "FishCaught", "FishCaught"));
+  controller.AddTransition(AnimatorTransition::AtEnd("FishCaught", "BaitIdle"));
+  Animator* animator = MakeAnimated("Bait");
+  auto* bait = animator->gameObject().AddComponent<BaitReset>();
+  animator->BindEvent("OnFishCaughtAnimationEnd", bait, &BaitReset::OnFishCaughtAnimationEnd);
+
+  animator->SetTrigger("FishCaught");
+  Frames(4);
+  EXPECT_NEAR(bait->transform().localPosition().y, 0.4f, 1e-4f);
+  Frames(1);
+  EXPECT_EQ(bait->transform().localPosition(), bait->initialPosition);
+  Frames(3);
+  EXPECT_EQ(animator->currentClipName(), "BaitIdle");
+  EXPECT_EQ(bait->transform().localPosition(), bait->initialPosition);
+}
+
 TEST_F(AnimatorTest, CopiedObjectCallsItsOwnHandler) {
   controller.AddClip(AnimationClip("Idle", 1, true));
   controller.AddClip(AnimationClip("FishCaught", 0.2f)).AddEvent(0.2f, "End");
