@@ -29,6 +29,8 @@ void ParticlesEffectsManager::SpawnParticles(ParticleEffect particleTemplate, en
   engine::Transform* holder = parent != nullptr ? parent : poolHolder;
   engine::GameObject* effect = dynamicPoolSO->GetObjectFromPool(*particleTemplate, holder, PARTICLE_POOL_LIMIT);
   if (effect == nullptr) return;
+  // An effect taken over at the limit keeps its old parent otherwise, and would vanish with it.
+  if (effect->transform().parent() != holder) effect->transform().SetParent(holder, true);
   effect->transform().SetPosition(pos);
   RestartParticles(*effect);
 }
