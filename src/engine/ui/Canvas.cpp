@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -103,7 +104,10 @@ void Canvas::Layers(const Scene& scene, std::vector<Canvas*>& out) {
   for (Canvas* c : Enabled()) {
     if (&c->scene() == &scene && c->isLayer()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), DrawsBefore);
+  // Insertion sort: a handful of canvases, stable, and no buffer to allocate every frame.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    for (std::size_t j = i; j > 0 && DrawsBefore(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+  }
 }
 
 void Canvas::OnEnable() { Enabled().push_back(this); }

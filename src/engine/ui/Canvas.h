@@ -21,7 +21,7 @@ class Scene;
 // A Canvas below another canvas is placed by its RectTransform like any other object; with
 // overrideSorting it draws and takes touches as a layer of its own at its sortOrder (the
 // drop-down list uses this to float above everything), otherwise it is part of its parent.
-class Canvas : public ComponentOf<Canvas> {
+class Canvas final : public ComponentOf<Canvas> {
  public:
   static constexpr float REFERENCE_WIDTH = 1242;
   static constexpr float REFERENCE_HEIGHT = 2688;

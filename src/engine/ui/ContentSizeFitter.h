@@ -6,7 +6,7 @@ namespace engine {
 // Sizes its object to what the contents need: the preferred size of the object's layout
 // group, or else of its Text. A scroll view's content uses it so that it grows with its
 // rows. The rect keeps its pivot in place (pivot y 1 grows downwards).
-class ContentSizeFitter : public ComponentOf<ContentSizeFitter> {
+class ContentSizeFitter final : public ComponentOf<ContentSizeFitter> {
  public:
   enum class FitMode { Unconstrained, PreferredSize };
 

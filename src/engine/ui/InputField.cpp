@@ -101,6 +101,9 @@ void InputField::LateUpdate() {
     return;
   }
   const std::string& typed = Input::inputString();
+  bool backspaceKey = Input::GetKeyDown(KeyCode::Backspace);
+  bool returnKey = Input::GetKeyDown(KeyCode::Return);
+  if (typed.empty() && !backspaceKey && !returnKey) return;
   std::string next = text_;
   bool backspaceInText = false;
   bool submit = false;
@@ -120,8 +123,8 @@ void InputField::LateUpdate() {
       break;
     }
   }
-  if (!backspaceInText && Input::GetKeyDown(KeyCode::Backspace)) utf8::PopBack(next);
-  if (Input::GetKeyDown(KeyCode::Return)) submit = true;
+  if (!backspaceInText && backspaceKey) utf8::PopBack(next);
+  if (returnKey) submit = true;
   Commit(std::move(next), true);
   if (submit) DeactivateInputField();
 }

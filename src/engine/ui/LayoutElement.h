@@ -5,7 +5,7 @@ namespace engine {
 
 // Per-child settings for the layout groups. Sizes below zero mean "not set": the group
 // then uses the child's current size.
-class LayoutElement : public ComponentOf<LayoutElement> {
+class LayoutElement final : public ComponentOf<LayoutElement> {
  public:
   bool ignoreLayout = false;  // the group neither places nor counts this child
   float preferredWidth = -1;

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiLookup.h"
 
 namespace engine {
 
@@ -27,26 +28,26 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& child = t.GetChild(i)->gameObject();
     if (!child.activeInHierarchy()) continue;
-    RectTransform* rt = child.GetComponent<RectTransform>();
+    RectTransform* rt = FindExact<RectTransform>(child);
     if (rt == nullptr) continue;
-    const LayoutElement* element = child.GetComponent<LayoutElement>();
+    const LayoutElement* element = FindExact<LayoutElement>(child);
     if (element != nullptr && element->enabled() && element->ignoreLayout) continue;
     children_.push_back(rt);
   }
   return children_;
 }
 
-Vector2 LayoutGroup::ChildSize(const RectTransform& child) {
-  Vector2 size = child.Resolve(child.parentCanvasRect()).size();
-  if (const LayoutElement* e = child.GetComponent<LayoutElement>(); e != nullptr && e->enabled()) {
+Vector2 LayoutGroup::ChildSize(const RectTransform& child, const UiRect& groupRect) {
+  Vector2 size = child.Resolve(groupRect).size();
+  if (const LayoutElement* e = FindExact<LayoutElement>(child.gameObject()); e != nullptr && e->enabled()) {
     if (e->preferredWidth >= 0) size.x = e->preferredWidth;
     if (e->preferredHeight >= 0) size.y = e->preferredHeight;
   }
   return size;
 }
 
-void LayoutGroup::PlaceChild(RectTransform& child, Vector2 offset, Vector2 size) {
-  Vector2 before = child.Resolve(child.parentCanvasRect()).size();
+void LayoutGroup::PlaceChild(RectTransform& child, const UiRect& groupRect, Vector2 offset, Vector2 size) {
+  Vector2 before = child.Resolve(groupRect).size();
   child.SetAnchors({0, 1}, {0, 1});
   child.sizeDelta = size;
   child.anchoredPosition = {offset.x + size.x * child.pivot.x, -offset.y - size.y * (1 - child.pivot.y)};
@@ -58,11 +59,12 @@ void LayoutGroup::PlaceChild(RectTransform& child, Vector2 offset, Vector2 size)
 // ---- LinearLayoutGroup --------------------------------------------------------------
 
 Vector2 LinearLayoutGroup::PreferredSize() const {
+  UiRect rect = CanvasRectOf(gameObject());
   const std::vector<RectTransform*>& kids = LayoutChildren();
   float along = 0;
   float across = 0;
   for (const RectTransform* kid : kids) {
-    Vector2 s = ChildSize(*kid);
+    Vector2 s = ChildSize(*kid, rect);
     along += Along(s, axis_);
     across = std::max(across, Along(s, 1 - axis_));
   }
@@ -79,7 +81,7 @@ void LinearLayoutGroup::ApplyLayout() {
   Vector2 fromTopLeft{frac.x, 1 - frac.y};
   const std::vector<RectTransform*>& kids = LayoutChildren();
   float total = 0;
-  for (const RectTransform* kid : kids) total += Along(ChildSize(*kid), axis_);
+  for (const RectTransform* kid : kids) total += Along(ChildSize(*kid, rect), axis_);
   if (!kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
 
   float cursor = Along(Vector2{padding.left, padding.top}, axis_) +
@@ -87,13 +89,13 @@ void LinearLayoutGroup::ApplyLayout() {
   int across = 1 - axis_;
   for (std::size_t i = 0; i < kids.size(); ++i) {
     RectTransform& kid = *kids[i];
-    Vector2 s = ChildSize(kid);
+    Vector2 s = ChildSize(kid, rect);
     if (childControlAcross) (across == 0 ? s.x : s.y) = Along(inner, across);
     float side = Along(Vector2{padding.left, padding.top}, across) +
                  (Along(inner, across) - Along(s, across)) * Along(fromTopLeft, across);
     Vector2 offset = axis_ == 1 ? Vector2{side, cursor} : Vector2{cursor, side};
     cursor += Along(s, axis_) + spacing;
-    PlaceChild(kid, offset, s);
+    PlaceChild(kid, rect, offset, s);
   }
 }
 
@@ -142,7 +144,7 @@ void GridLayoutGroup::ApplyLayout() {
   for (int i = 0; i < n; ++i) {
     Vector2 cell{static_cast<float>(i % cols), static_cast<float>(i / cols)};
     Vector2 offset{start.x + cell.x * (cellSize.x + spacing.x), start.y + cell.y * (cellSize.y + spacing.y)};
-    PlaceChild(*kids[static_cast<std::size_t>(i)], offset, cellSize);
+    PlaceChild(*kids[static_cast<std::size_t>(i)], rect, offset, cellSize);
   }
 }
 
@@ -172,13 +174,13 @@ void RebuildLayout(GameObject& root) {
   if (!root.activeInHierarchy()) return;
   Transform& t = root.transform();
   for (int i = 0; i < t.childCount(); ++i) RebuildLayout(t.GetChild(i)->gameObject());
-  if (auto* fitter = root.GetComponent<ContentSizeFitter>(); fitter != nullptr && fitter->isActiveAndEnabled()) {
+  if (auto* fitter = FindExact<ContentSizeFitter>(root); fitter != nullptr && fitter->isActiveAndEnabled()) {
     fitter->ApplyLayout();
   }
   if (auto* group = root.GetComponent<LayoutGroup>(); group != nullptr && group->isActiveAndEnabled()) {
     group->ApplyLayout();
   }
-  if (auto* scroll = root.GetComponent<ScrollView>(); scroll != nullptr && scroll->isActiveAndEnabled()) {
+  if (auto* scroll = FindExact<ScrollView>(root); scroll != nullptr && scroll->isActiveAndEnabled()) {
     scroll->ClampContent();
   }
 }

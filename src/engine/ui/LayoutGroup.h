@@ -38,12 +38,13 @@ class LayoutGroup : public Component {
 
   // The children taken part in layout, in sibling order (into a reused buffer).
   const std::vector<RectTransform*>& LayoutChildren() const;
-  // A child's size as the group sees it: its LayoutElement's preferred size, else its rect.
-  static Vector2 ChildSize(const RectTransform& child);
+  // A child's size as the group sees it (groupRect: the group's own canvas rect): its
+  // LayoutElement's preferred size, else its rect.
+  static Vector2 ChildSize(const RectTransform& child, const UiRect& groupRect);
   // Anchors the child at the group's top-left corner and puts its rect's top-left corner
   // at offset (x right, y down from the top) with the given size. A child whose size
   // changed is laid out again inside.
-  static void PlaceChild(RectTransform& child, Vector2 offset, Vector2 size);
+  static void PlaceChild(RectTransform& child, const UiRect& groupRect, Vector2 offset, Vector2 size);
 
  private:
   mutable std::vector<RectTransform*> children_;

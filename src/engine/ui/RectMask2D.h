@@ -5,6 +5,6 @@ namespace engine {
 
 // Clips the widgets below its object to the object's rect: outside it they are not drawn
 // and take no touches. Scroll views clip to their viewport without one.
-class RectMask2D : public ComponentOf<RectMask2D> {};
+class RectMask2D final : public ComponentOf<RectMask2D> {};
 
 }  // namespace engine

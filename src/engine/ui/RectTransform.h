@@ -21,7 +21,7 @@ class Canvas;
 //   top edge bar   anchors (0,1)-(1,1), pivot (0.5,1), sizeDelta (0, height)
 //   centred box    anchors (0.5,0.5), pivot (0.5,0.5), sizeDelta (w, h)
 // An object without a RectTransform under a canvas fills its parent's rect.
-class RectTransform : public ComponentOf<RectTransform> {
+class RectTransform final : public ComponentOf<RectTransform> {
  public:
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};

@@ -16,7 +16,7 @@ class RectTransform;
 // Usual set-up (UiBuilder's CreateScrollView): scroll object (with an Image, so drags on
 // empty space are caught) > viewport (full stretch) > content (anchors top edge, pivot
 // (0.5, 1), VerticalLayoutGroup, ContentSizeFitter vertical).
-class ScrollView : public ComponentOf<ScrollView, UiBehaviour> {
+class ScrollView final : public ComponentOf<ScrollView, UiBehaviour> {
  public:
   RectTransform* content = nullptr;
   RectTransform* viewport = nullptr;  // nullptr: the scroll view's own rect

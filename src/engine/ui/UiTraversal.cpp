@@ -1,5 +1,7 @@
 #include "engine/ui/UiTraversal.h"
 
+#include <typeinfo>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiLookup.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -18,31 +21,53 @@ std::vector<Canvas*>& LayerBuffer() {
   return layers;
 }
 
+// Walks one layer top-down, resolving each rect from its parent's (so every rect costs one
+// step, not a walk to the root) and converting to screen pixels with the layer's scale.
 struct Walker {
   std::vector<UiDrawItem>& out;
   const Canvas* layer;
-  const Canvas* root;
+  float scale;
+  Vector2 origin;
+
+  UiRect ToScreen(const UiRect& r) const {
+    return {origin.x + r.x * scale, origin.y + r.y * scale, r.width * scale, r.height * scale};
+  }
 
   void Visit(GameObject& object, const UiRect& rect, UiRect clip) {
+    UiRect screen = ToScreen(rect);
+    ScrollView* scroll = nullptr;
+    bool masks = false;
     for (int i = 0; i < object.componentCount(); ++i) {
-      auto* widget = dynamic_cast<Widget*>(object.GetComponentAt(i));
-      if (widget == nullptr || !widget->isActiveAndEnabled()) continue;
-      out.push_back({widget, layer, CanvasToScreen(root, rect), clip});
+      Component* c = object.GetComponentAt(i);
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(RectTransform)) continue;  // the common case, cheaply
+      if (type == typeid(ScrollView)) {
+        if (c->isActiveAndEnabled()) scroll = static_cast<ScrollView*>(c);
+      } else if (type == typeid(RectMask2D)) {
+        masks = masks || c->isActiveAndEnabled();
+      } else if (auto* widget = dynamic_cast<Widget*>(c)) {
+        if (widget->isActiveAndEnabled()) out.push_back({widget, layer, screen, clip});
+      }
     }
-    if (auto* mask = object.GetComponent<RectMask2D>(); mask != nullptr && mask->isActiveAndEnabled()) {
-      clip = UiRect::Intersect(clip, CanvasToScreen(root, rect));
-    }
-    if (auto* scroll = object.GetComponent<ScrollView>(); scroll != nullptr && scroll->isActiveAndEnabled()) {
-      clip = UiRect::Intersect(clip, scroll->viewportScreenRect());
-    }
+    if (masks) clip = UiRect::Intersect(clip, screen);
+    if (scroll != nullptr) clip = UiRect::Intersect(clip, ToScreen(scroll->viewportCanvasRect()));
     Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) {
       GameObject& child = t.GetChild(i)->gameObject();
       if (!child.activeInHierarchy()) continue;
-      if (auto* nested = child.GetComponent<Canvas>(); nested != nullptr && nested->isActiveAndEnabled() && nested->isLayer()) {
-        continue;  // drawn as its own layer
+      const RectTransform* rt = nullptr;
+      bool ownLayer = false;
+      for (int k = 0; k < child.componentCount(); ++k) {
+        Component* c = child.GetComponentAt(k);
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(RectTransform)) {
+          if (rt == nullptr) rt = static_cast<RectTransform*>(c);
+        } else if (type == typeid(Canvas)) {
+          auto* nested = static_cast<Canvas*>(c);
+          ownLayer = ownLayer || (nested->isActiveAndEnabled() && nested->overrideSorting);
+        }
       }
-      const RectTransform* rt = child.GetComponent<RectTransform>();
+      if (ownLayer) continue;  // drawn as a layer of its own
       Visit(child, rt != nullptr ? rt->Resolve(rect) : rect, clip);
     }
   }
@@ -64,7 +89,8 @@ void CollectUiDrawItems(Scene& scene, std::vector<UiDrawItem>& out, bool withLay
   std::vector<Canvas*>& layers = LayerBuffer();
   Canvas::Layers(scene, layers);
   for (Canvas* layer : layers) {
-    Walker walker{out, layer, layer->rootCanvas()};
+    const Canvas* root = layer->rootCanvas();
+    Walker walker{out, layer, root->scaleFactor(), root->screenRect().min()};
     walker.Visit(layer->gameObject(), CanvasRectOf(layer->gameObject()), UiRect::Unbounded());
   }
 }

@@ -2,10 +2,11 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLookup.h"
 
 namespace engine {
 
-RectTransform* Widget::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Widget::rectTransform() const { return FindExact<RectTransform>(gameObject()); }
 
 Canvas* Widget::canvas() const { return RootCanvasOf(gameObject()); }
 
