@@ -155,8 +155,14 @@ void BuildBossButtons(engine::Scene& scene, engine::Transform* root, Assets& ass
 void BuildBossEffect(engine::Scene& scene, engine::Transform* root, Assets& assets, InGameUi& hud) {
   engine::GameObject* effect = scene.CreateGameObject("BossScreenEffect", root);
   auto* particles = effect->AddComponent<engine::ParticleSystem>();
-  particles->playOnAwake = false;
-  (void)assets;
+  particles->playOnAwake = false;  // the boss look starts it
+  particles->emissionRate = 6;
+  particles->maxParticles = 24;
+  particles->startLifetime = {2.5f, 3.5f};
+  particles->startSpeed = {0.4f, 0.8f};
+  particles->shapeRadius = 2;
+  particles->spreadAngle = 40;
+  particles->sprite = assets.SpriteAt("particles/bubble.svg");
   hud.bossScreenEffect = particles;
 }
 

@@ -62,13 +62,38 @@ void BuildBackground(engine::Scene& scene, Assets& assets) {
   background->transform().SetLocalScale({1.19f, 1.19f, 1});
 }
 
-// Effects are templates kept off; the effects manager copies them from its pools.
-ParticleEffect EffectTemplate(engine::Scene& scene, engine::Transform* holder, const char* name, int burst) {
-  engine::GameObject* object = scene.CreateGameObject(name, holder);
-  auto* particles = object->AddComponent<engine::ParticleSystem>();
-  particles->playOnAwake = true;
+// A one-shot burst of sprites: effects are templates kept off, the effects manager copies
+// them from its pools and restarts them where they are asked for.
+struct Burst {
+  const char* name;
+  const char* sprite;
+  int count;
+  float lifetime;
+  float speed;
+  float gravity;
+};
+
+engine::ParticleSystem* AddBurst(engine::GameObject& object, Assets& assets, const Burst& burst) {
+  auto* particles = object.AddComponent<engine::ParticleSystem>();
   particles->loop = false;
-  particles->burstCount = burst;
+  particles->duration = burst.lifetime;
+  particles->emissionRate = 0;
+  particles->burstCount = burst.count;
+  particles->maxParticles = burst.count;
+  particles->startLifetime = {burst.lifetime * 0.7f, burst.lifetime};
+  particles->startSpeed = {burst.speed * 0.6f, burst.speed};
+  particles->startSize = {0.15f, 0.3f};
+  particles->gravityModifier = burst.gravity;
+  particles->endColor = engine::Color::White().WithAlpha(0);
+  particles->worldSpace = true;
+  particles->sprite = assets.SpriteAt(burst.sprite);
+  particles->sortingOrder = 30;
+  return particles;
+}
+
+ParticleEffect EffectTemplate(engine::Scene& scene, engine::Transform* templates, Assets& assets, const Burst& burst) {
+  engine::GameObject* object = scene.CreateGameObject(burst.name, templates);
+  AddBurst(*object, assets, burst);
   return object;
 }
 
@@ -151,9 +176,9 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts, engine:
   parts.alpacanDamageHolder = &holder->transform();
   alpaca.alpacanDamageHolder = &holder->transform();
 
-  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, "FishingFx", 6);
-  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, "LevelUpFx", 16);
-  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, "GoldSpawnFx", 10);
+  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, assets, {"FishingFx", "particles/droplet.svg", 6, 0.5f, 2, 0.4f});
+  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets, {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
+  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets, {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
 
   engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
   auto* label = number->AddComponent<engine::Text>();
@@ -284,9 +309,8 @@ void BuildTapEffects(engine::Scene& scene, Assets& assets, engine::Transform* te
   auto* manager = scene.CreateGameObject("TapEffectManager")->AddComponent<TapEffectManager>();
   manager->poolSO = &assets.dynamicPoolSO;
   engine::GameObject* tap = scene.CreateGameObject("TapEffect", templates);
-  auto* particles = tap->AddComponent<engine::ParticleSystem>();
-  particles->loop = false;
-  particles->burstCount = 4;
+  engine::ParticleSystem* ring = AddBurst(*tap, assets, {"TapEffect", "particles/tap_ring.svg", 1, 0.35f, 0, 0});
+  ring->endSizeMultiplier = 3;
   auto* effect = tap->AddComponent<TapEffect>();
   effect->poolSO = &assets.dynamicPoolSO;
   manager->tapEffectTemplate = effect;

@@ -1,0 +1,47 @@
+// The reborn sequence through the composed scene: the loop closes the screens, the boat
+// takes the alpaca home, and the end of that animation starts the loop again.
+#include <gtest/gtest.h>
+
+#include "core/BaitController.h"
+#include "core/FishingLine.h"
+#include "core/GameScene.h"
+#include "core/GameStateSO.h"
+#include "e2e/GameFixture.h"
+#include "engine/ui/Text.h"
+#include "game/Animations.h"
+#include "screens/InGameUi.h"
+
+namespace driftline::e2e {
+namespace {
+
+class RebornTest : public GameFixture {};
+
+TEST_F(RebornTest, TheBoatGoesHomeAndTheLoopStartsAgainWhenItIsBack) {
+  StartGame();
+  user().stage = 123;
+  user().unlocked_stage = 123;
+  parts().gameScene->InitStage();
+  user().Reborn();
+  assets().channels.rebornEvent.Raise();
+
+  EXPECT_FALSE(parts().inGameUi->gameObject().activeSelf());  // every screen closed
+  EXPECT_FALSE(parts().baitController->gameObject().activeSelf());
+  EXPECT_FALSE(parts().fishingLine->gameObject().activeSelf());
+
+  StepSeconds(GameAnimations::GO_HOME_SECONDS / 2);
+  EXPECT_FALSE(parts().baitController->gameObject().activeSelf());
+
+  StepSeconds(GameAnimations::GO_HOME_SECONDS / 2 + 0.1);
+  EXPECT_TRUE(parts().baitController->gameObject().activeSelf());
+  EXPECT_TRUE(parts().fishingLine->gameObject().activeSelf());
+  EXPECT_TRUE(parts().inGameUi->gameObject().activeSelf());
+  EXPECT_EQ(user().stage, 0);
+  EXPECT_EQ(parts().inGameUi->subStageText->text(), "1/10");
+  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
+
+  Tap();  // and the alpaca fishes on
+  EXPECT_LT(assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
+}
+
+}  // namespace
+}  // namespace driftline::e2e
