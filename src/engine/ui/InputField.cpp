@@ -134,8 +134,14 @@ void InputField::OnEnable() {
   ShowText();
 }
 
+// Switched off (its screen closed): editing ends as if the player had tapped elsewhere.
+// Being destroyed: the focus just goes; listeners may belong to what is being torn down.
 void InputField::OnDisable() {
-  DeactivateInputField();
+  if (isBeingDestroyed()) {
+    focused_ = false;
+  } else {
+    DeactivateInputField();
+  }
   Selectable::OnDisable();
 }
 

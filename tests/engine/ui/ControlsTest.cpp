@@ -278,6 +278,19 @@ TEST(InputFieldTest, FocusComesWithATapAndGoesWithATapElsewhere) {
   EXPECT_FALSE(w.field->isFocused());
 }
 
+TEST(InputFieldTest, ClosingTheScreenEndsTheEditButDestroyingItIsQuiet) {
+  FieldScreen w;
+  w.Focus();
+  w.Type("44");
+  w.field->gameObject().SetActive(false);
+  EXPECT_EQ((std::vector<std::string>{"44"}), w.ends);
+  w.field->gameObject().SetActive(true);
+  w.Focus();
+  w.scene().Destroy(&w.field->gameObject());
+  w.Frame();
+  EXPECT_EQ(1u, w.ends.size());
+}
+
 TEST(InputFieldTest, SetTextIsFilteredToo) {
   FieldScreen w;
   w.field->contentType = InputField::ContentType::IntegerNumber;
