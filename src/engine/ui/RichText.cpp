@@ -1,6 +1,5 @@
 #include "engine/ui/RichText.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
