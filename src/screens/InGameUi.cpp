@@ -84,11 +84,14 @@ void InGameUi::UpdateFishHp() {
     fishMeter->SetValueWithoutNotify(static_cast<float>(taken));
   }
   if (fishHpText == nullptr) return;
-  std::string text = current.ToGameNotation();
-  text += " <size=15>";
-  text += Localized("Metres Left");
-  text += "</size >";
-  fishHpText->SetText(std::move(text));
+  // Built in a kept buffer: a boss changes the hit points every frame, and the label then
+  // costs one copy instead of a string grown piece by piece.
+  fishHpBuffer.clear();
+  fishHpBuffer += current.ToGameNotation();
+  fishHpBuffer += " <size=15>";
+  fishHpBuffer += Localized("Metres Left");
+  fishHpBuffer += "</size >";
+  if (fishHpBuffer != fishHpText->text()) fishHpText->SetText(fishHpBuffer);
 }
 
 void InGameUi::UpdateDps() {

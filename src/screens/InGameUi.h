@@ -89,6 +89,7 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   const PerkModel* adPerkModel = nullptr;
   engine::DateTime adPerkEndTime;
   int shownAdPerkSeconds = -1;  // the caption is rewritten only when its number changes
+  std::string fishHpBuffer;
 };
 
 }  // namespace driftline
