@@ -42,6 +42,7 @@ struct SceneParts {
   InGameUi* inGameUi = nullptr;
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
+  engine::GameObject* loadingText = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/AudioManager.h"
 #include "framework/InputManager.h"
@@ -31,6 +32,7 @@
 #include "scenery/Border.h"
 #include "scenery/DamageText.h"
 #include "screens/InGameUi.h"
+#include "screens/LocalizationService.h"
 
 namespace driftline {
 
@@ -221,6 +223,7 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   preloader->openMenuWithDataEvent = &c.openMenuWithDataEvent;
   preloader->networkSaveMeEvent = &c.networkSaveMeEvent;
   preloader->refreshPlayerInfoEvent = &c.refreshPlayerInfoEvent;
+  preloader->loadingText = parts.loadingText;
   parts.preloader = preloader;
 }
 
@@ -283,11 +286,24 @@ void BuildMenus(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   Listen(c.updateLocaleEvent, menus, &MenuManager::UpdateLocalization);
 }
 
+// The preloader's label, shown while the background start-up chain runs.
+engine::GameObject* BuildLoadingText(engine::Scene& scene, Assets& assets, engine::Canvas& canvas) {
+  engine::RectTransform* area = engine::ui::CreateUiObject(scene, "LoadingText", &canvas.transform());
+  area->Pin({0.5f, 0}, {0.5f, 0}, {600, 80}, {0, 60});
+  const std::string& label = assets.localization != nullptr ? assets.localization->GetTextByKey("Loading") : "";
+  engine::Text* text = engine::ui::CreateText(scene, "Label", &area->transform(), label, 40);
+  engine::ui::RectOf(text->transform())->Stretch();
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->color = engine::Color{1, 1, 1, 0.85f};
+  return &area->gameObject();
+}
+
 void BuildHudCanvas(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   parts.hudCanvas = engine::ui::CreateCanvas(scene, "HudCanvas", 0);
   InGameUi* hud = BuildHud(scene, *parts.hudCanvas, assets);
   parts.inGameUi = hud;
   parts.menuManager->menus.push_back(hud);
+  parts.loadingText = BuildLoadingText(scene, assets, *parts.hudCanvas);
 
   ChannelCatalogue& c = assets.channels;
   Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);

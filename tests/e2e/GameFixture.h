@@ -22,10 +22,13 @@ class GameFixture : public ::testing::Test {
 
   GameFixture() : clock(engine::DateTime::FromParts(2026, 3, 14, 10, 0, 0, engine::DateTimeKind::Utc), 0) {}
 
-  // Builds the game and runs its first frame, in which it starts.
-  void StartGame(std::uint32_t seed = 1) {
+  // Builds the game; it starts in its first frame.
+  void BuildGame(std::uint32_t seed = 1) {
     game.reset();
     game = std::make_unique<Game>(folder.path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
+  }
+  void StartGame(std::uint32_t seed = 1) {
+    BuildGame(seed);
     Step(1);
   }
   void QuitGame() { game.reset(); }
