@@ -43,7 +43,8 @@ using engine::Vector3;
 // World placement (the camera shows 10 units of height, about 4.6 of width).
 constexpr Vector3 BOAT_POSITION{-0.9f, 0.1f, 0};
 constexpr Vector3 ALPACA_ON_BOAT{-0.15f, 0.55f, 0};
-constexpr Vector3 ROD_TIP_ON_ALPACA{1.55f, 0.75f, 0};
+// The line ties on at (314, 29) of the 320 x 64 rod art: that point from the sprite centre.
+constexpr Vector3 TIP_ON_ROD{0.96f, 0.02f, 0};
 constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
 
 engine::SpriteRenderer* Sprite(engine::GameObject& object, Assets& assets, const char* file, int order) {
@@ -142,8 +143,8 @@ void BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& ani
   engine::GameObject* rod = scene.CreateGameObject("Rod", &alpacaObject->transform());
   rod->transform().SetLocalPosition({0.55f, 0.3f, 0});
   Sprite(*rod, assets, "rod.svg", 6);
-  engine::GameObject* rodTip = scene.CreateGameObject("RodTip", &alpacaObject->transform());
-  rodTip->transform().SetLocalPosition(ROD_TIP_ON_ALPACA);
+  engine::GameObject* rodTip = scene.CreateGameObject("RodTip", &rod->transform());
+  rodTip->transform().SetLocalPosition(TIP_ON_ROD);
 
   BuildBait(scene, assets, animations, parts);
   BuildLine(scene, *rodTip, parts);
