@@ -80,7 +80,8 @@ void InGameUi::UpdateFishHp() {
   const BigDouble& full = gameStateSO->fishFullHp;
   const BigDouble& current = gameStateSO->FishCurrentHp();
   if (fishMeter != nullptr) {
-    double taken = ((full - current) / full).ToDouble();
+    // No fish set up yet (a language change before the first one): an empty meter.
+    double taken = full > BigDouble::Zero ? ((full - current) / full).ToDouble() : 0;
     fishMeter->SetValueWithoutNotify(static_cast<float>(taken));
   }
   if (fishHpText == nullptr) return;
