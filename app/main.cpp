@@ -3,15 +3,19 @@
 
 #include <filesystem>
 #include <iostream>
+#include <random>
 
 #include "Autoplay.h"
+#include "OffscreenRuns.h"
+#include "ShownScene.h"
+#include "WindowLoop.h"
 #include "device/DataFolder.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Driftline, an idle fishing game"};
   app.set_version_flag("--version", std::string("driftline ") + DRIFTLINE_VERSION);
   std::filesystem::path dataDir = device::DefaultDataFolder();
-  app.add_option("--data-dir", dataDir, "Folder for the player's data")->capture_default_str();
+  CLI::Option* dataDirOption = app.add_option("--data-dir", dataDir, "Folder for the player's data")->capture_default_str();
   bool headless = false;
   app.add_flag("--headless", headless, "Run without a window");
   driftline::AutoplayOptions autoplay;
@@ -19,7 +23,16 @@ int main(int argc, char** argv) {
   CLI::Option* autoplayOption =
       app.add_option("--autoplay", autoplay.seconds, "Play SECONDS of game time at full speed (with --headless)");
   app.add_option("--taps-per-second", autoplay.tapsPerSecond, "Taps of the autoplay")->capture_default_str();
-  app.add_option("--seed", autoplay.seed, "Seed of the random generator")->capture_default_str();
+  CLI::Option* seedOption = app.add_option("--seed", autoplay.seed, "Seed of the random generator")->capture_default_str();
+  std::filesystem::path screenshot;
+  app.add_option("--screenshot", screenshot, "Render off-screen and write the last frame to this PNG file");
+  int frames = 0;
+  app.add_option("--frames", frames, "Frames to run (1/60 s each) for --screenshot (120) or --headless (600)")
+      ->check(CLI::PositiveNumber);
+  std::vector<int> size{414, 896};
+  app.add_option("--size", size, "Width and height of the screenshot in pixels")->expected(2)->capture_default_str();
+  bool demo = false;
+  app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   CLI11_PARSE(app, argc, argv);
 
   if (headless && autoplayOption->count() > 0) {
@@ -28,10 +41,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (!device::EnsureDataFolder(dataDir)) {
+  // Screenshots and headless runs play a fresh temporary player unless a data folder is given.
+  bool offscreen = !screenshot.empty() || headless || !HasDisplay();
+  SceneChoice choice{demo, offscreen && dataDirOption->count() == 0 ? std::filesystem::path() : dataDir,
+                     DRIFTLINE_ASSETS_DIR, seedOption->count() > 0 ? autoplay.seed : std::random_device()()};
+  if (!choice.dataFolder.empty() && !device::EnsureDataFolder(choice.dataFolder)) {
     std::cerr << "driftline: cannot use data folder " << dataDir << "\n";
     return 1;
   }
-  std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << dataDir.string() << "\n";
-  return 0;
+  SceneFactory makeScene = [&choice] { return MakeShownScene(choice); };
+
+  if (!screenshot.empty()) return WriteScreenshot(makeScene, screenshot, frames > 0 ? frames : 120, size[0], size[1]);
+  if (!headless && !HasDisplay()) {
+    std::cout << "driftline: no display ($DISPLAY and $WAYLAND_DISPLAY are unset), running headless\n";
+    headless = true;
+  }
+  if (!headless) {
+    std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << dataDir.string() << "\n";
+    int code = RunWindow(makeScene, std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sounds");
+    if (code != 2) return code;
+    std::cout << "driftline: no window could be opened, running headless\n";
+  }
+  return RunHeadless(makeScene, frames > 0 ? frames : 600);
 }

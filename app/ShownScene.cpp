@@ -1,0 +1,74 @@
+#include "ShownScene.h"
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "core/FishingLine.h"
+#include "engine/scene/Scene.h"
+#include "game/Game.h"
+
+namespace {
+
+class ShownDemo : public ShownScene {
+ public:
+  explicit ShownDemo(const SceneChoice& choice) : demo_(choice.assetsFolder) {}
+  engine::Engine& engine() override { return demo_.engine(); }
+
+ private:
+  DemoScene demo_;
+};
+
+// A data folder that lives as long as one shown game.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("driftline-shown-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class ShownGame : public ShownScene {
+ public:
+  explicit ShownGame(const SceneChoice& choice)
+      : scratch_(choice.dataFolder.empty() ? std::make_optional<ScratchFolder>() : std::nullopt),
+        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
+  engine::Engine& engine() override { return game_.engine(); }
+  engine::WorldLineSource worldLines() const override { return CollectLines; }
+
+ private:
+  // The game's line renderers, as world lines.
+  static void CollectLines(const engine::Scene& scene, std::vector<engine::WorldLine>& out) {
+    for (engine::Component* c : scene.components()) {
+      auto* line = dynamic_cast<const driftline::LineRenderer*>(c);
+      if (line == nullptr || !line->isActiveAndEnabled()) continue;
+      const auto& [from, to] = line->Positions();
+      const auto& rgba = line->color;
+      out.push_back({engine::Vector2(from), engine::Vector2(to), line->width, {rgba[0], rgba[1], rgba[2], rgba[3]},
+                     line->sortingOrder});
+    }
+  }
+
+  std::optional<ScratchFolder> scratch_;  // before game_: the game's files live in it
+  driftline::Game game_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShownScene> MakeShownScene(const SceneChoice& choice) {
+  if (choice.demo) return std::make_unique<ShownDemo>(choice);
+  return std::make_unique<ShownGame>(choice);
+}

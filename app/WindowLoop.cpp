@@ -1,0 +1,74 @@
+#include "WindowLoop.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/sdl/AudioDevice.h"
+#include "engine/input/sdl/SdlInputSource.h"
+#include "engine/render/sdl/SdlRuntime.h"
+#include "engine/render/sdl/WindowRenderer.h"
+#include "engine/runtime/Engine.h"
+
+namespace {
+
+constexpr double LONGEST_FRAME_SECONDS = 0.25;  // after a stall the game does not leap ahead
+constexpr int PAUSED_POLLS_PER_SECOND = 20;
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Runs until quit; the renderer, input and scene are made and torn down here.
+int Loop(const SceneFactory& makeScene) {
+  std::string error;
+  std::unique_ptr<engine::WindowRenderer> window = engine::WindowRenderer::Open({}, &error);
+  if (!window) {
+    std::cerr << "driftline: " << error << "\n";
+    return 2;
+  }
+  engine::SdlInputSource input;
+  std::unique_ptr<ShownScene> scene = makeScene();
+  engine::Engine& engine = scene->engine();
+  engine.SetRenderer(window.get());
+  window->SetWorldLineSource(scene->worldLines());
+  engine.SetInputSource(&input);
+  std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
+            << "); close it to quit\n";
+
+  engine::FrameClock clock;
+  while (!input.quitRequested()) {
+    bool paused = false;
+    if (input.TakePauseChange(paused)) engine.SetPaused(paused);
+    if (engine.paused()) {
+      engine::InputState ignored;
+      input.Poll(ignored);  // the frame does not poll while paused; the window must still answer
+      clock.WaitForFrame(PAUSED_POLLS_PER_SECOND);
+      clock.Reset();
+      continue;
+    }
+    input.SetViewport(window->viewport());
+    engine.Frame(clock.Tick(LONGEST_FRAME_SECONDS));
+    if (!window->vsync()) clock.WaitForFrame(engine.targetFrameRate());
+  }
+  engine.SetRenderer(nullptr);
+  engine.SetInputSource(nullptr);
+  scene.reset();
+  return 0;
+}
+
+}  // namespace
+
+bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
+
+int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& soundsFolder) {
+  std::unique_ptr<engine::AudioOutput> audio = engine::OpenAudioOutput(soundsFolder);
+  engine::AudioOutput::SetCurrent(audio.get());
+  int code = Loop(makeScene);
+  engine::AudioOutput::SetCurrent(nullptr);  // the scene is gone; nothing reports to it any more
+  audio.reset();
+  engine::QuitSdl();
+  return code;
+}
