@@ -68,10 +68,30 @@ TEST_F(PerkTest, ActivatingARunningPerkAgainKeepsOneIconAndOneEffect) {
   const PerkModel& perk = FindPerk(false, false);
   Activate(perk);
   StepSeconds(10);
+  const ActivePerksItem* icon = hud().ActivePerksItems().at(perk.id);
+  engine::DateTime firstEnd = icon->endTime;
   Activate(perk);
   EXPECT_EQ(hud().ActivePerksItems().size(), 1u);
+  EXPECT_NEAR((icon->endTime - firstEnd).TotalSeconds(), 10, 0.05);  // the countdown starts over
   EXPECT_FLOAT_EQ(assets().playerPrefSO.combinedAlpacaAttackMultiplier, perk.alpacaAttackMultiplier);
   EXPECT_EQ(hud().activePerksItemTemplateHolder->childCount(), 2);  // the template and one item
+}
+
+TEST_F(PerkTest, AnInstantPerkPaysAtOnceAndShowsNothing) {
+  StartGame();
+  const PerkModel* chest = nullptr;
+  for (const PerkModel& perk : assets().perkCollection.Array()) {
+    if (!perk.isAdsPerk && perk.duration == 0 && perk.instantLevelUpCostTimesGold > 0) chest = &perk;
+  }
+  ASSERT_NE(chest, nullptr);
+  double pay = user().LevelUpCost().ToDouble() * chest->instantLevelUpCostTimesGold;
+  Activate(*chest);
+  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), pay);
+  EXPECT_EQ(user().GetPerk(chest->id), nullptr);
+  EXPECT_TRUE(hud().ActivePerksItems().empty());
+  EXPECT_FALSE(hud().perkBg->activeSelf());
+  assets().channels.addPerkEvent.Raise(987654);  // not in the catalogue either
+  EXPECT_TRUE(hud().ActivePerksItems().empty());
 }
 
 TEST_F(PerkTest, AnAutomaticAttackPerkPullsAtItsRateUntilItEnds) {
