@@ -77,14 +77,25 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
       tapsAtWarmUp = summary.taps;
     }
     tapCredit += tapsPerFrame;
+    bool tapped = false;
     while (tapCredit >= 1) {
       tapCredit -= 1;
       game.input().Tap(finger, TapPoint());
       finger = (finger + 1) % TAP_FINGERS;
       ++summary.taps;
+      tapped = true;
     }
     clock.AdvanceSeconds(FRAME_SECONDS);
+    std::uint64_t before = engine::AllocationCount();
     game.Frame(FRAME_SECONDS);
+    if (frame < warmUpFrames) continue;
+    std::uint64_t made = engine::AllocationCount() - before;
+    if (tapped) {
+      ++summary.measuredTapFrames;
+      summary.allocationsInTapFrames += made;
+    } else {
+      summary.allocationsInOtherFrames += made;
+    }
   }
   std::uint64_t allocationsAtEnd = engine::AllocationCount();
   summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -119,6 +130,13 @@ void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& s) {
                      s.measuredFrames, s.measuredTaps);
   out << fmt::format("heap allocations per frame after warm-up: {:.3f}\n", perFrame);
   out << fmt::format("heap allocations per tap after warm-up: {:.3f}\n", perTap);
+  std::int64_t otherFrames = s.measuredFrames - s.measuredTapFrames;
+  out << fmt::format("  of which in frames with a tap: {:.3f} per tap frame ({} frames)\n",
+                     s.measuredTapFrames > 0 ? static_cast<double>(s.allocationsInTapFrames) / static_cast<double>(s.measuredTapFrames) : 0,
+                     s.measuredTapFrames);
+  out << fmt::format("  and in the other frames: {:.3f} per frame ({} frames)\n",
+                     otherFrames > 0 ? static_cast<double>(s.allocationsInOtherFrames) / static_cast<double>(otherFrames) : 0,
+                     otherFrames);
 }
 
 }  // namespace driftline

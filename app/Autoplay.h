@@ -29,6 +29,10 @@ struct AutoplaySummary {
   std::int64_t measuredFrames = 0;  // after warm-up
   std::int64_t measuredTaps = 0;
   std::uint64_t allocationsAfterWarmUp = 0;
+  // The same split by frame: frames in which a finger landed, and all the others.
+  std::int64_t measuredTapFrames = 0;
+  std::uint64_t allocationsInTapFrames = 0;
+  std::uint64_t allocationsInOtherFrames = 0;
 };
 
 AutoplaySummary RunAutoplay(const AutoplayOptions& options);
