@@ -24,6 +24,7 @@ struct GameAnimations;
 class GameScene;
 class InGameUi;
 class MenuManager;
+class MessageMenu;
 class PerksManager;
 class PlayerController;
 class Preloader;
@@ -40,6 +41,7 @@ struct SceneParts {
   BaitController* baitController = nullptr;
   FishingLine* fishingLine = nullptr;
   InGameUi* inGameUi = nullptr;
+  MessageMenu* messageMenu = nullptr;
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;

@@ -23,9 +23,12 @@
 #include "framework/ParticlesEffectsManager.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
+#include "framework/Blocker.h"
 #include "framework/MenuManager.h"
+#include "framework/MessageMenu.h"
 #include "game/Animations.h"
 #include "game/Assets.h"
+#include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
 #include "perks/PerksManager.h"
@@ -305,6 +308,9 @@ void BuildHudCanvas(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   parts.inGameUi = hud;
   parts.menuManager->menus.push_back(hud);
   parts.loadingText = BuildLoadingText(scene, assets, *parts.hudCanvas);
+  parts.messageMenu = BuildMessageDialog(scene, assets);
+  parts.menuManager->menus.push_back(parts.messageMenu);
+  parts.menuManager->menus.push_back(BuildBlocker(scene, assets));
 
   ChannelCatalogue& c = assets.channels;
   Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);
