@@ -55,7 +55,8 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
     temporary.emplace();
     dataFolder = temporary->path();
   }
-  engine::TestClock clock(engine::SystemClock().UtcNow(), engine::SystemClock().UtcOffsetMinutes());
+  // A fixed morning, so that runs with the same seed play the same species and compare.
+  engine::TestClock clock(engine::DateTime::FromParts(2026, 1, 5, 9, 0, 0, engine::DateTimeKind::Utc), 0);
   Game game(dataFolder, options.assetsFolder, &clock, options.seed);
 
   AutoplaySummary summary;
