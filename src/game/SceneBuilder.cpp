@@ -31,6 +31,7 @@
 #include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
+#include "game/WorldAnchoredLabel.h"
 #include "perks/PerksManager.h"
 #include "scenery/Border.h"
 #include "scenery/DamageText.h"
@@ -178,7 +179,9 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts, engine:
   alpaca.rebornAnimationEndedEvent = &c.rebornAnimationEndedEvent;
   alpaca.particleEffectVector3GameEvent = &c.particleEffectVector3GameEvent;
 
-  engine::GameObject* holder = scene.CreateGameObject("AlpacaDamageHolder");
+  // On the HUD canvas, above the screen: the numbers are labels pinned over world points.
+  engine::RectTransform* holder = engine::ui::CreateUiObject(scene, "AlpacaDamageHolder", &parts.hudCanvas->transform());
+  holder->Stretch();
   parts.alpacanDamageHolder = &holder->transform();
   alpaca.alpacanDamageHolder = &holder->transform();
 
@@ -187,7 +190,10 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts, engine:
   alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets, {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
 
   engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
+  number->AddComponent<engine::RectTransform>()->Pin({0, 0}, {0.5f, 0.5f}, {420, 110});
+  number->AddComponent<WorldAnchoredLabel>();
   auto* label = number->AddComponent<engine::Text>();
+  label->color = engine::Color{1, 1, 1, 1};
   label->fontSize = 56;
   label->alignment = engine::TextAnchor::MiddleCenter;
   label->wrap = false;
@@ -394,8 +400,8 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildPerks(scene, assets, parts);
   BuildGameLoop(scene, assets, parts);
   BuildAlpaca(scene, assets, animations, parts);
-  WireAlpaca(scene, assets, parts, &templates->transform());
   BuildHudCanvas(scene, assets, parts);
+  WireAlpaca(scene, assets, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
   templates->SetActive(false);
   return parts;

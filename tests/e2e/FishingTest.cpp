@@ -4,6 +4,8 @@
 #include "core/GameScene.h"
 #include "core/GameStateSO.h"
 #include "core/PlayerController.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/Animations.h"
@@ -51,6 +53,11 @@ TEST_F(FishingTest, ATapAtStageZeroDealsOnePointFiveAndShowsIt) {
   EXPECT_EQ(label->text(), Hp("1.5"));
   // The boat rocks: the alpaca has moved a little since the number was placed.
   EXPECT_NEAR(shown.transform().position().y, parts().alpaca->transform().position().y + 1.5f, 0.01);
+  // Drawn with the HUD, over that point of the world as the camera shows it.
+  engine::UiRect onScreen = shown.GetComponent<engine::RectTransform>()->screenRect();
+  engine::Vector3 alpaca = parts().camera->WorldToScreenPoint(parts().alpaca->transform().position());
+  EXPECT_NEAR(onScreen.x + onScreen.width / 2, alpaca.x, 2);
+  EXPECT_GT(onScreen.y + onScreen.height / 2, alpaca.y + 200);
 }
 
 TEST_F(FishingTest, AMovingFingerDoesNotPull) {

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace driftline {
+
+// Keeps a label of the canvas over a point of the world: the object's own position is read
+// as a world position (where the game places it) and its rect is pinned at that point as
+// the main camera shows it, drifting upwards while it is shown. The floating damage numbers
+// use it, so they are drawn with the canvas above the alpaca.
+class WorldAnchoredLabel : public engine::ComponentOf<WorldAnchoredLabel> {
+ public:
+  float riseSpeed = 0.8f;  // world units per real second
+
+ protected:
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  double shownAt = 0;
+};
+
+}  // namespace driftline
