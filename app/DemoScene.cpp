@@ -104,13 +104,20 @@ void DemoScene::BuildWorld() {
   engine::GameObject* alpaca = scene.CreateGameObject("Alpaca", &boat->transform());
   alpaca->transform().SetLocalPosition({-0.25f, 0.62f, 0});
   alpaca->AddComponent<engine::SpriteRenderer>(LoadSprite("alpaca_idle.svg"), 1);
+  // The rod's handle (20, 36 of its art) in the alpaca's hoof (206, 176 of its art).
   engine::GameObject* rod = scene.CreateGameObject("Rod", &alpaca->transform());
-  rod->transform().SetLocalPosition({0.95f, 0.1f, 0});
+  rod->transform().SetLocalPosition({1.25f, 0.13f, 0});
   rod->transform().SetLocalRotation(28);
   rod->AddComponent<engine::SpriteRenderer>(LoadSprite("rod.svg"), 3);
+  engine::GameObject* tip = scene.CreateGameObject("Rod Tip", &rod->transform());
+  tip->transform().SetLocalPosition({0.96f, 0.02f, 0});
+  rodTip_ = &tip->transform();
 
   engine::GameObject* bait = scene.CreateGameObject("Bait");
-  bait->transform().SetPosition({1.75f, 0.55f, 0});
+  bait->transform().SetPosition({1.85f, -1.6f, 0});
+  engine::GameObject* eyelet = scene.CreateGameObject("Eyelet", &bait->transform());
+  eyelet->transform().SetLocalPosition({0, 0.26f, 0});  // the line ties on at (32, 6) of the art
+  bait_ = &eyelet->transform();
   Bob* bob = bait->AddComponent<Bob>();
   bob->height = 0.05f;
   bob->speed = 2.3f;
@@ -162,14 +169,15 @@ void DemoScene::BuildCanvas() {
   chinese->GetComponent<engine::RectTransform>()->Pin({0.5f, 1}, {0.5f, 1}, {960, 120}, {0, -250});
 
   engine::Image* frame = ui::CreateImage(scene, "Meter", root, engine::Color::White(), LoadSprite("ui/meter_frame.svg"));
-  frame->GetComponent<engine::RectTransform>()->Pin({0.5f, 1}, {0.5f, 1}, {900, 112}, {0, -640});
+  frame->GetComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0}, {900, 112}, {0, 600});
   engine::Image* fill = ui::CreateImage(scene, "Fill", &frame->transform(), engine::Color::White(),
                                         LoadSprite("ui/meter_fill.svg"));
   fill->type = engine::Image::Type::Filled;
   fill->GetComponent<engine::RectTransform>()->Stretch();
   engine::Text* metres = ui::CreateText(scene, "Metres", root, "", 64);
   metres->alignment = engine::TextAnchor::MiddleCenter;
-  metres->GetComponent<engine::RectTransform>()->Pin({0.5f, 1}, {0.5f, 1}, {1100, 100}, {0, -770});
+  metres->color = {0.16f, 0.2f, 0.3f, 1};
+  metres->GetComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0}, {1100, 100}, {0, 480});
   auto* meter = frame->gameObject().AddComponent<MeterDemo>();
   meter->fill = fill;
   meter->label = metres;
@@ -187,6 +195,10 @@ void DemoScene::BuildCanvas() {
   engine::Text* hint = ui::CreateText(scene, "Hint", root, "Tap the button · 点一下按钮", 48);
   hint->fontFamily = engine::FontFamily::Latin;
   hint->alignment = engine::TextAnchor::MiddleCenter;
-  hint->color = {1, 1, 1, 0.9f};
+  hint->color = {0.35f, 0.27f, 0.2f, 1};
   hint->GetComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0}, {1100, 90}, {0, 90});
+}
+
+void DemoScene::CollectLines(std::vector<engine::WorldLine>& out) const {
+  out.push_back({Vector2(rodTip_->position()), Vector2(bait_->position()), 0.025f, {0.12f, 0.12f, 0.16f, 1}, 3});
 }

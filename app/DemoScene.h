@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/sdl/WorldLine.h"
 #include "engine/runtime/Engine.h"
 
 // A small scene that shows the engine drawing, sounding and taking input: the alpaca bobbing in
@@ -16,6 +17,8 @@ class DemoScene {
   DemoScene& operator=(const DemoScene&) = delete;
 
   engine::Engine& engine() { return engine_; }
+  // The fishing line from the rod's tip to the bait.
+  void CollectLines(std::vector<engine::WorldLine>& out) const;
 
  private:
   const engine::Sprite* LoadSprite(const std::string& path, float pixelsPerUnit = engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
@@ -26,4 +29,6 @@ class DemoScene {
   std::vector<std::unique_ptr<engine::Sprite>> sprites_;  // before engine_: the scene points at them
   engine::AudioClip click_;
   engine::Engine engine_;
+  engine::Transform* rodTip_ = nullptr;
+  engine::Transform* bait_ = nullptr;
 };

@@ -16,6 +16,9 @@ class ShownDemo : public ShownScene {
  public:
   explicit ShownDemo(const SceneChoice& choice) : demo_(choice.assetsFolder) {}
   engine::Engine& engine() override { return demo_.engine(); }
+  engine::WorldLineSource worldLines() const override {
+    return [this](const engine::Scene&, std::vector<engine::WorldLine>& out) { demo_.CollectLines(out); };
+  }
 
  private:
   DemoScene demo_;

@@ -39,6 +39,9 @@ int Loop(const SceneFactory& makeScene) {
             << "); close it to quit\n";
 
   engine::FrameClock clock;
+  engine::FrameClock wall;
+  double shownSeconds = 0;
+  long frames = 0;
   while (!input.quitRequested()) {
     bool paused = false;
     if (input.TakePauseChange(paused)) engine.SetPaused(paused);
@@ -51,7 +54,15 @@ int Loop(const SceneFactory& makeScene) {
     }
     input.SetViewport(window->viewport());
     engine.Frame(clock.Tick(LONGEST_FRAME_SECONDS));
-    if (!window->vsync()) clock.WaitForFrame(engine.targetFrameRate());
+    // Also with vsync: some drivers claim it without waiting, and a faster display need not
+    // run the game faster than its target.
+    clock.WaitForFrame(engine.targetFrameRate());
+    shownSeconds += wall.Tick(LONGEST_FRAME_SECONDS);
+    ++frames;
+  }
+  if (shownSeconds > 0) {
+    std::cout << "driftline: " << frames << " frames in " << shownSeconds << " s ("
+              << static_cast<int>(frames / shownSeconds + 0.5) << " per second)\n";
   }
   engine.SetRenderer(nullptr);
   engine.SetInputSource(nullptr);

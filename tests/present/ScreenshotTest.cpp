@@ -296,9 +296,11 @@ TEST(ScreenshotTest, UnchangedFramesReuseTexturesAndLayouts) {
   engine::Text* label = engine::ui::CreateText(w.scene(), "Gold", w.root(), "1.5K <size=15>Metres Left</size >", 60);
   PresentWorld::Place(label, {100, 100, 1000, 200});
   w.Frame();
+  EXPECT_EQ(1, w.renderer.spriteLoads());  // a size bucket at once
+  for (int i = 0; i < 5; ++i) w.Frame();
   int loads = w.renderer.spriteLoads();
   int layouts = w.renderer.textLayouts();
-  EXPECT_EQ(1, loads);
+  EXPECT_EQ(2, loads);  // and the exact size once it held
   for (int i = 0; i < 5; ++i) w.Frame();
   label->color = {1, 0, 0, 1};  // colour is applied when copying
   w.Frame();
@@ -336,6 +338,22 @@ TEST(ScreenshotTest, SavePngWritesTheFrameAndReportsFailure) {
   EXPECT_EQ((Vector2{PresentWorld::WIDTH, PresentWorld::HEIGHT}), engine::Sprite::ReadImageSize(file));
   EXPECT_FALSE(w.renderer.SavePng(w.dir.path() / "no" / "folder" / "shot.png"));
   EXPECT_NE(std::string::npos, w.renderer.error().find("shot.png"));
+}
+
+TEST(ScreenshotTest, PngArtDrawsLikeSvgArt) {
+  PresentWorld w;
+  {
+    engine::OffscreenRenderer painter(32, 32, w.dir.path());
+    painter.SetClearColor({0, 0.5f, 1, 1});
+    engine::Scene empty;
+    painter.Render(empty, nullptr);
+    ASSERT_TRUE(painter.SavePng(w.dir.path() / "tile.png"));
+  }
+  engine::Sprite tile("tile", "tile.png", {32, 32}, 32);
+  w.WorldSprite(&tile, {-1, -1, 0});
+  w.Frame();
+  EXPECT_TRUE(Near(w.At(PresentWorld::WorldToPixel({-1, -1})), Rgb(0, 128, 255))) << w.At(PresentWorld::WorldToPixel({-1, -1}));
+  EXPECT_NEAR(w.DrawnAnywhere().width(), PresentWorld::PPU, 2);  // scaled to its world size
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "engine/render/Camera.h"
@@ -53,6 +54,7 @@ const SliceRule* SliceFor(const Sprite& sprite) {
 }
 
 constexpr float CARET_WIDTH = 4;        // canvas units
+constexpr int LINE_TEXELS = 4;
 constexpr double CARET_BLINK_SECONDS = 0.5;
 constexpr std::string_view ENABLED_LOOK = "_enabled.";
 
@@ -63,14 +65,47 @@ void Tint(SDL_Texture* texture, const Color& c) {
   SDL_SetTextureAlphaMod(texture, Channel(c.a));
 }
 
+// Opaque art at full alpha is copied without blending: much cheaper on the software renderer.
+void Prepare(const SpriteTextureCache::Entry& entry, const Color& c, bool turned) {
+  Tint(entry.texture, c);
+  bool copy = entry.opaque && c.a >= 1 && !turned;
+  SDL_SetTextureBlendMode(entry.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+// A rect that is within a pixel of the texture's size becomes exactly that size on whole
+// pixels, so the copy needs no scaling.
+SDL_FRect Snap(SDL_FRect r, const SpriteTextureCache::Entry& entry) {
+  if (std::abs(r.w - static_cast<float>(entry.width)) <= 1 && std::abs(r.h - static_cast<float>(entry.height)) <= 1) {
+    float cx = r.x + r.w / 2;
+    float cy = r.y + r.h / 2;
+    r.w = static_cast<float>(entry.width);
+    r.h = static_cast<float>(entry.height);
+    r.x = std::round(cx - r.w / 2);
+    r.y = std::round(cy - r.h / 2);
+  }
+  return r;
+}
+
 bool IsUnbounded(const UiRect& r) { return r.width > 1e8f || r.height > 1e8f; }
 
 }  // namespace
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer, std::filesystem::path spritesFolder, std::shared_ptr<TextSystem> text)
-    : renderer_(renderer), folder_(spritesFolder), sprites_(renderer, std::move(spritesFolder)), texts_(renderer, std::move(text)) {}
+    : renderer_(renderer), folder_(spritesFolder), sprites_(renderer, std::move(spritesFolder)), texts_(renderer, std::move(text)) {
+  // One texel wide, four tall: clear, white, white, clear. Stretched over a line, its linear
+  // filtering gives the stroke soft edges at any angle.
+  lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, LINE_TEXELS);
+  if (lineTexture_ != nullptr) {
+    const std::array<Uint32, LINE_TEXELS> texels{0x00FFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x00FFFFFF};
+    SDL_UpdateTexture(lineTexture_, nullptr, texels.data(), sizeof(Uint32));
+    SDL_SetTextureBlendMode(lineTexture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(lineTexture_, SDL_ScaleModeLinear);
+  }
+}
 
-SceneDrawer::~SceneDrawer() = default;
+SceneDrawer::~SceneDrawer() {
+  if (lineTexture_ != nullptr) SDL_DestroyTexture(lineTexture_);
+}
 
 void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height) {
   width_ = width;
@@ -87,8 +122,12 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
     CollectSpriteDraws(scene, worldDraws_);
     lines_.clear();
     if (lineSource) lineSource(scene, lines_);
-    std::stable_sort(lines_.begin(), lines_.end(),
-                     [](const WorldLine& a, const WorldLine& b) { return a.sortingOrder < b.sortingOrder; });
+    // Few lines: an insertion sort keeps equal orders in their order and needs no buffer.
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+      auto at = std::upper_bound(lines_.begin(), it, *it,
+                                 [](const WorldLine& a, const WorldLine& b) { return a.sortingOrder < b.sortingOrder; });
+      std::rotate(at, it, it + 1);
+    }
     DrawWorld(*camera);
   }
   DrawUi(scene);
@@ -121,32 +160,34 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
     }
     const SpriteTextureCache::Entry* entry = sprites_.Get(*draw.sprite, {dw, dh});
     if (entry == nullptr) continue;
-    Tint(entry->texture, draw.color);
     int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
+    bool turned = std::abs(draw.rotation) > 0.01f;
+    Prepare(*entry, draw.color, turned);
+    if (!turned && flip == 0) {
+      dst = Snap(dst, *entry);
+      SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dst);
+      continue;
+    }
     // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
-    SDL_RenderCopyExF(renderer_, entry->texture, nullptr, &dst, -draw.rotation, nullptr,
+    SDL_RenderCopyExF(renderer_, entry->texture, nullptr, &dst, turned ? -draw.rotation : 0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
   }
   while (nextLine < lines_.size()) DrawLine(lines_[nextLine++], eye, ppu);
 }
 
 void SceneDrawer::DrawLine(const WorldLine& line, Vector3 eye, float ppu) {
-  auto toScreen = [&](Vector2 p) {
-    return SDL_FPoint{(p.x - eye.x) * ppu + static_cast<float>(width_) / 2,
-                      static_cast<float>(height_) / 2 - (p.y - eye.y) * ppu};
-  };
-  Vector2 along = (line.to - line.from).normalized();
-  if (along == Vector2{} || line.color.a <= 0) return;
-  // At least a pixel wide, so a thin line never vanishes on a small screen.
-  float half = std::max(line.width * ppu, 1.0f) / 2 / ppu;
-  Vector2 side{-along.y * half, along.x * half};
-  SDL_Color c{Channel(line.color.r), Channel(line.color.g), Channel(line.color.b), Channel(line.color.a)};
-  std::array<SDL_Vertex, 4> v{{{toScreen(line.from + side), c, {0, 0}},
-                               {toScreen(line.from - side), c, {0, 0}},
-                               {toScreen(line.to - side), c, {0, 0}},
-                               {toScreen(line.to + side), c, {0, 0}}}};
-  const std::array<int, 6> corners{0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v.data(), 4, corners.data(), 6);
+  Vector2 delta = (line.to - line.from) * ppu;
+  float length = delta.magnitude();
+  if (length < 0.5f || line.color.a <= 0 || lineTexture_ == nullptr) return;
+  Vector2 mid = (line.from + line.to) / 2;
+  float cx = (mid.x - eye.x) * ppu + static_cast<float>(width_) / 2;
+  float cy = static_cast<float>(height_) / 2 - (mid.y - eye.y) * ppu;
+  // The texture's solid middle is half its height: twice the stroke, at least a pixel.
+  float thickness = 2 * std::max(line.width * ppu, 1.0f);
+  SDL_FRect dst{cx - length / 2, cy - thickness / 2, length, thickness};
+  double degrees = -std::atan2(delta.y, delta.x) * 180.0 / std::numbers::pi;
+  Tint(lineTexture_, line.color);
+  SDL_RenderCopyExF(renderer_, lineTexture_, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
   ++stats_.sprites;
 }
 
@@ -246,7 +287,8 @@ void SceneDrawer::DrawImage(const Image& image, const UiRect& rect, float scale)
                    std::max(1, static_cast<int>(std::lround(uv.width * tw))),
                    std::max(1, static_cast<int>(std::lround(uv.height * th)))};
       SDL_FRect dst{shown.x, static_cast<float>(height_) - shown.yMax(), shown.width, shown.height};
-      Tint(entry->texture, color);
+      Prepare(*entry, color, false);
+      if (image.type == Image::Type::Simple) dst = Snap(dst, *entry);
       SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
     }
   }
@@ -273,7 +315,7 @@ void SceneDrawer::DrawSliced(const Sprite& sprite, const UiRect& rect, float sca
   std::array<int, 4> dy{static_cast<int>(std::lround(top)), static_cast<int>(std::lround(top + corner)),
                         static_cast<int>(std::lround(top + rect.height - corner)),
                         static_cast<int>(std::lround(top + rect.height))};
-  Tint(entry->texture, color);
+  Prepare(*entry, color, false);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};

@@ -13,6 +13,7 @@
 #include "engine/ui/UiTraversal.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -63,6 +64,7 @@ class SceneDrawer {
   const Sprite* LookFor(const Image& image);
 
   SDL_Renderer* renderer_;
+  SDL_Texture* lineTexture_ = nullptr;  // a soft-edged stroke, stretched and turned for lines
   std::filesystem::path folder_;
   SpriteTextureCache sprites_;
   TextRenderer texts_;

@@ -13,22 +13,29 @@ struct SDL_Texture;
 
 namespace engine {
 
-// Sprite pixels for one SDL renderer. SVG art is rasterised at the size it is drawn, rounded up
-// to a size bucket, so that a sprite keeps sharp edges at any scale while a sprite whose size
-// animates makes only a handful of textures. PNG files are loaded once as they are.
-// Textures not drawn for a while are let go.
+// Sprite pixels for one SDL renderer. SVG art is rasterised at the size it is drawn: a size
+// that holds for STABLE_FRAMES frames gets a texture of exactly that size (sharp, and copied
+// without scaling, which is what keeps the software renderer fast); a size that keeps
+// changing (a growing particle, a bobbing scale) is served from size buckets, so it makes only
+// a handful of textures. PNG files are loaded once as they are. Textures not drawn for a while
+// are let go.
 class SpriteTextureCache {
  public:
   static constexpr int MIN_BUCKET = 16;
   static constexpr int MAX_BUCKET = 4096;
   static constexpr int EVICT_AFTER_FRAMES = 600;
+  static constexpr int STABLE_FRAMES = 3;
+  static constexpr std::size_t MAX_EXACT_PER_FILE = 8;
 
   struct Entry {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    int bucket = 0;  // 0 for images loaded at their own size
+    int bucket = 0;  // 0 for images loaded at their own size; -1 for an exact size
     int lastUsed = 0;
+    bool opaque = false;  // no pixel lets anything through: may be copied without blending
+    int askedWidth = 0;   // exact-size textures: the size asked for (the art keeps its aspect)
+    int askedHeight = 0;
   };
 
   SpriteTextureCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder);
@@ -54,13 +61,22 @@ class SpriteTextureCache {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  struct Candidate {
+    int width = 0;
+    int height = 0;
+    int streak = 0;  // consecutive frames it was asked for
+    int lastFrame = 0;
+  };
   struct FileEntry {
     bool failed = false;
     bool vector = false;
     std::vector<Entry> sizes;
+    std::vector<Candidate> candidates;
   };
 
   Entry* Load(const Sprite& sprite, FileEntry& file, int bucket, Vector2 targetPixels);
+  Entry* Exact(const Sprite& sprite, FileEntry& file, Vector2 drawnPixels);
+  bool Stable(FileEntry& file, int width, int height);
   std::filesystem::path Resolve(const std::string& path) const;
 
   SDL_Renderer* renderer_;
