@@ -6,16 +6,19 @@
 
 namespace driftline {
 
-void WorldAnchoredLabel::OnEnable() { shownAt = engine::Time::unscaledTime(); }
+void WorldAnchoredLabel::OnEnable() {
+  shownAt = engine::Time::unscaledTime();
+  rect = GetComponent<engine::RectTransform>();
+  canvas = engine::RootCanvasOf(gameObject());
+}
 
 void WorldAnchoredLabel::LateUpdate() {
   const engine::Camera* camera = engine::Camera::main();
-  auto* rect = GetComponent<engine::RectTransform>();
   if (camera == nullptr || rect == nullptr) return;
   engine::Vector3 world = transform().position();
   world.y += riseSpeed * static_cast<float>(engine::Time::unscaledTime() - shownAt);
   engine::Vector3 screen = camera->WorldToScreenPoint(world);
-  engine::Vector2 canvasPoint = engine::ScreenToCanvas(engine::RootCanvasOf(gameObject()), {screen.x, screen.y});
+  engine::Vector2 canvasPoint = engine::ScreenToCanvas(canvas, {screen.x, screen.y});
   rect->anchorMin = rect->anchorMax = {0, 0};
   rect->anchoredPosition = canvasPoint;
 }

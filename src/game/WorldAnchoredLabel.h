@@ -1,6 +1,11 @@
 #pragma once
 #include "engine/scene/Component.h"
 
+namespace engine {
+class Canvas;
+class RectTransform;
+}  // namespace engine
+
 namespace driftline {
 
 // Keeps a label of the canvas over a point of the world: the object's own position is read
@@ -17,6 +22,9 @@ class WorldAnchoredLabel : public engine::ComponentOf<WorldAnchoredLabel> {
 
  private:
   double shownAt = 0;
+  // Looked up when shown: the pool hands the label out under the same holder every time.
+  engine::RectTransform* rect = nullptr;
+  const engine::Canvas* canvas = nullptr;
 };
 
 }  // namespace driftline
