@@ -195,9 +195,14 @@ void SceneDrawer::DrawLine(const WorldLine& line, Vector3 eye, float ppu) {
 
 void SceneDrawer::DrawUi(Scene& scene) {
   CollectUiDrawItems(scene, uiItems_);
+  const Canvas* layer = nullptr;
+  float scale = 1;
   for (const UiDrawItem& item : uiItems_) {
     if (!IsUnbounded(item.clip) && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
-    float scale = item.layer != nullptr ? item.layer->scaleFactor() : 1;
+    if (item.layer != layer) {  // items come layer by layer
+      layer = item.layer;
+      scale = layer != nullptr ? layer->scaleFactor() : 1;
+    }
     if (const auto* image = dynamic_cast<const Image*>(item.widget)) {
       SetClip(item.clip);
       DrawImage(*image, item.rect, scale);
