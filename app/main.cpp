@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 
 #include "Autoplay.h"
@@ -10,6 +11,7 @@
 #include "ShownScene.h"
 #include "WindowLoop.h"
 #include "device/DataFolder.h"
+#include "engine/runtime/Log.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Driftline, an idle fishing game"};
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
   if (!choice.dataFolder.empty() && !device::EnsureDataFolder(choice.dataFolder)) {
     std::cerr << "driftline: cannot use data folder " << dataDir << "\n";
     return 1;
+  }
+  // The player's own runs keep a log beside their data, for reports of what went wrong.
+  if (!choice.dataFolder.empty()) {
+    engine::Log::AddSink(std::make_shared<engine::FileLogSink>(choice.dataFolder / "driftline.log"));
   }
   SceneFactory makeScene = [&choice] { return MakeShownScene(choice); };
 
