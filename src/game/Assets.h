@@ -34,6 +34,7 @@ struct MenuIds {
   StringVariable syncDataMenuID{"SyncDataMenu"};
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
+  StringVariable settingsMenuID{"SettingsMenu"};
 };
 
 // The sounds the composed scene hands out.

@@ -31,6 +31,7 @@
 #include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
+#include "game/ScreensBuilder.h"
 #include "game/WorldAnchoredLabel.h"
 #include "perks/PerksManager.h"
 #include "scenery/Border.h"
@@ -403,6 +404,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildHudCanvas(scene, assets, parts);
   WireAlpaca(scene, assets, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
+  BuildScreens(scene, assets, parts);
   templates->SetActive(false);
   return parts;
 }

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "framework/GameEvent.h"
+#include "framework/Menu.h"
+
+namespace engine {
+class Dropdown;
+}
+
+namespace driftline {
+
+class LocalizationService;
+class PlayerPrefSO;
+class ToggleImageButton;
+
+// Sound on or off, and one of three languages. One button mutes and unmutes music and
+// effects together: any stored effects volume other than 1 counts as off, and the next
+// press sets both volumes to 1.
+class SettingsMenu : public engine::ComponentOf<SettingsMenu, Menu> {
+ public:
+  PlayerPrefSO* playerPrefSO = nullptr;
+  // Its options are listed in the order of languageList.
+  engine::Dropdown* languageDropdown = nullptr;
+  ToggleImageButton* toggleSfxButton = nullptr;
+  GameEvent* updateLocaleEvent = nullptr;
+  GameEvent* updateSfxVolumeEvent = nullptr;
+  GameEvent* updateBgmVolumeEvent = nullptr;
+  // The service to switch; the process-wide one when not set.
+  LocalizationService* localization = nullptr;
+
+  // Drop-down index 0, 1, 2.
+  const std::vector<std::string> languageList{"EN", "ZH_TW", "ZH_CN"};
+
+  // Shows the stored settings: the current language in the drop-down, the sound toggle.
+  void Init() override;
+  using Menu::OpenMenu;
+  // Shows the settings again, in case they changed while the screen was closed.
+  void OpenMenu() override;
+
+  void OnToggleSoundClick();
+  void OnLocaleButtonValueChanged(int val);
+
+ private:
+  LocalizationService* Service() const;
+  void ShowLanguage();
+  void ShowSound();
+};
+
+}  // namespace driftline
