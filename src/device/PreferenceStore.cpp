@@ -60,7 +60,9 @@ struct PreferenceStore::Impl {
   explicit Impl(std::filesystem::path path) : file(std::move(path)) { Open(); }
 
   void Open() {
-    sqlite::OpenResult opened = sqlite::OpenDurable(file, SCHEMA);
+    // Saved on every catch: a flush to disk per save cost more than the game's frames. The
+    // promise is that a returned set survives the app crashing, which WAL gives without it.
+    sqlite::OpenResult opened = sqlite::OpenDurable(file, SCHEMA, sqlite::Durability::AppCrash);
     if (opened.error.empty()) {
       upsert = sqlite::Prepare(opened.db.get(), UPSERT);
       remove = sqlite::Prepare(opened.db.get(), REMOVE);

@@ -30,7 +30,7 @@ bool Exec(sqlite3* db, std::string_view sql, std::string& error) {
 
 }  // namespace
 
-OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schema) {
+OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schema, Durability durability) {
   OpenResult result;
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -59,10 +59,18 @@ OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schem
     return result;
   }
   // WAL with synchronous FULL: a committed write survives a crash of the app and of the
-  // system. Where WAL is unavailable the rollback journal is just as durable.
+  // system; where WAL is unavailable the rollback journal with FULL is just as durable.
+  // WAL with synchronous NORMAL: a commit is in the log (the operating system holds it)
+  // when the write returns, so it survives the app dying; only the flush to disk waits for
+  // a checkpoint. Without WAL, NORMAL would not be safe, so FULL stays.
   std::string mode;
-  if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", mode, result.error) ||
-      !Exec(db.get(), "PRAGMA synchronous=FULL", result.error) || !Exec(db.get(), schema, result.error)) {
+  if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", mode, result.error)) {
+    result.db = std::move(db);
+    return result;
+  }
+  const bool relaxed = durability == Durability::AppCrash && mode == "wal";
+  if (!Exec(db.get(), relaxed ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", result.error) ||
+      !Exec(db.get(), schema, result.error)) {
     result.db = std::move(db);
     return result;
   }

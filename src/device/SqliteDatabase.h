@@ -23,10 +23,17 @@ struct OpenResult {
   std::string error;  // empty on success
 };
 
+// How far a committed write must survive.
+enum class Durability {
+  AppCrash,   // a crash or kill of the app; a power cut may lose the last commits
+  PowerLoss,  // a crash of the whole system too (one flush to disk per commit)
+};
+
 // Opens (or creates) the file for durable small writes: checks it is a sound database,
-// then WAL journal, synchronous FULL and the schema. A file that fails the check is left
-// exactly as it was.
-OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schema);
+// then WAL journal, the synchronous level for the durability and the schema. A file that
+// fails the check is left exactly as it was.
+OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schema,
+                       Durability durability = Durability::PowerLoss);
 
 Statement Prepare(sqlite3* db, std::string_view sql);
 

@@ -44,6 +44,11 @@ class Component {
   // Marked by Scene::Destroy (itself or its object); goes away at the end of the frame.
   bool isBeingDestroyed() const;
 
+  // Kinds the per-frame user-interface walks ask about. Testing a tag is one load where a
+  // dynamic_cast walks the class chain comparing type names, which dominated the frame.
+  enum Tag : std::uint8_t { TAG_UI_BEHAVIOUR = 1, TAG_WIDGET = 2, TAG_LAYOUT_GROUP = 4, TAG_LAYOUT = 8 };
+  bool HasTag(Tag tag) const { return (tags_ & tag) != 0; }
+
   // Shortcuts to the object's lookups.
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -66,7 +71,9 @@ class Component {
  protected:
   Component() = default;
   // Copies only the enabled flag: a copy is a new component, not yet awake or started.
-  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component(const Component& other) : enabled_(other.enabled_), tags_(other.tags_) {}
+  // For constructors of the tagged kinds; a copy keeps its tags.
+  void AddTag(Tag tag) { tags_ = static_cast<std::uint8_t>(tags_ | tag); }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -84,6 +91,7 @@ class Component {
   GameObject* gameObject_ = nullptr;
   std::int32_t instanceId_ = 0;
   bool enabled_ = true;
+  std::uint8_t tags_ = 0;
   bool awake_ = false;       // Awake has run
   bool live_ = false;        // OnEnable has run and OnDisable has not since
   bool started_ = false;     // Start has run

@@ -126,12 +126,22 @@ void Scene::RefreshComponent(Component& c) {
   }
   bool want = c.awake_ && c.enabled_ && object.activeInHierarchy_ && !c.dead_;
   if (want && !c.live_) {
-    c.live_ = true;
+    SetLive(c, true);
     QueueStart(c);
     c.OnEnable();
   } else if (!want && c.live_) {
-    c.live_ = false;
+    SetLive(c, false);
     c.OnDisable();
+  }
+}
+
+void Scene::SetLive(Component& c, bool live) {
+  c.live_ = live;
+  if (!c.HasTag(Component::TAG_LAYOUT)) return;
+  if (live) {
+    liveLayouts_.push_back(&c);
+  } else {
+    std::erase(liveLayouts_, &c);
   }
 }
 
@@ -236,7 +246,7 @@ void Scene::DisableForTearDown(GameObject& object) {
     Component& c = *object.components_[i];
     c.destroyPending_ = true;
     if (c.live_) {
-      c.live_ = false;
+      SetLive(c, false);
       c.OnDisable();
     }
   }
@@ -261,7 +271,7 @@ void Scene::TearDownComponent(Component& c) {
   if (c.dead_) return;
   if (c.gameObject_->routineCount_ > 0) routines_.StopOwnedBy(c);
   if (c.live_) {
-    c.live_ = false;
+    SetLive(c, false);
     c.OnDisable();
   }
   c.dead_ = true;

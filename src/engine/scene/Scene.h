@@ -62,6 +62,10 @@ class Scene {
 
   RoutineScheduler& routines() { return routines_; }
 
+  // The live components tagged TAG_LAYOUT (fitters, layout groups, scroll views), in the
+  // order they became live: layout visits these instead of walking every object.
+  const std::vector<Component*>& liveLayoutComponents() const { return liveLayouts_; }
+
   // Frame phases, in the order Engine::Frame runs them.
   void RunStarts();
   void RunUpdates();
@@ -86,6 +90,7 @@ class Scene {
   void RunActivation(GameObject& object);
   void RefreshComponent(Component& component);
   void QueueStart(Component& component);
+  void SetLive(Component& component, bool live);
 
   void MarkDestroyPending(GameObject& object);
   void TearDown(GameObject& object);
@@ -98,6 +103,7 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
   std::vector<Component*> startQueue_;
+  std::vector<Component*> liveLayouts_;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> dying_;

@@ -13,6 +13,8 @@ class ContentSizeFitter final : public ComponentOf<ContentSizeFitter> {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
+  ContentSizeFitter() { AddTag(TAG_LAYOUT); }
+
   void ApplyLayout();
 };
 

@@ -30,8 +30,10 @@ UiBehaviour* FindTaker(const Widget* hit, Takes takes) {
   for (const Transform* t = &hit->gameObject().transform(); t != nullptr; t = t->parent()) {
     const GameObject& object = t->gameObject();
     for (int i = 0; i < object.componentCount(); ++i) {
-      auto* b = dynamic_cast<UiBehaviour*>(object.GetComponentAt(i));
-      if (b != nullptr && b->isActiveAndEnabled() && (b->*takes)()) return b;
+      Component* c = object.GetComponentAt(i);
+      if (!c->HasTag(Component::TAG_UI_BEHAVIOUR)) continue;
+      auto* b = static_cast<UiBehaviour*>(c);
+      if (b->isActiveAndEnabled() && (b->*takes)()) return b;
     }
   }
   return nullptr;
@@ -88,8 +90,14 @@ void EventSystem::Process() {
 
   // Every answer of this frame is settled before any control reacts, so a click that
   // changes the screen does not change what the other touches (or the game) are told.
-  CollectUiDrawItems(scene(), items_);
+  // Without touches or a wheel turn nothing is hit-tested, so only the layout runs.
   const std::vector<Touch>& touches = Input::touches();
+  if (touches.empty() && (Input::mouseScrollDelta() == Vector2::zero() || !pointerPositionKnown_)) {
+    RebuildCanvasLayouts(scene());
+    items_.clear();
+  } else {
+    CollectUiDrawItems(scene(), items_);
+  }
   hits_.clear();
   for (const Touch& t : touches) hits_.push_back(Raycast(t.position));
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
@@ -170,19 +172,105 @@ void ContentSizeFitter::ApplyLayout() {
 
 // ---- RebuildLayout ------------------------------------------------------------------
 
-void RebuildLayout(GameObject& root) {
-  if (!root.activeInHierarchy()) return;
-  Transform& t = root.transform();
-  for (int i = 0; i < t.childCount(); ++i) RebuildLayout(t.GetChild(i)->gameObject());
-  if (auto* fitter = FindExact<ContentSizeFitter>(root); fitter != nullptr && fitter->isActiveAndEnabled()) {
+namespace {
+
+// One object with live layout components, and its path of sibling indices from the root
+// of the pass (in LayoutPass::path).
+struct LayoutEntry {
+  GameObject* object;
+  std::size_t pathBegin;
+  std::size_t pathEnd;
+};
+
+// Buffers of one RebuildLayout call. PlaceChild re-enters RebuildLayout for a resized
+// child, so each nesting depth keeps its own; steady frames reuse them without allocating.
+struct LayoutPass {
+  std::vector<LayoutEntry> entries;
+  std::vector<int> path;
+};
+
+std::vector<std::unique_ptr<LayoutPass>>& Passes() {
+  static std::vector<std::unique_ptr<LayoutPass>> passes;
+  return passes;
+}
+
+int& PassDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// Children before parents, siblings in sibling order: the order of a depth-first walk that
+// handles an object after its subtree.
+bool ComesFirst(const std::vector<int>& path, const LayoutEntry& a, const LayoutEntry& b) {
+  std::size_t lengthA = a.pathEnd - a.pathBegin;
+  std::size_t lengthB = b.pathEnd - b.pathBegin;
+  std::size_t common = std::min(lengthA, lengthB);
+  for (std::size_t i = 0; i < common; ++i) {
+    int x = path[a.pathBegin + i];
+    int y = path[b.pathBegin + i];
+    if (x != y) return x < y;
+  }
+  return lengthA > lengthB;
+}
+
+// Adds the object (once) when it lies in root's subtree.
+void AddEntry(LayoutPass& pass, GameObject& root, GameObject& object) {
+  for (const LayoutEntry& e : pass.entries) {
+    if (e.object == &object) return;
+  }
+  std::size_t begin = pass.path.size();
+  for (Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (&t->gameObject() == &root) {
+      std::reverse(pass.path.begin() + static_cast<std::ptrdiff_t>(begin), pass.path.end());
+      pass.entries.push_back({&object, begin, pass.path.size()});
+      return;
+    }
+    pass.path.push_back(t->GetSiblingIndex());
+  }
+  pass.path.resize(begin);  // not under root
+}
+
+LayoutGroup* FirstLayoutGroup(const GameObject& object) {
+  for (int i = 0; i < object.componentCount(); ++i) {
+    Component* c = object.GetComponentAt(i);
+    if (c->HasTag(Component::TAG_LAYOUT_GROUP)) return static_cast<LayoutGroup*>(c);
+  }
+  return nullptr;
+}
+
+void LayOutObject(GameObject& object) {
+  if (auto* fitter = FindExact<ContentSizeFitter>(object); fitter != nullptr && fitter->isActiveAndEnabled()) {
     fitter->ApplyLayout();
   }
-  if (auto* group = root.GetComponent<LayoutGroup>(); group != nullptr && group->isActiveAndEnabled()) {
+  if (auto* group = FirstLayoutGroup(object); group != nullptr && group->isActiveAndEnabled()) {
     group->ApplyLayout();
   }
-  if (auto* scroll = FindExact<ScrollView>(root); scroll != nullptr && scroll->isActiveAndEnabled()) {
+  if (auto* scroll = FindExact<ScrollView>(object); scroll != nullptr && scroll->isActiveAndEnabled()) {
     scroll->ClampContent();
   }
+}
+
+}  // namespace
+
+// Only objects with a live fitter, group or scroll view do anything, so the pass visits
+// the scene's list of those instead of every object under root. A live component sits on
+// an object active in the hierarchy, which is what the walk used to check on the way down.
+void RebuildLayout(GameObject& root) {
+  if (!root.activeInHierarchy()) return;
+  const std::vector<Component*>& live = root.scene().liveLayoutComponents();
+  if (live.empty()) return;
+  std::vector<std::unique_ptr<LayoutPass>>& passes = Passes();
+  int& depth = PassDepth();
+  if (static_cast<std::size_t>(depth) == passes.size()) passes.push_back(std::make_unique<LayoutPass>());
+  LayoutPass& pass = *passes[static_cast<std::size_t>(depth)];
+  pass.entries.clear();
+  pass.path.clear();
+  for (Component* c : live) AddEntry(pass, root, c->gameObject());
+  std::sort(pass.entries.begin(), pass.entries.end(),
+            [&pass](const LayoutEntry& a, const LayoutEntry& b) { return ComesFirst(pass.path, a, b); });
+  ++depth;
+  for (std::size_t i = 0; i < pass.entries.size(); ++i) LayOutObject(*pass.entries[i].object);
+  --depth;
 }
 
 }  // namespace engine

@@ -33,7 +33,10 @@ class LayoutGroup : public Component {
   virtual void ApplyLayout() = 0;
 
  protected:
-  LayoutGroup() = default;
+  LayoutGroup() {
+    AddTag(TAG_LAYOUT_GROUP);
+    AddTag(TAG_LAYOUT);
+  }
   LayoutGroup(const LayoutGroup&) = default;
 
   // The children taken part in layout, in sibling order (into a reused buffer).

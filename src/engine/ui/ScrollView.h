@@ -26,6 +26,8 @@ class ScrollView final : public ComponentOf<ScrollView, UiBehaviour> {
   // Normalised position after every move: x 0 left .. 1 right, y 1 top .. 0 bottom.
   UiEvent<Vector2> onValueChanged;
 
+  ScrollView() { AddTag(TAG_LAYOUT); }
+
   bool HandlesDrag() const override { return true; }
   bool HandlesScroll() const override { return true; }
   void OnDrag(const PointerEvent& e) override;

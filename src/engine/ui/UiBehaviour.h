@@ -43,7 +43,7 @@ class UiBehaviour : public Component {
   virtual void OnDeselect() {}
 
  protected:
-  UiBehaviour() = default;
+  UiBehaviour() { AddTag(TAG_UI_BEHAVIOUR); }
   UiBehaviour(const UiBehaviour&) = default;
 };
 

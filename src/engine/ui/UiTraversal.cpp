@@ -45,7 +45,8 @@ struct Walker {
         if (c->isActiveAndEnabled()) scroll = static_cast<ScrollView*>(c);
       } else if (type == typeid(RectMask2D)) {
         masks = masks || c->isActiveAndEnabled();
-      } else if (auto* widget = dynamic_cast<Widget*>(c)) {
+      } else if (c->HasTag(Component::TAG_WIDGET)) {
+        auto* widget = static_cast<Widget*>(c);
         if (widget->isActiveAndEnabled()) out.push_back({widget, layer, screen, clip});
       }
     }

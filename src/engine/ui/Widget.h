@@ -35,7 +35,7 @@ class Widget : public UiBehaviour {
   virtual bool HitTest(Vector2 screenPoint, const UiRect& rect) const { return rect.Contains(screenPoint); }
 
  protected:
-  Widget() = default;
+  Widget() { AddTag(TAG_WIDGET); }
   Widget(const Widget&) = default;
 };
 
