@@ -7,7 +7,8 @@
 #include "engine/render/sdl/SdlRuntime.h"
 #include "engine/runtime/Engine.h"
 
-int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& file, int frames, int width, int height) {
+int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& file, int frames, int width, int height,
+                    const std::vector<ScriptedTap>& taps) {
   int code = 0;
   {
     engine::OffscreenRenderer renderer(width, height);  // before the scene: it sets the screen size
@@ -19,7 +20,12 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
     engine::Engine& engine = scene->engine();
     engine.SetRenderer(&renderer);
     renderer.SetWorldLineSource(scene->worldLines());
-    for (int i = 0; i < std::max(frames, 1); ++i) engine.Frame(OFFSCREEN_FRAME_SECONDS);
+    for (int i = 0; i < std::max(frames, 1); ++i) {
+      for (const ScriptedTap& tap : taps) {
+        if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(height) - tap.y);
+      }
+      engine.Frame(OFFSCREEN_FRAME_SECONDS);
+    }
     if (!file.parent_path().empty()) {
       std::error_code ignored;
       std::filesystem::create_directories(file.parent_path(), ignored);

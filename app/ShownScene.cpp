@@ -51,6 +51,7 @@ class ShownGame : public ShownScene {
         game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
   engine::Engine& engine() override { return game_.engine(); }
   engine::WorldLineSource worldLines() const override { return CollectLines; }
+  void Tap(float x, float y) override { game_.input().Tap(0, {x, y}); }
 
  private:
   // The game's line renderers, as world lines.

@@ -16,6 +16,8 @@ class ShownScene {
   virtual engine::Engine& engine() = 0;
   // Lines the renderer draws among the world sprites.
   virtual engine::WorldLineSource worldLines() const { return {}; }
+  // A scripted tap at a screen point (pixels, origin bottom-left) in the next frame.
+  virtual void Tap(float x, float y) { (void)x; (void)y; }
 };
 
 struct SceneChoice {

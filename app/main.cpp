@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   std::vector<int> size{414, 896};
   app.add_option("--size", size, "Width and height of the screenshot in pixels")->expected(2)->capture_default_str();
+  std::vector<std::string> tapTexts;
+  app.add_option("--tap", tapTexts, "FRAME,X,Y: tap at pixel (X, Y) from the top-left before that frame of --screenshot")
+      ->type_name("FRAME,X,Y");
   bool demo = false;
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   CLI11_PARSE(app, argc, argv);
@@ -57,7 +61,18 @@ int main(int argc, char** argv) {
   }
   SceneFactory makeScene = [&choice] { return MakeShownScene(choice); };
 
-  if (!screenshot.empty()) return WriteScreenshot(makeScene, screenshot, frames > 0 ? frames : 120, size[0], size[1]);
+  std::vector<ScriptedTap> taps;
+  for (const std::string& text : tapTexts) {
+    ScriptedTap tap;
+    if (std::sscanf(text.c_str(), "%d,%f,%f", &tap.frame, &tap.x, &tap.y) != 3) {
+      std::cerr << "driftline: --tap wants FRAME,X,Y, not " << text << "\n";
+      return 1;
+    }
+    taps.push_back(tap);
+  }
+  if (!screenshot.empty()) {
+    return WriteScreenshot(makeScene, screenshot, frames > 0 ? frames : 120, size[0], size[1], taps);
+  }
   if (!headless && !HasDisplay()) {
     std::cout << "driftline: no display ($DISPLAY and $WAYLAND_DISPLAY are unset), running headless\n";
     headless = true;
