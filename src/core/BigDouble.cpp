@@ -269,14 +269,26 @@ std::string NumberText::General(double value) {
 std::string NumberText::TwoDecimals(double value, std::string_view decimalSeparator,
                                     std::string_view groupSeparator) {
   std::string out;
-  if (AppendSymbol(out, value)) return out;
-  if (value == 0) return "0";
+  AppendTwoDecimals(out, value, decimalSeparator, groupSeparator);
+  return out;
+}
+
+void NumberText::AppendTwoDecimals(std::string& out, double value, std::string_view decimalSeparator,
+                                   std::string_view groupSeparator) {
+  if (AppendSymbol(out, value)) return;
+  if (value == 0) {
+    out += '0';
+    return;
+  }
   Digits d = Decompose(value);
   std::string& ds = d.digits;
   int x = d.exponent;
   // Digit i weighs 10^(x - i); keep those down to 10^-2 and round half away from zero.
   const int keep = x + 3;
-  if (keep < 0) return "0";
+  if (keep < 0) {
+    out += '0';
+    return;
+  }
   if (keep < static_cast<int>(ds.size())) {
     const bool up = ds[static_cast<size_t>(keep)] >= '5';
     ds.resize(static_cast<size_t>(keep));
@@ -291,7 +303,10 @@ std::string NumberText::TwoDecimals(double value, std::string_view decimalSepara
       }
     }
   }
-  if (ds.find_first_not_of('0') == std::string::npos) return "0";
+  if (ds.find_first_not_of('0') == std::string::npos) {
+    out += '0';
+    return;
+  }
   auto digitAt = [&](int i) { return i >= 0 && i < static_cast<int>(ds.size()) ? ds[static_cast<size_t>(i)] : '0'; };
   if (d.negative) out += '-';
   if (x < 0) {
@@ -309,7 +324,6 @@ std::string NumberText::TwoDecimals(double value, std::string_view decimalSepara
     out += tenths;
     if (hundredths != '0') out += hundredths;
   }
-  return out;
 }
 
 double BigDouble::ToDouble() const noexcept {
@@ -367,20 +381,26 @@ BigDouble BigDouble::Parse(const char* text) {
 }
 
 std::string BigDouble::ToGameNotation() const {
+  std::string out;
+  AppendGameNotation(out);
+  return out;
+}
+
+void BigDouble::AppendGameNotation(std::string& out) const {
   const auto& format = device::NumberFormat::Current();
   // NaN and infinities have no thousands group; they show as their symbol.
   if (!std::isfinite(mantissa) || *this < 1000) {
-    return NumberText::TwoDecimals(ToDouble(), format.decimalSeparator, "");
+    NumberText::AppendTwoDecimals(out, ToDouble(), format.decimalSeparator, "");
+    return;
   }
   const auto group = static_cast<int64_t>(Log(*this, 1000));
   const double scaled = (*this / Pow(BigDouble(1000), group)).ToDouble();
-  std::string out = NumberText::TwoDecimals(scaled, format.decimalSeparator, "");
+  NumberText::AppendTwoDecimals(out, scaled, format.decimalSeparator, "");
   if (group < static_cast<int64_t>(units.size())) {
     out += units[static_cast<size_t>(group)];
   } else {
-    out += LetterSuffix(group);
+    out += LetterSuffix(group);  // a few letters: short enough to need no allocation
   }
-  return out;
 }
 
 BigDouble BigDouble::NormalizeOutOfLine(double mantissa, int64_t exponent) noexcept {

@@ -80,6 +80,8 @@ class BigDouble {
   // Display form: "999.99", "1.23K", "1000K", "1M", "1.5A", "2.5BA", in the device's
   // current number format.
   std::string ToGameNotation() const;
+  // The same text appended to out: per-frame labels build into a kept buffer with it.
+  void AppendGameNotation(std::string& out) const;
 
   bool Equals(const BigDouble& other) const noexcept;
   static BigDouble Min(const BigDouble& a, const BigDouble& b) noexcept;
@@ -183,6 +185,8 @@ struct NumberText {
   // away from zero on the 15-significant-digit form, trailing zeros dropped.
   static std::string TwoDecimals(double value, std::string_view decimalSeparator,
                                  std::string_view groupSeparator);
+  static void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSeparator,
+                                std::string_view groupSeparator);
 };
 
 inline int64_t BigDouble::FloorLog10(double a) noexcept {

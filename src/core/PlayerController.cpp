@@ -59,7 +59,7 @@ void PlayerController::SpawnDamageTextTemplate(const BigDouble& attack) {
   text->gameObject().SetActive(true);
   engine::Vector3 alpaca = transform().position();
   text->transform().SetPosition({alpaca.x, alpaca.y + DAMAGE_TEXT_HEIGHT, 0});
-  text->SetDamageText(attack.ToGameNotation());
+  text->SetDamageText(attack);
 }
 
 void PlayerController::UpdatePerk() {

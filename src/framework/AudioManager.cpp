@@ -118,17 +118,20 @@ void AudioManager::StopSfx(const AudioSO* audioSO) {
 
 void AudioManager::PlayContinousSfx(const AudioSO* audioSO) {
   if (audioSO == nullptr) return;
+  // Called on every tap: the entries stay and are reused, so a steady stream of taps
+  // does not allocate (a stopped timer's handle is just left invalid).
   bool isOn = continousSoundIsPlaying_.try_emplace(audioSO->name, false).first->second;
+  auto timer = continousLoopRoutines_.find(audioSO->name);
+  if (timer == continousLoopRoutines_.end()) {
+    timer = continousLoopRoutines_.emplace(audioSO->name, engine::RoutineHandle{}).first;
+  }
   if (isOn) {
-    if (auto timer = continousLoopRoutines_.find(audioSO->name); timer != continousLoopRoutines_.end()) {
-      StopRoutine(timer->second);
-      continousLoopRoutines_.erase(timer);
-    }
+    StopRoutine(timer->second);
+    timer->second = {};
   } else {
     PlaySfx(audioSO);
   }
-  engine::RoutineHandle timer = StartRoutine(StopLoopSound(audioSO));
-  if (timer.valid()) continousLoopRoutines_[audioSO->name] = timer;
+  timer->second = StartRoutine(StopLoopSound(audioSO));
 }
 
 engine::Routine AudioManager::StopLoopSound(const AudioSO* audioSO) {
@@ -136,7 +139,7 @@ engine::Routine AudioManager::StopLoopSound(const AudioSO* audioSO) {
   co_await engine::WaitForSeconds{CONTINUOUS_STOP_SECONDS};
   StopSfx(audioSO);
   continousSoundIsPlaying_[audioSO->name] = false;
-  continousLoopRoutines_.erase(audioSO->name);
+  if (auto timer = continousLoopRoutines_.find(audioSO->name); timer != continousLoopRoutines_.end()) timer->second = {};
 }
 
 bool AudioManager::IsContinousSoundPlaying(const std::string& name) const {

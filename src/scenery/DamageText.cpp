@@ -1,18 +1,29 @@
 #include "scenery/DamageText.h"
 
+#include "core/BigDouble.h"
 #include "engine/ui/Text.h"
 #include "framework/DynamicPoolSO.h"
 #include "screens/LocalizationService.h"
 
 namespace driftline {
 
-void DamageText::SetDamageText(const std::string& text) {
+void DamageText::SetDamageText(std::string_view text) {
   if (damageText == nullptr) return;
-  const std::string& label = MetresLeftLabel();
-  std::string shown;
-  shown.reserve(text.size() + label.size() + 20);
-  shown.append(text).append(" <size=15>").append(label).append("</size >");
-  damageText->SetText(std::move(shown));
+  shown_.assign(text);
+  ShowBuffer();
+}
+
+void DamageText::SetDamageText(const BigDouble& value) {
+  if (damageText == nullptr) return;
+  shown_.clear();
+  value.AppendGameNotation(shown_);
+  ShowBuffer();
+}
+
+// shown_ holds the number; the label follows it.
+void DamageText::ShowBuffer() {
+  shown_.append(" <size=15>").append(MetresLeftLabel()).append("</size >");
+  damageText->SetText(std::string_view(shown_));
 }
 
 void DamageText::OnEnable() { StartRoutine(SetInactiveLater()); }

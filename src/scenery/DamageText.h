@@ -10,6 +10,7 @@ class Text;
 
 namespace driftline {
 
+class BigDouble;
 class DynamicPoolSO;
 class LocalizationService;
 
@@ -28,7 +29,9 @@ class DamageText : public engine::ComponentOf<DamageText> {
   const LocalizationService* localizationService = nullptr;
 
   // Shows the number followed by the localised "Metres Left" label in small type.
-  void SetDamageText(const std::string& text);
+  void SetDamageText(std::string_view text);
+  // The same for a number in game notation; built in a kept buffer, as this runs per tap.
+  void SetDamageText(const BigDouble& value);
 
   void RemapReferences(const engine::CloneMap& map) override { map.Remap(damageText); }
 
@@ -38,6 +41,9 @@ class DamageText : public engine::ComponentOf<DamageText> {
  private:
   engine::Routine SetInactiveLater();
   const std::string& MetresLeftLabel() const;
+  void ShowBuffer();
+
+  std::string shown_;
 };
 
 }  // namespace driftline

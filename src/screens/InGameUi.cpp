@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "core/GameStateSO.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/render/ParticleSystem.h"
@@ -23,8 +25,8 @@ void SetVisible(engine::GameObject* object, bool visible) {
   if (object != nullptr) object->SetActive(visible);
 }
 
-void SetLabel(engine::Text* label, std::string text) {
-  if (label != nullptr) label->SetText(std::move(text));
+void SetLabel(engine::Text* label, const std::string& text) {
+  if (label != nullptr) label->SetText(std::string_view(text));
 }
 
 }  // namespace
@@ -53,8 +55,12 @@ void InGameUi::RefreshPlayerInfo() {
 
 void InGameUi::UpdateStage() {
   const UserModel& user = playerPrefSO->userModel;
-  SetLabel(stageText, fmt::format("{0}", user.GameStage() + 1));
-  SetLabel(subStageText, fmt::format("{0}/10", user.GameSubStage() + 1));
+  stageBuffer.clear();
+  fmt::format_to(std::back_inserter(stageBuffer), "{0}", user.GameStage() + 1);
+  SetLabel(stageText, stageBuffer);
+  subStageBuffer.clear();
+  fmt::format_to(std::back_inserter(subStageBuffer), "{0}/10", user.GameSubStage() + 1);
+  SetLabel(subStageText, subStageBuffer);
   UpdateFishHp();
 
   bool boss = gameStateSO->isBossStage;
@@ -74,7 +80,11 @@ void InGameUi::UpdateStage() {
   SetVisible(bossStageButton, user.CanSkipToBossStage());
 }
 
-void InGameUi::UpdateGold() { SetLabel(goldText, playerPrefSO->userModel.gold.ToGameNotation()); }
+void InGameUi::UpdateGold() {
+  goldBuffer.clear();
+  playerPrefSO->userModel.gold.AppendGameNotation(goldBuffer);
+  SetLabel(goldText, goldBuffer);
+}
 
 void InGameUi::UpdateFishHp() {
   const BigDouble& full = gameStateSO->fishFullHp;
@@ -85,18 +95,20 @@ void InGameUi::UpdateFishHp() {
     fishMeter->SetValueWithoutNotify(static_cast<float>(taken));
   }
   if (fishHpText == nullptr) return;
-  // Built in a kept buffer: a boss changes the hit points every frame, and the label then
-  // costs one copy instead of a string grown piece by piece.
   fishHpBuffer.clear();
-  fishHpBuffer += current.ToGameNotation();
+  current.AppendGameNotation(fishHpBuffer);
   fishHpBuffer += " <size=15>";
   fishHpBuffer += Localized("Metres Left");
   fishHpBuffer += "</size >";
-  if (fishHpBuffer != fishHpText->text()) fishHpText->SetText(fishHpBuffer);
+  SetLabel(fishHpText, fishHpBuffer);
 }
 
 void InGameUi::UpdateDps() {
-  SetLabel(dpsText, fmt::format("{0} {1}", playerPrefSO->Dps().ToGameNotation(), Localized("m per second")));
+  dpsBuffer.clear();
+  playerPrefSO->Dps().AppendGameNotation(dpsBuffer);
+  dpsBuffer += ' ';
+  dpsBuffer += Localized("m per second");
+  SetLabel(dpsText, dpsBuffer);
 }
 
 void InGameUi::AddPerk(std::int64_t perkID) {
@@ -153,7 +165,9 @@ void InGameUi::UpdateAdPerkBar() {
   int seconds = static_cast<int>(remaining);  // toward zero: 0.4 s left shows 0
   if (seconds != shownAdPerkSeconds) {
     shownAdPerkSeconds = seconds;
-    SetLabel(perkDescriptionText, fmt::format("{0} ({1}s)", Localized(adPerkModel->description.c_str()), seconds));
+    perkBuffer.clear();
+    fmt::format_to(std::back_inserter(perkBuffer), "{0} ({1}s)", Localized(adPerkModel->description.c_str()), seconds);
+    SetLabel(perkDescriptionText, perkBuffer);
   }
   if (perkDurationSlider != nullptr) {
     float duration = adPerkModel->duration;

@@ -89,7 +89,14 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   const PerkModel* adPerkModel = nullptr;
   engine::DateTime adPerkEndTime;
   int shownAdPerkSeconds = -1;  // the caption is rewritten only when its number changes
+  // Label texts are built in kept buffers: the hit points change every frame of a boss,
+  // the others with every catch, and a reused buffer does not allocate.
   std::string fishHpBuffer;
+  std::string goldBuffer;
+  std::string dpsBuffer;
+  std::string stageBuffer;
+  std::string subStageBuffer;
+  std::string perkBuffer;
 };
 
 }  // namespace driftline

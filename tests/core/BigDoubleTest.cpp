@@ -534,6 +534,17 @@ TEST(BigDoubleDisplay, ShowsGroupsOfThreeDigitsWithSuffixes) {
       {BigDouble(-INF, 50), "-Infinity"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.ToGameNotation(), c.text) << Describe(c.value);
+  // The appending form writes the same text after what the buffer holds, and a buffer
+  // that is already large enough is not grown again.
+  std::string buffer;
+  buffer.reserve(64);
+  const char* kept = buffer.data();
+  for (const auto& c : cases) {
+    buffer.assign("x ");
+    c.value.AppendGameNotation(buffer);
+    EXPECT_EQ(buffer, std::string("x ") + c.text) << Describe(c.value);
+  }
+  EXPECT_EQ(kept, buffer.data());
 }
 
 TEST(BigDoubleDisplay, FollowsTheDeviceDecimalSeparator) {

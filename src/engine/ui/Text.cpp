@@ -25,9 +25,19 @@ Vector2 AnchorFraction(TextAnchor anchor) {
   return {(i % 3) * 0.5f, 1 - (i / 3) * 0.5f};
 }
 
-void Text::SetText(std::string value) {
+void Text::SetText(std::string_view value) {
   if (value == text_) return;
-  text_ = std::move(value);
+  text_.assign(value);
+  runsDirty_ = true;
+}
+
+void Text::SetText(std::string&& value) {
+  if (value == text_) return;
+  if (text_.capacity() >= value.size()) {
+    text_.assign(value);
+  } else {
+    text_ = std::move(value);
+  }
   runsDirty_ = true;
 }
 

@@ -42,7 +42,11 @@ class Text : public ComponentOf<Text, Widget> {
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return text_; }
-  void SetText(std::string value);
+  // Unchanged text does nothing; new text goes into the kept string, so a label updated
+  // every frame from a reused buffer does not allocate once its capacity has grown.
+  void SetText(std::string_view value);
+  void SetText(const char* value) { SetText(std::string_view(value)); }
+  void SetText(std::string&& value);
 
   // The runs of the current text and fontSize; one run of the whole text with richText off.
   const std::vector<TextRun>& runs() const;
