@@ -162,24 +162,24 @@ engine::Dropdown* LanguageDropdown(engine::Scene& scene, engine::Transform* row,
 SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Assets& assets, MenuManager& manager) {
   engine::RectTransform* root = FullScreen(scene, "SettingsMenu", canvas);
   Dim(scene, &root->transform(), 0.5f);
-  engine::Image* panel = Panel(scene, &root->transform(), assets, {1000, 900}, {0, 80});
+  engine::Image* panel = Panel(scene, &root->transform(), assets, {1000, 720}, {0, 80});
   auto* menu = root->gameObject().AddComponent<SettingsMenu>();
 
   engine::Image* icon = ui::CreateImage(scene, "SettingsIcon", &panel->transform(), engine::Color::White(),
                                         assets.SpriteAt("ui/icon_settings.svg"));
-  PinAt(ui::RectOf(icon->transform()), {0.5f, 1}, {110, 110}, {-230, -110});
+  ui::RectOf(icon->transform())->Pin({0.5f, 1}, {0.5f, 0.5f}, {110, 110}, {-220, -115});
   icon->raycastTarget = false;
   engine::RectTransform* title = ui::CreateUiObject(scene, "Title", &panel->transform());
-  title->Pin({0.5f, 1}, {0.5f, 0.5f}, {420, 130}, {70, -110});
+  title->Pin({0.5f, 1}, {0.5f, 0.5f}, {420, 130}, {60, -115});
   KeyLabel(scene, "TitleText", &title->transform(), "Settings", 80, INK);
 
   engine::Button* close = IconButton(scene, "CloseButton", &panel->transform(), assets, "ui/icon_close.svg");
   PinAt(ui::RectOf(close->transform()), {1, 1}, {130, 130}, {-40, -40});
   close->onClick.AddListener([menu] { menu->CloseMenu(); });
 
-  engine::RectTransform* sound = Row(scene, "SoundRow", &panel->transform(), -260, "Sound");
+  engine::RectTransform* sound = Row(scene, "SoundRow", &panel->transform(), -230, "Sound");
   menu->toggleSfxButton = SoundToggle(scene, &sound->transform(), assets, *menu);
-  engine::RectTransform* language = Row(scene, "LanguageRow", &panel->transform(), -520, "Language");
+  engine::RectTransform* language = Row(scene, "LanguageRow", &panel->transform(), -450, "Language");
   menu->languageDropdown = LanguageDropdown(scene, &language->transform(), assets, *menu);
 
   menu->playerPrefSO = &assets.playerPrefSO;
@@ -285,8 +285,13 @@ AreaTransitionMenu* BuildAreaTransition(engine::Scene& scene, engine::Transform*
                                           assets.SpriteAt("ui/panel.svg"));
   PinAt(ui::RectOf(banner->transform()), {0.5f, 0.5f}, {1120, 300}, {0, 420});
   banner->raycastTarget = false;
+  engine::RectTransform* captionArea = ui::CreateUiObject(scene, "Caption", &banner->transform());
+  captionArea->Pin({0.5f, 1}, {0.5f, 1}, {1000, 90}, {0, -24});
+  engine::Text* caption = KeyLabel(scene, "CaptionText", &captionArea->transform(), "Now Fishing At", 50,
+                                   engine::Color{0.85f, 0.96f, 1, 1});
+  caption->wrap = false;
   engine::RectTransform* nameArea = ui::CreateUiObject(scene, "LocationName", &banner->transform());
-  nameArea->Stretch(40, 40, 30, 30);
+  nameArea->Stretch(40, 40, 100, 24);
   menu->locationText = Label(scene, "LocationText", &nameArea->transform(), 104, LIGHT);
   menu->locationText->wrap = false;
 
@@ -295,8 +300,8 @@ AreaTransitionMenu* BuildAreaTransition(engine::Scene& scene, engine::Transform*
   auto* pose = root->gameObject().AddComponent<TransitionBannerPose>();
   pose->animator = menu->animator;
   pose->banner = ui::RectOf(banner->transform());
-  pose->faded = {banner, menu->locationText};
-  pose->fullColors = {banner->color, menu->locationText->color};
+  pose->faded = {banner, caption, menu->locationText};
+  pose->fullColors = {banner->color, caption->color, menu->locationText->color};
   pose->dim = dim;
 
   menu->gameStateSO = &assets.gameStateSO;
