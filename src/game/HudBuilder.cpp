@@ -56,7 +56,7 @@ void BuildStage(engine::Scene& scene, engine::Transform* root, Assets& assets, I
   hud.bossStageTextBgSprite = assets.SpriteAt("ui/stage_badge_boss.svg");
   hud.stageText = Label(scene, "StageText", &badge->transform(), 96, LIGHT);
 
-  engine::Text* alert = Label(scene, "BossAlert", &badge->transform(), 84, LIGHT);
+  engine::Text* alert = Label(scene, "BossAlert", &badge->transform(), 54, LIGHT);
   alert->SetText("BOSS");
   hud.bossAlert = &alert->gameObject();
 

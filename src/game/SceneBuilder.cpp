@@ -48,6 +48,10 @@ using engine::Vector3;
 // World placement (the camera shows 10 units of height, about 4.6 of width).
 constexpr Vector3 BOAT_POSITION{-0.9f, 0.1f, 0};
 constexpr Vector3 ALPACA_ON_BOAT{-0.15f, 0.55f, 0};
+// The alpaca's hoof is at (206, 176) of its 256 x 256 art and the rod's grip at (20, 36) of its
+// 320 x 64 art: the rod's centre sits 0.88 units up the rod from the grip.
+constexpr float ROD_ANGLE = 30;
+constexpr Vector3 ROD_ON_ALPACA{0.49f + 0.745f, -0.30f + 0.459f, 0};
 // The line ties on at (314, 29) of the 320 x 64 rod art: that point from the sprite centre.
 constexpr Vector3 TIP_ON_ROD{0.96f, 0.02f, 0};
 constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
@@ -146,7 +150,10 @@ void BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& ani
   alpacaObject->transform().SetLocalPosition(ALPACA_ON_BOAT);
   Sprite(*alpacaObject, assets, "alpaca_idle.svg", 5);
   engine::GameObject* rod = scene.CreateGameObject("Rod", &alpacaObject->transform());
-  rod->transform().SetLocalPosition({0.55f, 0.3f, 0});
+  // Held at its grip by the hoof, raised 30 degrees: the grip's offset from the rod's centre,
+  // turned, put on the hoof.
+  rod->transform().SetLocalPosition(ROD_ON_ALPACA);
+  rod->transform().SetLocalRotation(ROD_ANGLE);
   Sprite(*rod, assets, "rod.svg", 6);
   engine::GameObject* rodTip = scene.CreateGameObject("RodTip", &rod->transform());
   rodTip->transform().SetLocalPosition(TIP_ON_ROD);
