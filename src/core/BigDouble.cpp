@@ -343,16 +343,26 @@ double BigDouble::ToDouble() const noexcept {
 }
 
 std::string BigDouble::ToString() const {
-  if (std::isnan(mantissa)) return "NaN";
-  if (exponent == ExpLimit) return mantissa > 0 ? "Infinity" : "-Infinity";
-  if (exponent <= -ExpLimit || mantissa == 0) return "0";
-  if (exponent > -7 && exponent < 21) return NumberText::General(ToDouble());
   std::string out;
-  NumberText::AppendGeneral(out, mantissa);
-  out += 'E';
-  if (exponent >= 0) out += '+';
-  AppendInteger(out, exponent);
+  AppendString(out);
   return out;
+}
+
+void BigDouble::AppendString(std::string& out) const {
+  if (std::isnan(mantissa)) {
+    out += "NaN";
+  } else if (exponent == ExpLimit) {
+    out += mantissa > 0 ? "Infinity" : "-Infinity";
+  } else if (exponent <= -ExpLimit || mantissa == 0) {
+    out += '0';
+  } else if (exponent > -7 && exponent < 21) {
+    NumberText::AppendGeneral(out, ToDouble());
+  } else {
+    NumberText::AppendGeneral(out, mantissa);
+    out += 'E';
+    if (exponent >= 0) out += '+';
+    AppendInteger(out, exponent);
+  }
 }
 
 std::optional<BigDouble> BigDouble::TryParse(std::string_view text) noexcept {

@@ -69,6 +69,7 @@ class BigDouble {
   // Storage text form: "0", "1500", "123.4", "1E-05", "1.5E+15", "9.87654321E+400", "NaN",
   // "Infinity". Parse reads back everything written here.
   std::string ToString() const;
+  void AppendString(std::string& out) const;  // the same text, appended
   // Reads [sign]digits[.digits] with an optional E or e and a signed 64-bit exponent, or
   // "NaN", "Infinity", "-Infinity"; surrounding blanks are allowed, group separators are
   // not. Throws BigDoubleFormatError for a null or malformed text (or one that reads as NaN

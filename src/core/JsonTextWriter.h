@@ -11,7 +11,11 @@ namespace driftline {
 // ArrayField writes one object per element, filled by the given function.
 class JsonTextWriter {
  public:
-  explicit JsonTextWriter(std::size_t reserve = 256) { out.reserve(reserve); }
+  explicit JsonTextWriter(std::size_t reserve = 256) : out(own) { out.reserve(reserve); }
+  // Writes into target (emptied first): a caller that saves often keeps its buffer.
+  explicit JsonTextWriter(std::string& target) : out(target) { out.clear(); }
+  JsonTextWriter(const JsonTextWriter&) = delete;
+  JsonTextWriter& operator=(const JsonTextWriter&) = delete;
 
   void BeginObject();
   void EndObject();
@@ -41,7 +45,8 @@ class JsonTextWriter {
  private:
   void Key(std::string_view key);
 
-  std::string out;
+  std::string own;
+  std::string& out;
   bool needComma = false;
 };
 

@@ -112,7 +112,9 @@ std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
 }
 
 void PlayerPrefSO::SaveUserInPlayerPref() {
-  preferenceStore.SetString(USER_KEY, userModel.ToJsonText());
+  // Saved on every catch, so the text goes through a kept buffer.
+  userModel.WriteJsonText(saveBuffer);
+  preferenceStore.SetString(USER_KEY, saveBuffer);
   // The flag never goes back to false by itself; once set, a save need not commit it again.
   if (!hasLocalUnsavedChanges) SetHasLocalUnsavedChanges(true);
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "core/BigDouble.h"
@@ -97,7 +97,7 @@ class PlayerPrefSO {
   BigDouble Dps() const;
   BigDouble IdleDps() const;
   const BigDouble& TotalActiveDamage() const { return totalActiveDamage; }
-  const std::deque<DamageData>& ActiveDamageDatas() const { return activeDamageDatas; }
+  const std::vector<DamageData>& ActiveDamageDatas() const { return activeDamageDatas; }
 
   // Seams set by the composition; while unset the follower term of IdleDps is 0 and
   // InitLanguage does nothing.
@@ -138,7 +138,10 @@ class PlayerPrefSO {
   bool hasShownTutorial = false;
 
   BigDouble totalActiveDamage;
-  std::deque<DamageData> activeDamageDatas;
+  // A vector, not a deque: a deque takes and frees a block every few taps as the window
+  // slides, while the vector's capacity settles (the window holds a few dozen hits).
+  std::vector<DamageData> activeDamageDatas;
+  std::string saveBuffer;  // the record's text, reused by every save
 };
 
 }  // namespace driftline

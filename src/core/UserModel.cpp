@@ -51,7 +51,10 @@ IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_
 
 }  // namespace
 
-void UserPerkModel::OnBeforeSerialize() { end_time = endTime.ToRoundTripString(); }
+void UserPerkModel::OnBeforeSerialize() {
+  end_time.clear();
+  endTime.AppendRoundTripString(end_time);
+}
 
 void UserPerkModel::OnAfterDeserialize() {
   endTime = end_time.empty() ? engine::DateTime() : ParseDate("end_time", end_time);
@@ -61,24 +64,33 @@ UserModel::UserModel() { UpdateAttack(); }
 
 std::string UserModel::ToJsonText() { return UserModelJson::WriteText(*this); }
 
+void UserModel::WriteJsonText(std::string& out) { UserModelJson::WriteText(*this, out); }
+
 UserModel UserModel::FromJsonText(std::string_view text) { return UserModelJson::ReadText(text); }
 
 void UserModel::OnBeforeSerialize() {
-  gold_str = gold.ToString();
-  gem_str = gem.ToString();
+  // Saved on every catch: the texts are rewritten in place rather than replaced.
+  gold_str.clear();
+  gold.AppendString(gold_str);
+  gem_str.clear();
+  gem.AppendString(gem_str);
   receipts = receiptList;
   user_followers.clear();
   for (const auto& [id, follower] : userFollowers) user_followers.push_back(follower);
   user_fishes.clear();
   for (const auto& [id, fish] : userFishes) user_fishes.push_back(fish);
-  user_perks.clear();
+  // Assigned in place, so the entries' texts keep their buffers from save to save.
+  user_perks.resize(userPerks.Size());
+  std::size_t next = 0;
   for (const auto& [id, perk] : userPerks) {
-    user_perks.push_back(perk);
-    user_perks.back().OnBeforeSerialize();
+    user_perks[next] = perk;
+    user_perks[next++].OnBeforeSerialize();
   }
-  last_watch_ads_for_gem_time = lastWatchAdsForGemTime.ToRoundTripString();
+  last_watch_ads_for_gem_time.clear();
+  lastWatchAdsForGemTime.AppendRoundTripString(last_watch_ads_for_gem_time);
   if (save_id.empty()) save_id = GameUtil::RandomString(SAVE_ID_LENGTH);
-  updated_at = engine::Clock::Current().Now().ToRoundTripString();
+  updated_at.clear();
+  engine::Clock::Current().Now().AppendRoundTripString(updated_at);
 }
 
 // Everything is built aside first, so a failing read leaves this record as it was.

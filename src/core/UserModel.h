@@ -67,6 +67,7 @@ class UserModel : public Model {
 
   // JSON text. Writing runs OnBeforeSerialize (stamps updated_at, makes save_id when empty).
   std::string ToJsonText();
+  void WriteJsonText(std::string& out);  // the same, into a reused buffer
   // Throws RecordReadError; "{}" gives a new player's record.
   static UserModel FromJsonText(std::string_view text);
 

@@ -138,8 +138,15 @@ Json UserModelJson::Write(UserModel& user) { return Json::parse(WriteText(user))
 // Written straight to text: a record is saved after every change, and building the document
 // tree first costs several times more than the text itself.
 std::string UserModelJson::WriteText(UserModel& user) {
+  std::string out;
+  out.reserve(1024 + 96 * (user.user_fishes.size() + user.user_followers.size()));
+  WriteText(user, out);
+  return out;
+}
+
+void UserModelJson::WriteText(UserModel& user, std::string& out) {
   user.OnBeforeSerialize();
-  JsonTextWriter w(1024 + 96 * (user.user_fishes.size() + user.user_followers.size()));
+  JsonTextWriter w(out);
   w.BeginObject();
   w.IntField("id", user.id);
   w.TextField("name", user.name);
@@ -181,7 +188,6 @@ std::string UserModelJson::WriteText(UserModel& user) {
     w.TextField("masked_platform_user_id", i.masked_platform_user_id);
   });
   w.EndObject();
-  return w.Take();
 }
 
 UserModel UserModelJson::Read(const Json& json) {

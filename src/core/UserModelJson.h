@@ -17,6 +17,8 @@ class UserModelJson {
   // Run the record's write hook first, so updated_at and save_id are stamped.
   static nlohmann::ordered_json Write(UserModel& user);
   static std::string WriteText(UserModel& user);
+  // The same text into out (replacing what it held), for saves that reuse a buffer.
+  static void WriteText(UserModel& user, std::string& out);
 
   // Run the record's read hook. Throw RecordReadError and build nothing when the form is
   // not a JSON object, a known key has the wrong type, or the read hook rejects it.

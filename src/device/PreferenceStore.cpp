@@ -95,6 +95,19 @@ struct PreferenceStore::Impl {
     entries.insert_or_assign(std::string(key), std::move(value));
   }
 
+  // The record is saved on every catch: a string that replaces a string goes into the kept
+  // one, so a steady save allocates nothing here.
+  void SetText(std::string_view key, std::string_view text) {
+    const auto it = entries.find(key);
+    auto* kept = it != entries.end() ? std::get_if<std::string>(&it->second) : nullptr;
+    if (kept == nullptr) {
+      Set(key, std::string(text));
+      return;
+    }
+    kept->assign(text);
+    Persist(key, it->second);
+  }
+
   // A failed write is logged; the value still holds for this run.
   void Persist(std::string_view key, const Value& value) {
     if (!db) return;
@@ -152,7 +165,7 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
   return value != nullptr ? *value : defaultValue;
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value) { impl_->Set(key, std::string(value)); }
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { impl_->SetText(key, value); }
 void PreferenceStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
 void PreferenceStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
 

@@ -70,12 +70,12 @@ void AudioManager::PlaySfx(const AudioSO* audioSO) {
   if (player == nullptr) return;
   ForgetPlayer(*player);
   std::int32_t id = player->GetInstanceID();
-  sfxAudioDatas_.insert_or_assign(id, AudioData(audioSO, player));
+  spareSfxNodes_.Put(sfxAudioDatas_, id, AudioData(audioSO, player));
   engine::RoutineHandle routine = StartRoutine(DoPlaySfx(player, audioSO));
-  playerRoutines_[id] = routine;
+  sparePlayerRoutineNodes_.Put(playerRoutines_, id, routine);
   if (audioSO->HasSecondHalfLoopingClip()) {
-    loopAudioSources_[audioSO->name] = player;
-    loopRoutines_[audioSO->name] = routine;
+    spareLoopSourceNodes_.Put(loopAudioSources_, audioSO->name, player);
+    spareRoutineNodes_.Put(loopRoutines_, audioSO->name, routine);
   }
 }
 
@@ -86,9 +86,9 @@ engine::Routine AudioManager::DoPlaySfx(engine::AudioSource* audioSource, const 
   audioSource->SetVolume(audioSO->volume * SfxVolume());
   audioSource->Play();
   co_await engine::WaitForSeconds{ClipLength(audioSO->audioClip)};
-  playerRoutines_.erase(id);
+  sparePlayerRoutineNodes_.Erase(playerRoutines_, id);
   if (!audioSO->HasSecondHalfLoopingClip()) {
-    sfxAudioDatas_.erase(id);
+    spareSfxNodes_.Erase(sfxAudioDatas_, id);
     ReturnPlayer(*audioSource);
     co_await engine::NextFrame{};
     co_return;
@@ -104,15 +104,15 @@ void AudioManager::StopSfx(const AudioSO* audioSO) {
   if (audioSO == nullptr) return;
   if (auto routine = loopRoutines_.find(audioSO->name); routine != loopRoutines_.end()) {
     StopRoutine(routine->second);
-    loopRoutines_.erase(routine);
+    spareRoutineNodes_.EraseAt(loopRoutines_, routine);
   }
   auto source = loopAudioSources_.find(audioSO->name);
   if (source == loopAudioSources_.end()) return;
   engine::AudioSource* player = source->second;
-  loopAudioSources_.erase(source);
+  spareLoopSourceNodes_.EraseAt(loopAudioSources_, source);
   player->Stop();
-  sfxAudioDatas_.erase(player->GetInstanceID());
-  playerRoutines_.erase(player->GetInstanceID());
+  spareSfxNodes_.Erase(sfxAudioDatas_, player->GetInstanceID());
+  sparePlayerRoutineNodes_.Erase(playerRoutines_, player->GetInstanceID());
   ReturnPlayer(*player);
 }
 
@@ -156,14 +156,14 @@ void AudioManager::ForgetPlayer(engine::AudioSource& player) {
   if (data == sfxAudioDatas_.end()) return;
   if (auto routine = playerRoutines_.find(player.GetInstanceID()); routine != playerRoutines_.end()) {
     StopRoutine(routine->second);
-    playerRoutines_.erase(routine);
+    sparePlayerRoutineNodes_.EraseAt(playerRoutines_, routine);
   }
   const std::string& name = data->second.audioSO->name;
   if (auto loop = loopAudioSources_.find(name); loop != loopAudioSources_.end() && loop->second == &player) {
-    loopAudioSources_.erase(loop);
-    loopRoutines_.erase(name);
+    spareLoopSourceNodes_.EraseAt(loopAudioSources_, loop);
+    spareRoutineNodes_.Erase(loopRoutines_, name);
   }
-  sfxAudioDatas_.erase(data);
+  spareSfxNodes_.EraseAt(sfxAudioDatas_, data);
 }
 
 void AudioManager::ReturnPlayer(engine::AudioSource& player) {

@@ -6,6 +6,7 @@
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Component.h"
 #include "framework/AudioData.h"
+#include "framework/SpareNodes.h"
 
 namespace engine {
 class AudioSource;
@@ -71,6 +72,11 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   std::unordered_map<std::string, engine::RoutineHandle> continousLoopRoutines_;
   // The play routine of each player in use, so a taken-over player's old routine can end.
   std::unordered_map<std::int32_t, engine::RoutineHandle> playerRoutines_;
+  // Every effect adds and removes entries; their nodes are reused.
+  SpareNodes<std::unordered_map<std::int32_t, AudioData>> spareSfxNodes_;
+  SpareNodes<std::unordered_map<std::string, engine::AudioSource*>> spareLoopSourceNodes_;
+  SpareNodes<std::unordered_map<std::string, engine::RoutineHandle>> spareRoutineNodes_;
+  SpareNodes<std::unordered_map<std::int32_t, engine::RoutineHandle>> sparePlayerRoutineNodes_;
 };
 
 }  // namespace driftline

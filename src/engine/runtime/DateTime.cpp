@@ -226,9 +226,14 @@ DateTime DateTime::ToLocalTime(int utcOffsetMinutes) const {
 }
 
 std::string DateTime::ToRoundTripString() const {
-  const CivilDate date = CivilFromDays(ticks_ / TICKS_PER_DAY - UNIX_EPOCH_DAYS);
   std::string out;
   out.reserve(33);
+  AppendRoundTripString(out);
+  return out;
+}
+
+void DateTime::AppendRoundTripString(std::string& out) const {
+  const CivilDate date = CivilFromDays(ticks_ / TICKS_PER_DAY - UNIX_EPOCH_DAYS);
   AppendDigits(out, date.year, 4);
   out += '-';
   AppendDigits(out, date.month, 2);
@@ -251,7 +256,6 @@ std::string DateTime::ToRoundTripString() const {
     out += ':';
     AppendDigits(out, magnitude % 60, 2);
   }
-  return out;
 }
 
 std::string DateTime::ToInvariantString() const {

@@ -76,6 +76,8 @@ class DateTime {
   // 2021-03-04T10:11:12.1234567+08:00 (Local), 2021-03-04T10:11:12.1234567Z (Utc),
   // 2021-03-04T10:11:12.1234567 (Unspecified).
   std::string ToRoundTripString() const;
+  // The same text appended to out (a save writes it into a kept field).
+  void AppendRoundTripString(std::string& out) const;
   // MM/dd/yyyy HH:mm:ss of the wall-clock fields, whatever the kind.
   std::string ToInvariantString() const;
 
