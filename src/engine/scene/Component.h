@@ -46,7 +46,20 @@ class Component {
 
   // Kinds the per-frame user-interface walks ask about. Testing a tag is one load where a
   // dynamic_cast walks the class chain comparing type names, which dominated the frame.
-  enum Tag : std::uint8_t { TAG_UI_BEHAVIOUR = 1, TAG_WIDGET = 2, TAG_LAYOUT_GROUP = 4, TAG_LAYOUT = 8 };
+  // The exact-type tags (RectTransform and the like) are set only by that final class, so
+  // they also answer typeid comparisons, which compare type names with strcmp.
+  enum Tag : std::uint16_t {
+    TAG_UI_BEHAVIOUR = 1,
+    TAG_WIDGET = 2,
+    TAG_LAYOUT_GROUP = 4,
+    TAG_LAYOUT = 8,
+    TAG_RECT_TRANSFORM = 16,
+    TAG_CANVAS = 32,
+    TAG_SCROLL_VIEW = 64,
+    TAG_RECT_MASK = 128,
+    TAG_CONTENT_SIZE_FITTER = 256,
+    TAG_LAYOUT_ELEMENT = 512,
+  };
   bool HasTag(Tag tag) const { return (tags_ & tag) != 0; }
 
   // Shortcuts to the object's lookups.
@@ -73,7 +86,7 @@ class Component {
   // Copies only the enabled flag: a copy is a new component, not yet awake or started.
   Component(const Component& other) : enabled_(other.enabled_), tags_(other.tags_) {}
   // For constructors of the tagged kinds; a copy keeps its tags.
-  void AddTag(Tag tag) { tags_ = static_cast<std::uint8_t>(tags_ | tag); }
+  void AddTag(Tag tag) { tags_ = static_cast<std::uint16_t>(tags_ | tag); }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -91,7 +104,7 @@ class Component {
   GameObject* gameObject_ = nullptr;
   std::int32_t instanceId_ = 0;
   bool enabled_ = true;
-  std::uint8_t tags_ = 0;
+  std::uint16_t tags_ = 0;
   bool awake_ = false;       // Awake has run
   bool live_ = false;        // OnEnable has run and OnDisable has not since
   bool started_ = false;     // Start has run

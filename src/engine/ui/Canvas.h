@@ -23,6 +23,9 @@ class Scene;
 // drop-down list uses this to float above everything), otherwise it is part of its parent.
 class Canvas final : public ComponentOf<Canvas> {
  public:
+  static constexpr Tag EXACT_TAG = TAG_CANVAS;
+  Canvas() { AddTag(EXACT_TAG); }
+
   static constexpr float REFERENCE_WIDTH = 1242;
   static constexpr float REFERENCE_HEIGHT = 2688;
 

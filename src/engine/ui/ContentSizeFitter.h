@@ -13,7 +13,11 @@ class ContentSizeFitter final : public ComponentOf<ContentSizeFitter> {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
-  ContentSizeFitter() { AddTag(TAG_LAYOUT); }
+  static constexpr Tag EXACT_TAG = TAG_CONTENT_SIZE_FITTER;
+  ContentSizeFitter() {
+    AddTag(TAG_LAYOUT);
+    AddTag(EXACT_TAG);
+  }
 
   void ApplyLayout();
 };

@@ -7,6 +7,9 @@ namespace engine {
 // then uses the child's current size.
 class LayoutElement final : public ComponentOf<LayoutElement> {
  public:
+  static constexpr Tag EXACT_TAG = TAG_LAYOUT_ELEMENT;
+  LayoutElement() { AddTag(EXACT_TAG); }
+
   bool ignoreLayout = false;  // the group neither places nor counts this child
   float preferredWidth = -1;
   float preferredHeight = -1;

@@ -23,6 +23,9 @@ class Canvas;
 // An object without a RectTransform under a canvas fills its parent's rect.
 class RectTransform final : public ComponentOf<RectTransform> {
  public:
+  static constexpr Tag EXACT_TAG = TAG_RECT_TRANSFORM;
+  RectTransform() { AddTag(EXACT_TAG); }
+
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};

@@ -26,7 +26,11 @@ class ScrollView final : public ComponentOf<ScrollView, UiBehaviour> {
   // Normalised position after every move: x 0 left .. 1 right, y 1 top .. 0 bottom.
   UiEvent<Vector2> onValueChanged;
 
-  ScrollView() { AddTag(TAG_LAYOUT); }
+  static constexpr Tag EXACT_TAG = TAG_SCROLL_VIEW;
+  ScrollView() {
+    AddTag(TAG_LAYOUT);
+    AddTag(EXACT_TAG);
+  }
 
   bool HandlesDrag() const override { return true; }
   bool HandlesScroll() const override { return true; }

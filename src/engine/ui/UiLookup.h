@@ -15,7 +15,12 @@ T* FindExact(const GameObject& object) {
   static_assert(std::is_final_v<T>, "only final types can be matched exactly");
   for (int i = 0; i < object.componentCount(); ++i) {
     Component* c = object.GetComponentAt(i);
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+    if constexpr (requires { T::EXACT_TAG; }) {
+      // A type comparison that fails compares the names; the tag is one load.
+      if (c->HasTag(T::EXACT_TAG)) return static_cast<T*>(c);
+    } else {
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+    }
   }
   return nullptr;
 }

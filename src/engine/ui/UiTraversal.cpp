@@ -1,7 +1,5 @@
 #include "engine/ui/UiTraversal.h"
 
-#include <typeinfo>
-
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -39,11 +37,10 @@ struct Walker {
     bool masks = false;
     for (int i = 0; i < object.componentCount(); ++i) {
       Component* c = object.GetComponentAt(i);
-      const std::type_info& type = typeid(*c);
-      if (type == typeid(RectTransform)) continue;  // the common case, cheaply
-      if (type == typeid(ScrollView)) {
+      if (c->HasTag(Component::TAG_RECT_TRANSFORM)) continue;  // the common case, cheaply
+      if (c->HasTag(Component::TAG_SCROLL_VIEW)) {
         if (c->isActiveAndEnabled()) scroll = static_cast<ScrollView*>(c);
-      } else if (type == typeid(RectMask2D)) {
+      } else if (c->HasTag(Component::TAG_RECT_MASK)) {
         masks = masks || c->isActiveAndEnabled();
       } else if (c->HasTag(Component::TAG_WIDGET)) {
         auto* widget = static_cast<Widget*>(c);
@@ -60,10 +57,9 @@ struct Walker {
       bool ownLayer = false;
       for (int k = 0; k < child.componentCount(); ++k) {
         Component* c = child.GetComponentAt(k);
-        const std::type_info& type = typeid(*c);
-        if (type == typeid(RectTransform)) {
+        if (c->HasTag(Component::TAG_RECT_TRANSFORM)) {
           if (rt == nullptr) rt = static_cast<RectTransform*>(c);
-        } else if (type == typeid(Canvas)) {
+        } else if (c->HasTag(Component::TAG_CANVAS)) {
           auto* nested = static_cast<Canvas*>(c);
           ownLayer = ownLayer || (nested->isActiveAndEnabled() && nested->overrideSorting);
         }

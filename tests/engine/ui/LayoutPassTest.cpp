@@ -176,4 +176,20 @@ TEST(LayoutPassTest, TouchlessFramesStillLayOutAndTapsStillHit) {
   EXPECT_EQ(nullptr, w.events->HitForPointer(0)) << "no touch this frame";
 }
 
+// The walks know components by tags set in their constructors; a copy must keep them.
+TEST(LayoutPassTest, ACopiedButtonIsHitAndPlaced) {
+  UiWorld w;
+  engine::Button* original = engine::ui::CreateButton(w.scene(), "Button", w.root(), "Go");
+  UiWorld::Place(original, {100, 100, 300, 120});
+  GameObject* copy = w.scene().Instantiate(original->gameObject(), w.root());
+  auto* button = copy->GetComponent<engine::Button>();
+  UiWorld::Place(button, {100, 700, 300, 120});
+  int clicks = 0;
+  button->onClick.AddListener([&clicks] { ++clicks; });
+  w.Frame();
+  w.Tap(UiWorld::Center(copy->GetComponent<engine::Image>()));
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(copy->GetComponent<engine::Image>(), w.events->RaycastAt({250.0f, 760.0f}));
+}
+
 }  // namespace
