@@ -2,6 +2,7 @@
 // preference store in its own transaction. Target: median under 0.5 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
+#include "engine/runtime/AllocationCounter.h"
 #include "perks/PerkModel.h"
 
 namespace {
@@ -63,9 +65,14 @@ void BM_SaveUserInPlayerPref(benchmark::State& state) {
   PlayerPrefSO profile(preferences, credentials);
   profile.ResetState();
   GrowRecord(profile.userModel);
+  profile.SaveUserInPlayerPref();  // the buffers grow once
+  std::uint64_t allocationsBefore = engine::AllocationCount();
   for (auto _ : state) {
     profile.SaveUserInPlayerPref();
   }
+  // Target: 0 (a save per catch must not allocate once the buffers have grown).
+  state.counters["allocations/save"] = benchmark::Counter(
+      static_cast<double>(engine::AllocationCount() - allocationsBefore), benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(preferences.GetString(PlayerPrefSO::USER_KEY).size());
 }
 BENCHMARK(BM_SaveUserInPlayerPref)
