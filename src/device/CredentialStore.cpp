@@ -133,30 +133,20 @@ struct CredentialStore::Impl {
   ~Impl() { sodium_memzero(key.data(), key.size()); }
 
   void Open() {
-    sqlite::OpenResult opened = sqlite::OpenDurable(folder / DATABASE_FILE, SCHEMA);
-    if (opened.error.empty()) {
-      upsert = sqlite::Prepare(opened.db.get(), UPSERT);
-      remove = sqlite::Prepare(opened.db.get(), REMOVE);
-      if (!upsert || !remove) opened.error = sqlite::ErrorText(opened.db.get());
-    }
-    if (opened.db) Load(opened.db.get());
-    if (!opened.error.empty()) {
-      upsert.reset();
-      remove.reset();
+    std::string error;
+    sqlite::KeyedTable table = sqlite::OpenKeyedTable(
+        folder / DATABASE_FILE, {SCHEMA, UPSERT, REMOVE, SELECT_ALL}, sqlite::Durability::PowerLoss,
+        [this](sqlite3_stmt* row) {
+          entries.insert_or_assign(sqlite::ColumnText(row, 0), Entry{ColumnBlob(row, 1), ColumnBlob(row, 2)});
+        },
+        error);
+    if (!error.empty()) {
       engine::Log::Error(fmt::format("Credentials in {} could not be opened ({}); keeping them in memory for this run",
-                                     folder.string(), opened.error));
-      return;
+                                     folder.string(), error));
     }
-    db = std::move(opened.db);
-  }
-
-  void Load(sqlite3* handle) {
-    sqlite::Statement select = sqlite::Prepare(handle, SELECT_ALL);
-    if (!select) return;
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
-      entries.insert_or_assign(sqlite::ColumnText(select.get(), 0),
-                               Entry{ColumnBlob(select.get(), 1), ColumnBlob(select.get(), 2)});
-    }
+    db = std::move(table.db);
+    upsert = std::move(table.upsert);
+    remove = std::move(table.remove);
   }
 
   // The key for reading; a missing key file is not created here.

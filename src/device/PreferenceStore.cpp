@@ -62,32 +62,21 @@ struct PreferenceStore::Impl {
   void Open() {
     // Saved on every catch: a flush to disk per save cost more than the game's frames. The
     // promise is that a returned set survives the app crashing, which WAL gives without it.
-    sqlite::OpenResult opened = sqlite::OpenDurable(file, SCHEMA, sqlite::Durability::AppCrash);
-    if (opened.error.empty()) {
-      upsert = sqlite::Prepare(opened.db.get(), UPSERT);
-      remove = sqlite::Prepare(opened.db.get(), REMOVE);
-      if (!upsert || !remove) opened.error = sqlite::ErrorText(opened.db.get());
-    }
-    if (opened.db) Load(opened.db.get());
-    if (!opened.error.empty()) {
+    std::string error;
+    sqlite::KeyedTable table = sqlite::OpenKeyedTable(
+        file, {SCHEMA, UPSERT, REMOVE, SELECT_ALL}, sqlite::Durability::AppCrash,
+        [this](sqlite3_stmt* row) {
+          if (auto value = ReadValue(row)) entries.insert_or_assign(sqlite::ColumnText(row, 0), std::move(*value));
+        },
+        error);
+    if (!error.empty()) {
       // Whatever could be read stays available; the file itself is left alone.
-      upsert.reset();
-      remove.reset();
       engine::Log::Error(fmt::format("Preferences in {} could not be opened ({}); keeping them in memory for this run",
-                                     file.string(), opened.error));
-      return;
+                                     file.string(), error));
     }
-    db = std::move(opened.db);
-  }
-
-  void Load(sqlite3* handle) {
-    sqlite::Statement select = sqlite::Prepare(handle, SELECT_ALL);
-    if (!select) return;
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
-      if (auto value = ReadValue(select.get())) {
-        entries.insert_or_assign(sqlite::ColumnText(select.get(), 0), std::move(*value));
-      }
-    }
+    db = std::move(table.db);
+    upsert = std::move(table.upsert);
+    remove = std::move(table.remove);
   }
 
   void Set(std::string_view key, Value value) {

@@ -101,4 +101,24 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
   return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
 }
 
+KeyedTable OpenKeyedTable(const std::filesystem::path& file, const KeyedTableSql& sql, Durability durability,
+                          const std::function<void(sqlite3_stmt*)>& readRow, std::string& error) {
+  OpenResult opened = OpenDurable(file, sql.schema, durability);
+  KeyedTable table;
+  if (opened.error.empty()) {
+    table.upsert = Prepare(opened.db.get(), sql.upsert);
+    table.remove = Prepare(opened.db.get(), sql.remove);
+    if (!table.upsert || !table.remove) opened.error = ErrorText(opened.db.get());
+  }
+  if (opened.db) {
+    if (Statement select = Prepare(opened.db.get(), sql.selectAll)) {
+      while (sqlite3_step(select.get()) == SQLITE_ROW) readRow(select.get());
+    }
+  }
+  error = std::move(opened.error);
+  if (!error.empty()) return KeyedTable{};
+  table.db = std::move(opened.db);
+  return table;
+}
+
 }  // namespace device::sqlite

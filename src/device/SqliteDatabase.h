@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,22 @@ OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schem
                        Durability durability = Durability::PowerLoss);
 
 Statement Prepare(sqlite3* db, std::string_view sql);
+
+// A table of named entries: its connection and its two writing statements.
+struct KeyedTable {
+  Database db;  // null when the file could not be used: the caller keeps entries in memory
+  Statement upsert;
+  Statement remove;
+};
+struct KeyedTableSql {
+  std::string_view schema, upsert, remove, selectAll;
+};
+
+// Opens the file for durable writes, prepares the statements and hands every row to
+// `readRow`, also from a file that failed its check, so what can be read is kept. On failure
+// `error` says why and the table has no connection.
+KeyedTable OpenKeyedTable(const std::filesystem::path& file, const KeyedTableSql& sql, Durability durability,
+                          const std::function<void(sqlite3_stmt*)>& readRow, std::string& error);
 
 // Runs a statement that was bound by the caller, then resets it and clears its bindings.
 // Returns the SQLite result code of the step.
