@@ -139,14 +139,14 @@ TEST(SynthTest, WavHeaderIsMonoSixteenBitAndSdlReadsIt) {
   EXPECT_EQ(wav.substr(36, 4), "data");
   EXPECT_EQ(ReadU32(wav, 40), buf.size() * 2);
 
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec shape{};
   Uint8* data = nullptr;
   Uint32 length = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-  ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &spec, &data, &length), nullptr) << SDL_GetError();
-  EXPECT_EQ(spec.freq, SAMPLE_RATE);
-  EXPECT_EQ(spec.channels, 1);
-  EXPECT_EQ(spec.format, AUDIO_S16LSB);
+  ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &shape, &data, &length), nullptr) << SDL_GetError();
+  EXPECT_EQ(shape.freq, SAMPLE_RATE);
+  EXPECT_EQ(shape.channels, 1);
+  EXPECT_EQ(shape.format, AUDIO_S16LSB);
   EXPECT_EQ(length, buf.size() * 2);
   SDL_FreeWAV(data);
 }
