@@ -11,7 +11,7 @@
 #include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 #include "game/Game.h"
 
 namespace driftline {

@@ -5,7 +5,7 @@
 
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SdlRuntime.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 
 int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& file, int frames, int width, int height,
                     const std::vector<ScriptedTap>& taps) {

@@ -9,7 +9,7 @@
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/render/sdl/SdlRuntime.h"
 #include "engine/render/sdl/WindowRenderer.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "engine/runtime/AllocationCounter.h"
 
 using driftline::BigDouble;

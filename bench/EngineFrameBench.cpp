@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Time.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "device/PreferenceStore.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace {
 

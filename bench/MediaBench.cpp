@@ -15,7 +15,7 @@
 #include "engine/render/SpriteDrawList.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "perks/PerkModel.h"
+#include "core/PerkModel.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "core/GameStateSO.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/scene/GameObject.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/DynamicPoolSO.h"
 #include "perks/PerkCollection.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "core/NewFishDiscoverySO.h"
 
 namespace driftline {
 

@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 
 namespace engine {
 class GameObject;

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "core/FishData.h"
 #include "core/FishLocation.h"
 #include "core/FishModel.h"

@@ -8,8 +8,8 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
-#include "framework/StringVariable.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "primitives/StringVariable.h"
+#include "core/NewFishDiscoverySO.h"
 
 namespace driftline {
 

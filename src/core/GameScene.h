@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
+#include "primitives/GameEvents.h"
 
 namespace driftline {
 

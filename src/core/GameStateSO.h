@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "core/FishLocation.h"
 #include "core/ServerEnvEnum.h"
 #include "core/TimeOfDay.h"

@@ -3,13 +3,12 @@
 #include <string_view>
 
 #include "core/BaitController.h"
+#include "core/DamageNumber.h"
 #include "core/FishCollection.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/render/Animator.h"
 #include "engine/runtime/Random.h"
-#include "framework/DynamicPoolSO.h"
-#include "engine/ui/Text.h"
-#include "scenery/DamageText.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 
@@ -53,7 +52,7 @@ BigDouble PlayerController::Attack() {
 
 void PlayerController::SpawnDamageTextTemplate(const BigDouble& attack) {
   if (dynamicPoolSO == nullptr || alpacanDamageTextTemplate == nullptr) return;
-  DamageText* text =
+  DamageNumber* text =
       dynamicPoolSO->GetObjectFromPool(*alpacanDamageTextTemplate, alpacanDamageHolder, DAMAGE_TEXT_POOL_LIMIT);
   text->transform().SetAsLastSibling();
   text->gameObject().SetActive(true);

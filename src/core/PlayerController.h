@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Vector.h"
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 
 namespace engine {
 class Animator;
@@ -18,7 +18,7 @@ namespace driftline {
 
 class AudioSO;
 class BaitController;
-class DamageText;
+class DamageNumber;
 class DynamicPoolSO;
 class FishCollection;
 class PlayerPrefSO;
@@ -42,7 +42,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::GameObject* fishingLineObject = nullptr;
   BaitController* baitController = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
-  const DamageText* alpacanDamageTextTemplate = nullptr;
+  const DamageNumber* alpacanDamageTextTemplate = nullptr;
   ParticleEffect levelUpFxTemplate = nullptr;
   ParticleEffect fishingFxTemplate = nullptr;
   ParticleEffect goldSpawnFxTemplate = nullptr;

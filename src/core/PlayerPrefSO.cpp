@@ -4,7 +4,7 @@
 #include <cctype>
 #include <fmt/format.h>
 
-#include "core/GameUtil.h"
+#include "primitives/GameUtil.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"

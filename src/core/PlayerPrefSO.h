@@ -7,7 +7,7 @@
 #include <vector>
 #include <string_view>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "core/TokenModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/DateTime.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "core/GameUtil.h"
+#include "primitives/GameUtil.h"
 #include "core/UserModelJson.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "perks/PerkModel.h"
+#include "core/PerkModel.h"
 
 namespace driftline {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "core/IdOrderedMap.h"
 #include "core/Model.h"
 #include "core/PurchaseParams.h"

@@ -5,8 +5,8 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "framework/AudioSO.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/AudioSO.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 
 namespace driftline {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "framework/MessageMenuData.h"
+#include "primitives/MessageMenuData.h"
 
 namespace driftline {
 

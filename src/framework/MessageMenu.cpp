@@ -5,8 +5,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "framework/SafetyAction.h"
-#include "screens/LocalizationService.h"
+#include "primitives/SafetyAction.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

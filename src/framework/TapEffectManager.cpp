@@ -2,7 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/DynamicPoolSO.h"
 #include "framework/TapEffect.h"
 
 namespace driftline {

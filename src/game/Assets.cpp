@@ -2,7 +2,7 @@
 
 #include "engine/runtime/Log.h"
 #include "game/ContentLoader.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

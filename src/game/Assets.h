@@ -11,13 +11,13 @@
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
-#include "framework/AudioSO.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/DynamicPoolSO.h"
-#include "framework/StringVariable.h"
+#include "primitives/AudioSO.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/StringVariable.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "perks/PerkCollection.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "core/NewFishDiscoverySO.h"
 
 namespace driftline {
 

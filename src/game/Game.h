@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "game/Assets.h"
 
 namespace engine {

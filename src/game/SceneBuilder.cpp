@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "framework/AudioManager.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 #include "framework/ParticlesEffectsManager.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
@@ -37,7 +37,7 @@
 #include "scenery/Border.h"
 #include "scenery/DamageText.h"
 #include "screens/InGameUi.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

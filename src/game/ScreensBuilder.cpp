@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "framework/GameEvent.h"
+#include "primitives/GameEvent.h"
 
 namespace driftline {
 

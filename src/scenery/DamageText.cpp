@@ -1,9 +1,9 @@
 #include "scenery/DamageText.h"
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "engine/ui/Text.h"
-#include "framework/DynamicPoolSO.h"
-#include "screens/LocalizationService.h"
+#include "primitives/DynamicPoolSO.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/FishLocation.h"
-#include "framework/GameEvent.h"
+#include "primitives/GameEvent.h"
 #include "framework/Menu.h"
 
 namespace engine {

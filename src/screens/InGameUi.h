@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "engine/runtime/DateTime.h"
-#include "framework/GameEvent.h"
+#include "primitives/GameEvent.h"
 #include "framework/Menu.h"
 
 namespace engine {

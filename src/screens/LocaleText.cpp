@@ -1,7 +1,7 @@
 #include "screens/LocaleText.h"
 
 #include "engine/scene/GameObject.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

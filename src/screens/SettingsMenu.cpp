@@ -5,7 +5,7 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/Dropdown.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 #include "screens/ToggleImageButton.h"
 
 namespace driftline {

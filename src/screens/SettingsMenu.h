@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameEvent.h"
+#include "primitives/GameEvent.h"
 #include "framework/Menu.h"
 
 namespace engine {

@@ -13,13 +13,13 @@
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
-#include "framework/StringVariable.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
+#include "primitives/StringVariable.h"
+#include "core/NewFishDiscoverySO.h"
 #include "support/TempDir.h"
 
 namespace driftline {

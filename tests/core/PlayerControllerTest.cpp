@@ -14,10 +14,10 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Random.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 #include "support/TempDir.h"
 
 namespace driftline {

@@ -10,7 +10,7 @@
 
 #include "core/UserModel.h"
 #include "engine/runtime/Clock.h"
-#include "perks/PerkModel.h"
+#include "core/PerkModel.h"
 
 namespace driftline {
 namespace {

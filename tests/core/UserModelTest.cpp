@@ -9,7 +9,7 @@
 
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "perks/PerkModel.h"
+#include "core/PerkModel.h"
 
 namespace driftline {
 namespace {

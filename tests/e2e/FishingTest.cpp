@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/Animations.h"
 #include "e2e/GameFixture.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 #include "screens/InGameUi.h"
 
 

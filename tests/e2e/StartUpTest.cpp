@@ -6,8 +6,8 @@
 
 #include "core/GameStateSO.h"
 #include "e2e/GameFixture.h"
-#include "framework/DynamicPoolSO.h"
-#include "framework/Listen.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
 #include "screens/InGameUi.h"
 
 namespace driftline::e2e {

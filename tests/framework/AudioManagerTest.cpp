@@ -8,11 +8,11 @@
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 #include "framework/AudioManager.h"
-#include "framework/AudioSO.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/AudioSO.h"
+#include "primitives/DynamicPoolSO.h"
 #include "support/TempDir.h"
 
 namespace {

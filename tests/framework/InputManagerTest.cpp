@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 #include "framework/Menu.h"
 #include "framework/MenuManager.h"
 

@@ -11,7 +11,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "framework/MessageMenu.h"
 #include "MenuWorld.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
-#include "framework/DynamicPoolSO.h"
-#include "framework/GameEvents.h"
-#include "framework/Listen.h"
+#include "engine/frame/Engine.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/GameEvents.h"
+#include "primitives/Listen.h"
 #include "framework/ParticlesEffectsManager.h"
 
 namespace {

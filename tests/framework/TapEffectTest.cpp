@@ -6,10 +6,10 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
-#include "framework/DynamicPoolSO.h"
+#include "engine/frame/Engine.h"
+#include "primitives/DynamicPoolSO.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
 

@@ -14,7 +14,7 @@
 #include "core/FishCollection.h"
 #include "engine/runtime/Log.h"
 #include "perks/PerkCollection.h"
-#include "screens/LocalizationTable.h"
+#include "localization/LocalizationTable.h"
 #include "support/TempDir.h"
 
 namespace driftline {

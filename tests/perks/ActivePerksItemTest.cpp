@@ -4,10 +4,10 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "perks/PerkModel.h"
+#include "core/PerkModel.h"
 
 namespace driftline {
 namespace {

@@ -9,10 +9,10 @@
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
-#include "framework/GameEvents.h"
-#include "framework/Listen.h"
+#include "primitives/GameEvents.h"
+#include "primitives/Listen.h"
 #include "perks/PerkCollection.h"
 #include "support/TempDir.h"
 

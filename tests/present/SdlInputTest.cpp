@@ -6,7 +6,7 @@
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/WindowViewport.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Text.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/DynamicPoolSO.h"
 #include "scenery/DamageText.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "core/GameStateSO.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
-#include "framework/GameEvents.h"
+#include "primitives/GameEvents.h"
 #include "framework/Menu.h"
 #include "framework/MenuManager.h"
-#include "framework/StringVariable.h"
+#include "primitives/StringVariable.h"
 #include "screens/ScreensFixture.h"
 
 namespace driftline::screenstest {

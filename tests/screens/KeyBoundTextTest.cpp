@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
 

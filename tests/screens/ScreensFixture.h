@@ -10,11 +10,11 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/scene/Scene.h"
-#include "framework/GameEvent.h"
-#include "framework/Listen.h"
-#include "screens/LocalizationService.h"
+#include "primitives/GameEvent.h"
+#include "primitives/Listen.h"
+#include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace driftline::screenstest {

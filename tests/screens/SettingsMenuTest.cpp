@@ -1,7 +1,7 @@
 #include "screens/SettingsMenu.h"
 
 #include "engine/ui/Dropdown.h"
-#include "framework/StringVariable.h"
+#include "primitives/StringVariable.h"
 #include "screens/ToggleImageButton.h"
 #include "screens/ScreensFixture.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/RoutineScheduler.h"
+#include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
 

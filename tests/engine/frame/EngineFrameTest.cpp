@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/IFixedStepper.h"
 #include "engine/runtime/Time.h"
 

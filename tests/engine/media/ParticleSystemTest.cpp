@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Random.h"
 
 namespace {

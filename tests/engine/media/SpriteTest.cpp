@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteResolver.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "support/TempDir.h"
 
 namespace {

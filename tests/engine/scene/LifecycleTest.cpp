@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/CallLog.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 
 namespace {
 
