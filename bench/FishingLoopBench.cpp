@@ -63,17 +63,11 @@ struct Loop {
     perks.Init();
 
     engine::GameObject* object = engine.scene().CreateGameObject("Loop");
-    game = object->AddComponent<GameScene>();
-    game->gameStateSO = &state;
-    game->playerPrefSO = &profile;
-    game->fishCollection = &fishes;
-    game->updateFishHpEvent = &channels.updateFishHpEvent;
-    game->initStageEvent = &channels.initStageEvent;
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes}, channels);
     perksManager = object->AddComponent<PerksManager>();
     perksManager->perkCollection = &perks;
     perksManager->playerPrefSO = &profile;
     perksManager->updatePerkEvent = &channels.updatePerkEvent;
-    Listen(channels.attackFishEvent, game, &GameScene::AttackFish);
     Listen(*object, channels.updateFishHpEvent, [this] { ++heard; });
     state.SetEnvironment();
     game->InitStage();

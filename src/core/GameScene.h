@@ -5,8 +5,13 @@
 #include "engine/scene/Component.h"
 #include "primitives/GameEvents.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace driftline {
 
+class ChannelCatalogue;
 class FishCollection;
 class GameStateSO;
 class NewFishDiscoverySO;
@@ -16,17 +21,25 @@ class StringVariable;
 // The fishing loop: sets up each fish, takes the hits, rolls the catch and pays it, walks
 // the stage ladder, lets a boss pull the line back, offers the offline gold after a long
 // absence and refreshes the damage per second once a second.
-// Every field is set by the composition; channels left unset are not raised.
+// What it cannot work without comes with its construction; the other fields are set by
+// the composition, and channels left unset are not raised.
 class GameScene : public engine::ComponentOf<GameScene> {
  public:
+  struct References {
+    GameStateSO* gameStateSO = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+    const FishCollection* fishCollection = nullptr;
+  };
   // Seconds away after which the offline-earnings dialog is offered.
   static constexpr int64_t MIN_OFFLINE_SECONDS = 300;
   // The share of its full hit points a boss pulls back per second of fixed steps.
   static constexpr float BOSS_PULL_BACK_PER_SECOND = 0.1f;
 
-  GameStateSO* gameStateSO = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
-  const FishCollection* fishCollection = nullptr;
+  explicit GameScene(const References& required);
+
+  GameStateSO* const gameStateSO;
+  PlayerPrefSO* const playerPrefSO;
+  const FishCollection* const fishCollection;
   NewFishDiscoverySO* newFishDiscoverySO = nullptr;
   const StringVariable* inGameMenuID = nullptr;
   const StringVariable* tutorialMenuID = nullptr;
@@ -71,5 +84,9 @@ class GameScene : public engine::ComponentOf<GameScene> {
 
   engine::RoutineHandle dpsRoutine;
 };
+
+// The fishing loop as the scene has it: its channels are the catalogue's and its handlers
+// listen to theirs. The composition and the tests add it through this.
+GameScene* AddGameScene(engine::GameObject& object, const GameScene::References& required, ChannelCatalogue& channels);
 
 }  // namespace driftline

@@ -8,7 +8,10 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/render/Animator.h"
 #include "engine/runtime/Random.h"
+#include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
+#include "primitives/Require.h"
 
 namespace driftline {
 
@@ -29,6 +32,32 @@ void Retrigger(engine::Animator* animator, std::string_view trigger) {
 }
 
 }  // namespace
+
+PlayerController::PlayerController(const References& required)
+    : fishCollection(required.fishCollection), playerPrefSO(required.playerPrefSO) {
+  DRIFTLINE_REQUIRE(fishCollection != nullptr, "PlayerController needs fishCollection");
+  DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "PlayerController needs playerPrefSO");
+}
+
+PlayerController* AddPlayerController(engine::GameObject& object, const PlayerController::References& required,
+                                      ChannelCatalogue& c) {
+  auto* alpaca = object.AddComponent<PlayerController>(required);
+  alpaca->attackFishEvent = &c.attackFishEvent;
+  alpaca->playContinuousSoundEvent = &c.playContinuousSoundEvent;
+  alpaca->playSoundEvent = &c.playSoundEvent;
+  alpaca->openMenuEvent = &c.openMenuEvent;
+  alpaca->rebornAnimationEndedEvent = &c.rebornAnimationEndedEvent;
+  alpaca->particleEffectVector3GameEvent = &c.particleEffectVector3GameEvent;
+
+  Listen(c.mouseDownEvent, alpaca, &PlayerController::OnTouchDownEvent);
+  Listen(c.caughtFishEvent, alpaca, &PlayerController::CaughtFish);
+  Listen(c.updateGoldEvent, alpaca, &PlayerController::OnUpdateGoldEvent);
+  Listen(c.updateLevelEvent, alpaca, &PlayerController::LevelUp);
+  Listen(c.levelUpFishingRodEvent, alpaca, &PlayerController::LevelUpFishingRod);
+  Listen(c.updatePerkEvent, alpaca, &PlayerController::UpdatePerk);
+  Listen(c.startRebornEvent, alpaca, &PlayerController::StartRebornEventListener);
+  return alpaca;
+}
 
 void PlayerController::OnTouchDownEvent(engine::Vector2 touchPosition, bool isNewInteraction,
                                         std::int32_t touchID) {

@@ -16,6 +16,7 @@ class Transform;
 
 namespace driftline {
 
+class ChannelCatalogue;
 class AudioSO;
 class BaitController;
 class DamageNumber;
@@ -30,9 +31,16 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   static constexpr float DAMAGE_TEXT_HEIGHT = 1.5f;
   static constexpr int DAMAGE_TEXT_POOL_LIMIT = 100;
 
+  // What it cannot work without, passed at construction.
+  struct References {
+    FishCollection* fishCollection = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+  };
+  explicit PlayerController(const References& required);
+
+  FishCollection* const fishCollection;
+  PlayerPrefSO* const playerPrefSO;
   // Assets and scene references, set by the composition.
-  FishCollection* fishCollection = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
   const AudioSO* attackFishSoundSO = nullptr;
   const AudioSO* fishCaughtSoundSO = nullptr;
   const StringVariable* rebornMenuID = nullptr;
@@ -77,5 +85,10 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
 
   engine::RoutineHandle autoAttackRoutine;
 };
+
+// The alpaca as the scene has it: its channels are the catalogue's and its handlers listen
+// to theirs. The composition and the tests add it through this.
+PlayerController* AddPlayerController(engine::GameObject& object, const PlayerController::References& required,
+                                      ChannelCatalogue& channels);
 
 }  // namespace driftline

@@ -171,7 +171,12 @@ void BuildBossEffect(engine::Scene& scene, engine::Transform* root, Assets& asse
 InGameUi* BuildHud(engine::Scene& scene, engine::Canvas& canvas, Assets& assets) {
   engine::RectTransform* root = ui::CreateUiObject(scene, "InGameUi", &canvas.transform());
   root->Stretch();
-  auto* hud = root->gameObject().AddComponent<InGameUi>();
+  InGameUi* hud = AddInGameUi(root->gameObject(),
+                              {.dynamicPoolSO = &assets.dynamicPoolSO,
+                               .gameStateSO = &assets.gameStateSO,
+                               .playerPrefSO = &assets.playerPrefSO,
+                               .perkCollection = &assets.perkCollection},
+                              assets.channels);
   engine::Transform* parent = &root->transform();
   BuildStage(scene, parent, assets, *hud);
   BuildFishMeter(scene, parent, assets, *hud);
@@ -181,15 +186,8 @@ InGameUi* BuildHud(engine::Scene& scene, engine::Canvas& canvas, Assets& assets)
   BuildBossButtons(scene, parent, assets, *hud);
   BuildBossEffect(scene, parent, assets, *hud);
 
-  hud->initStageEvent = &assets.channels.initStageEvent;
-  hud->dynamicPoolSO = &assets.dynamicPoolSO;
-  hud->gameStateSO = &assets.gameStateSO;
-  hud->playerPrefSO = &assets.playerPrefSO;
-  hud->perkCollection = &assets.perkCollection;
   hud->localizationService = assets.localization;
   hud->SetID(&assets.menus.inGameMenuID);
-  hud->SetOnCloseMenuEvent(&assets.channels.onCloseMenuEvent);
-  hud->SetOpenMenuEvent(&assets.channels.openMenuEvent);
   return hud;
 }
 

@@ -12,7 +12,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
+#include "primitives/Require.h"
 #include "perks/ActivePerksItem.h"
 #include "perks/PerkCollection.h"
 #include "localization/LocalizationService.h"
@@ -30,6 +33,32 @@ void SetLabel(engine::Text* label, const std::string& text) {
 }
 
 }  // namespace
+
+InGameUi::InGameUi(const References& required)
+    : dynamicPoolSO(required.dynamicPoolSO),
+      gameStateSO(required.gameStateSO),
+      playerPrefSO(required.playerPrefSO),
+      perkCollection(required.perkCollection) {
+  DRIFTLINE_REQUIRE(dynamicPoolSO != nullptr, "InGameUi needs dynamicPoolSO");
+  DRIFTLINE_REQUIRE(gameStateSO != nullptr, "InGameUi needs gameStateSO");
+  DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "InGameUi needs playerPrefSO");
+  DRIFTLINE_REQUIRE(perkCollection != nullptr, "InGameUi needs perkCollection");
+}
+
+InGameUi* AddInGameUi(engine::GameObject& object, const InGameUi::References& required, ChannelCatalogue& c) {
+  auto* hud = object.AddComponent<InGameUi>(required);
+  hud->initStageEvent = &c.initStageEvent;
+  hud->SetOnCloseMenuEvent(&c.onCloseMenuEvent);
+  hud->SetOpenMenuEvent(&c.openMenuEvent);
+
+  Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);
+  Listen(c.updateFishHpEvent, hud, &InGameUi::UpdateFishHp);
+  Listen(c.updateDpsEvent, hud, &InGameUi::UpdateDps);
+  Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble) { hud->UpdateGold(); });  // the amount is not shown
+  Listen(c.addPerkEvent, hud, &InGameUi::AddPerk);
+  Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
+  return hud;
+}
 
 void InGameUi::OpenMenu() {
   Menu::OpenMenu();

@@ -20,6 +20,7 @@ class Transform;
 namespace driftline {
 
 class ActivePerksItem;
+class ChannelCatalogue;
 class DynamicPoolSO;
 class GameStateSO;
 class LocalizationService;
@@ -33,11 +34,20 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
  public:
   static constexpr int ACTIVE_PERK_POOL_LIMIT = 100;
 
+  // What it cannot work without, passed at construction.
+  struct References {
+    DynamicPoolSO* dynamicPoolSO = nullptr;
+    GameStateSO* gameStateSO = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+    const PerkCollection* perkCollection = nullptr;
+  };
+  explicit InGameUi(const References& required);
+
   GameEvent* initStageEvent = nullptr;
-  DynamicPoolSO* dynamicPoolSO = nullptr;
-  GameStateSO* gameStateSO = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
-  const PerkCollection* perkCollection = nullptr;
+  DynamicPoolSO* const dynamicPoolSO;
+  GameStateSO* const gameStateSO;
+  PlayerPrefSO* const playerPrefSO;
+  const PerkCollection* const perkCollection;
   // nullptr: the process-wide service.
   const LocalizationService* localizationService = nullptr;
 
@@ -98,5 +108,9 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   std::string subStageBuffer;
   std::string perkBuffer;
 };
+
+// The HUD as the scene has it: its channels are the catalogue's and its handlers listen to
+// theirs. The composition adds it through this.
+InGameUi* AddInGameUi(engine::GameObject& object, const InGameUi::References& required, ChannelCatalogue& channels);
 
 }  // namespace driftline

@@ -18,6 +18,7 @@
 #include "engine/runtime/Random.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/Listen.h"
+#include "primitives/Require.h"
 #include "primitives/StringVariable.h"
 #include "core/NewFishDiscoverySO.h"
 #include "support/TempDir.h"
@@ -99,34 +100,13 @@ class GameSceneTest : public ::testing::Test {
     music.name = "music";
 
     engine::GameObject* object = engine.scene().CreateGameObject("GameScene");
-    game = object->AddComponent<GameScene>();
-    game->gameStateSO = &state;
-    game->playerPrefSO = &profile;
-    game->fishCollection = &fishes;
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes}, channels);
     game->newFishDiscoverySO = &discovery;
     game->inGameMenuID = &inGameMenuID;
     game->tutorialMenuID = &tutorialMenuID;
     game->idleGoldMenuID = &idleGoldMenuID;
     game->areaTransitionMenuID = &areaTransitionMenuID;
     game->BGMAudioSO = &music;
-    game->updateFishHpEvent = &channels.updateFishHpEvent;
-    game->updateGoldEvent = &channels.updateGoldEvent;
-    game->initStageEvent = &channels.initStageEvent;
-    game->openMenuEvent = &channels.openMenuEvent;
-    game->openAnotherMenuWithData = &channels.openAnotherMenuWithData;
-    game->caughtFishEvent = &channels.caughtFishEvent;
-    game->playBGMEvent = &channels.playBGMEvent;
-    game->closeAllMenusEvent = &channels.closeAllMenusEvent;
-    game->startRebornEvent = &channels.startRebornEvent;
-    game->networkSaveMeEvent = &channels.networkSaveMeEvent;
-    game->updateDpsEvent = &channels.updateDpsEvent;
-
-    Listen(channels.initSceneEvent, game, &GameScene::Init);
-    Listen(channels.attackFishEvent, game, &GameScene::AttackFish);
-    Listen(channels.proceedToNextStageEvent, game, &GameScene::ProceedToNextStage);
-    Listen(channels.areaTransitionFinishedEvent, game, &GameScene::InitStage);
-    Listen(channels.rebornEvent, game, &GameScene::Reborn);
-    Listen(channels.rebornAnimationEndedEvent, game, &GameScene::RebornAnimationEndedEventListener);
 
     engine::GameObject& rec = *engine.scene().CreateGameObject("Recorder");
     Listen(rec, channels.updateFishHpEvent, [this] { ++hpUpdates; });
@@ -396,6 +376,19 @@ TEST_F(GameSceneTest, RebornClosesTheMenusStartsTheAnimationAndItsEndStartsAgain
   Frames(150);
   EXPECT_EQ(dpsUpdates, afterInit + 3);
 }
+
+#if DRIFTLINE_REQUIRE_LIVE
+using GameSceneDeathTest = GameSceneTest;
+
+// A composition that forgets a required reference stops where it builds the loop, not at
+// the first catch.
+TEST_F(GameSceneDeathTest, AMissingRequiredReferenceStopsTheComposition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  engine::GameObject* object = engine.scene().CreateGameObject("Loop");
+  EXPECT_DEATH(AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile}, channels),
+               "GameScene needs fishCollection");
+}
+#endif
 
 }  // namespace
 }  // namespace driftline

@@ -54,20 +54,12 @@ class PlayerControllerTest : public ::testing::Test {
     fish.fishSprite = &fishSprite;
     fishes.InitCollection({fish});
 
-    alpaca = alpacaObject->AddComponent<PlayerController>();
-    alpaca->playerPrefSO = &profile;
-    alpaca->fishCollection = &fishes;
+    alpaca = AddPlayerController(*alpacaObject, {.fishCollection = &fishes, .playerPrefSO = &profile}, channels);
     alpaca->alpacanAvatarAnimator = avatarAnimator;
     alpaca->playerAnimator = playerAnimator;
     alpaca->fishingLineObject = line;
     alpaca->baitController = bait;
     alpaca->rebornMenuID = &rebornMenuID;
-    alpaca->attackFishEvent = &channels.attackFishEvent;
-    alpaca->playContinuousSoundEvent = &channels.playContinuousSoundEvent;
-    alpaca->playSoundEvent = &channels.playSoundEvent;
-    alpaca->openMenuEvent = &channels.openMenuEvent;
-    alpaca->rebornAnimationEndedEvent = &channels.rebornAnimationEndedEvent;
-    alpaca->particleEffectVector3GameEvent = &channels.particleEffectVector3GameEvent;
     fishingFx = scene.CreateGameObject("FishingFx");
     levelUpFx = scene.CreateGameObject("LevelUpFx");
     goldFx = scene.CreateGameObject("GoldFx");
