@@ -7,9 +7,16 @@ namespace driftline {
 
 class GameEventListener;
 
-// The channel without payload. Unlike the typed kinds, registering appends without looking
-// for an existing entry; listeners register only while enabled, so in practice each is in
-// the list once.
+// The channel without payload.
+//
+// Its registration differs from the typed kinds' (GameEventOf), on purpose: RegisterListener
+// appends without looking for an existing entry and UnregisterListener removes the first
+// equal one, where a typed channel refuses a listener it already holds. The two rules are
+// the channels' long-standing contracts and the game cannot tell them apart: a listener
+// component registers only when enabled and unregisters when disabled, so it is in a list
+// at most once. Only a direct second RegisterListener, which no component makes, shows the
+// difference: a second entry here, called twice per raise. ChannelRegistrationTest holds
+// both rules.
 class GameEvent {
  public:
   GameEvent() = default;

@@ -12,7 +12,8 @@ class GameEventListenerOf;
 // A channel asset that carries a payload: components raise it, listener components that
 // registered with it invoke their responses, the last registered first. Every typed channel
 // kind of the game is an alias of this template (GameEvents.h). The channel owns its list,
-// not the listeners; a listener is in it at most once.
+// not the listeners; a listener is in it at most once (GameEvent.h says why the channel
+// without payload differs).
 template <class... Args>
 class GameEventOf {
  public:
