@@ -35,7 +35,7 @@ class TemporaryFolder {
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
@@ -53,14 +53,14 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   std::filesystem::path dataFolder = options.dataFolder;
   if (dataFolder.empty()) {
     temporary.emplace();
-    dataFolder = temporary->path();
+    dataFolder = temporary->Path();
   }
   // A fixed morning, so that runs with the same seed play the same species and compare.
   engine::TestClock clock(engine::DateTime::FromParts(2026, 1, 5, 9, 0, 0, engine::DateTimeKind::Utc), 0);
   Game game(dataFolder, options.assetsFolder, &clock, options.seed);
 
   AutoplaySummary summary;
-  Listen(*game.scene().CreateGameObject("AutoplayCounter"), game.assets().channels.caughtFishEvent,
+  Listen(*game.Scene().CreateGameObject("AutoplayCounter"), game.Assets().channels.caughtFishEvent,
          [&summary](std::int64_t) { ++summary.fishCaught; });
 
   const auto totalFrames = static_cast<std::int64_t>(options.seconds / FRAME_SECONDS + 0.5);
@@ -81,7 +81,7 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
     bool tapped = false;
     while (tapCredit >= 1) {
       tapCredit -= 1;
-      game.input().Tap(finger, TapPoint());
+      game.Input().Tap(finger, TapPoint());
       finger = (finger + 1) % TAP_FINGERS;
       ++summary.taps;
       tapped = true;
@@ -106,7 +106,7 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   summary.measuredFrames = totalFrames - warmUpFrames;
   summary.measuredTaps = summary.taps - tapsAtWarmUp;
   summary.allocationsAfterWarmUp = summary.measuredFrames > 0 ? allocationsAtEnd - allocationsAtWarmUp : 0;
-  const UserModel& user = game.assets().playerPrefSO.userModel;
+  const UserModel& user = game.Assets().playerPrefSO.userModel;
   summary.stage = user.stage;
   summary.gold = user.gold.ToGameNotation();
   summary.attack = user.Attack().ToGameNotation();

@@ -16,7 +16,7 @@ class DemoScene {
   DemoScene(const DemoScene&) = delete;
   DemoScene& operator=(const DemoScene&) = delete;
 
-  engine::Engine& engine() { return engine_; }
+  engine::Engine& Engine() { return engine_; }
   // The fishing line from the rod's tip to the bait.
   void CollectLines(std::vector<engine::WorldLine>& out) const;
 

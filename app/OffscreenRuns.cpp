@@ -17,9 +17,9 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
       return 1;
     }
     std::unique_ptr<ShownScene> scene = makeScene();
-    engine::Engine& engine = scene->engine();
+    engine::Engine& engine = scene->Engine();
     engine.SetRenderer(&renderer);
-    renderer.SetWorldLineSource(scene->worldLines());
+    renderer.SetWorldLineSource(scene->WorldLines());
     for (int i = 0; i < std::max(frames, 1); ++i) {
       for (const ScriptedTap& tap : taps) {
         if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(height) - tap.y);
@@ -46,7 +46,7 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
 
 int RunHeadless(const SceneFactory& makeScene, int frames) {
   std::unique_ptr<ShownScene> scene = makeScene();
-  engine::Engine& engine = scene->engine();
+  engine::Engine& engine = scene->Engine();
   for (int i = 0; i < frames; ++i) engine.Frame(OFFSCREEN_FRAME_SECONDS);
   std::cout << "driftline: ran " << frames << " frames headless (" << frames * OFFSCREEN_FRAME_SECONDS << " s)\n";
   return 0;

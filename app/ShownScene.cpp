@@ -15,8 +15,8 @@ namespace {
 class ShownDemo : public ShownScene {
  public:
   explicit ShownDemo(const SceneChoice& choice) : demo_(choice.assetsFolder) {}
-  engine::Engine& engine() override { return demo_.engine(); }
-  engine::WorldLineSource worldLines() const override {
+  engine::Engine& Engine() override { return demo_.Engine(); }
+  engine::WorldLineSource WorldLines() const override {
     return [this](const engine::Scene&, std::vector<engine::WorldLine>& out) { demo_.CollectLines(out); };
   }
 
@@ -38,7 +38,7 @@ class ScratchFolder {
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
@@ -48,10 +48,10 @@ class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
       : scratch_(choice.dataFolder.empty() ? std::make_optional<ScratchFolder>() : std::nullopt),
-        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
-  engine::Engine& engine() override { return game_.engine(); }
-  engine::WorldLineSource worldLines() const override { return CollectLines; }
-  void Tap(float x, float y) override { game_.input().Tap(0, {x, y}); }
+        game_(scratch_ ? scratch_->Path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
+  engine::Engine& Engine() override { return game_.Engine(); }
+  engine::WorldLineSource WorldLines() const override { return CollectLines; }
+  void Tap(float x, float y) override { game_.Input().Tap(0, {x, y}); }
 
  private:
   // The game's line renderers, as world lines.

@@ -13,9 +13,9 @@ class Engine;
 class ShownScene {
  public:
   virtual ~ShownScene() = default;
-  virtual engine::Engine& engine() = 0;
+  virtual engine::Engine& Engine() = 0;
   // Lines the renderer draws among the world sprites.
-  virtual engine::WorldLineSource worldLines() const { return {}; }
+  virtual engine::WorldLineSource WorldLines() const { return {}; }
   // A scripted tap at a screen point (pixels, origin bottom-left) in the next frame.
   virtual void Tap(float x, float y) { (void)x; (void)y; }
 };

@@ -31,9 +31,9 @@ int Loop(const SceneFactory& makeScene) {
   }
   engine::SdlInputSource input;
   std::unique_ptr<ShownScene> scene = makeScene();
-  engine::Engine& engine = scene->engine();
+  engine::Engine& engine = scene->Engine();
   engine.SetRenderer(window.get());
-  window->SetWorldLineSource(scene->worldLines());
+  window->SetWorldLineSource(scene->WorldLines());
   engine.SetInputSource(&input);
   std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
             << "); close it to quit\n";

@@ -49,8 +49,8 @@ class RenderScene {
   }
 
   void Frame() { engine_.Frame(1.0 / 60); }
-  engine::Text* counter() const { return counter_; }
-  const engine::DrawStats& stats() const { return renderer_.stats(); }
+  engine::Text* Counter() const { return counter_; }
+  const engine::DrawStats& Stats() const { return renderer_.stats(); }
 
  private:
   const engine::Sprite* Art(const std::string& path, float ppu = engine::Sprite::DEFAULT_PIXELS_PER_UNIT) {
@@ -132,7 +132,7 @@ void Report(benchmark::State& state, const engine::DrawStats& stats) {
 void BM_RenderSteadyFrame(benchmark::State& state) {
   RenderScene scene;
   for (auto _ : state) scene.Frame();
-  Report(state, scene.stats());
+  Report(state, scene.Stats());
 }
 BENCHMARK(BM_RenderSteadyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -140,10 +140,10 @@ void BM_RenderFrameWithACountingLabel(benchmark::State& state) {
   RenderScene scene;
   int gold = 0;
   for (auto _ : state) {
-    scene.counter()->SetText(std::to_string(++gold) + " <size=15>Metres Left</size >");
+    scene.Counter()->SetText(std::to_string(++gold) + " <size=15>Metres Left</size >");
     scene.Frame();
   }
-  Report(state, scene.stats());
+  Report(state, scene.Stats());
 }
 BENCHMARK(BM_RenderFrameWithACountingLabel)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +154,7 @@ void BM_RenderGameScene(benchmark::State& state) {
   {
     engine::OffscreenRenderer renderer(WIDTH, HEIGHT);
     driftline::Game game(data, ASSETS, nullptr, 1);
-    game.engine().SetRenderer(&renderer);
+    game.Engine().SetRenderer(&renderer);
     for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);
     for (auto _ : state) game.Frame(1.0 / 60);
     Report(state, renderer.stats());

@@ -68,8 +68,8 @@ void GameScene::Init() {
   isInitialized = true;
   Online();
   // Init runs again after every reborn; one refresh routine is enough.
-  StopRoutine(dpsRoutine);
-  dpsRoutine = StartRoutine(DpsRoutine());
+  StopRoutine(dpsRoutine_);
+  dpsRoutine_ = StartRoutine(DpsRoutine());
 }
 
 void GameScene::InitStage() {

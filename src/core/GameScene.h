@@ -82,7 +82,7 @@ class GameScene : public engine::ComponentOf<GameScene> {
   engine::Routine DpsRoutine();
   void SaveUser();
 
-  engine::RoutineHandle dpsRoutine;
+  engine::RoutineHandle dpsRoutine_;
 };
 
 // The fishing loop as the scene has it: its channels are the catalogue's and its handlers

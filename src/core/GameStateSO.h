@@ -41,7 +41,7 @@ class GameStateSO {
   bool isPreloaded = false;  // the start-up chain finished
 
   // Hit points left on the current fish; never below 0.
-  const BigDouble& FishCurrentHp() const { return fishCurrentHp; }
+  const BigDouble& FishCurrentHp() const { return fishCurrentHp_; }
   void SetFishCurrentHp(const BigDouble& value);
 
   ServerEnvEnum CurrentServerEnv() const { return currentServerEnv; }
@@ -68,7 +68,7 @@ class GameStateSO {
   static std::optional<Version> ParseVersion(std::string_view text);
 
  private:
-  BigDouble fishCurrentHp;
+  BigDouble fishCurrentHp_;
 };
 
 }  // namespace driftline

@@ -3,18 +3,18 @@
 namespace driftline {
 
 void NewFishDiscoverySO::NewFishSpeciesFound(std::int64_t fishID) {
-  newFishSpeciesFoundIDList.push_back(fishID);
-  if (newFishSpeciesFoundIDList.size() == 1) OpenDiscoveryMenu();
+  newFishSpeciesFoundIdList_.push_back(fishID);
+  if (newFishSpeciesFoundIdList_.size() == 1) OpenDiscoveryMenu();
 }
 
 std::int64_t NewFishDiscoverySO::PeekNewFishSpeciesFoundIDList() const {
-  return newFishSpeciesFoundIDList.empty() ? 0 : newFishSpeciesFoundIDList.front();
+  return newFishSpeciesFoundIdList_.empty() ? 0 : newFishSpeciesFoundIdList_.front();
 }
 
 void NewFishDiscoverySO::NewFishSpeciesShown() {
-  if (newFishSpeciesFoundIDList.empty()) return;
-  newFishSpeciesFoundIDList.pop_front();
-  if (!newFishSpeciesFoundIDList.empty()) OpenDiscoveryMenu();
+  if (newFishSpeciesFoundIdList_.empty()) return;
+  newFishSpeciesFoundIdList_.pop_front();
+  if (!newFishSpeciesFoundIdList_.empty()) OpenDiscoveryMenu();
 }
 
 void NewFishDiscoverySO::OpenDiscoveryMenu() {

@@ -14,19 +14,19 @@ class NewFishDiscoverySO {
   const StringVariable* fishDiscoveryMenuID = nullptr;
   StringGameEvent* openMenuEvent = nullptr;
 
-  void ResetState() { newFishSpeciesFoundIDList = {}; }
+  void ResetState() { newFishSpeciesFoundIdList_ = {}; }
   void NewFishSpeciesFound(std::int64_t fishID);
   // The species at the head of the queue; 0 when nothing waits.
   std::int64_t PeekNewFishSpeciesFoundIDList() const;
   // The head was shown: drop it and open the dialog again for the next one, if any.
   void NewFishSpeciesShown();
 
-  const std::deque<std::int64_t>& Pending() const { return newFishSpeciesFoundIDList; }
+  const std::deque<std::int64_t>& Pending() const { return newFishSpeciesFoundIdList_; }
 
  private:
   void OpenDiscoveryMenu();
 
-  std::deque<std::int64_t> newFishSpeciesFoundIDList;
+  std::deque<std::int64_t> newFishSpeciesFoundIdList_;
 };
 
 }  // namespace driftline

@@ -94,8 +94,8 @@ void PlayerController::UpdatePerk() {
   if (playerPrefSO->combinedAttacksPerSecond == 0) return;
   // One routine at a time: the running one reads the combined rate after every attack, so
   // it already follows the change that raised this.
-  if (IsRoutineRunning(autoAttackRoutine)) return;
-  autoAttackRoutine = StartRoutine(AutoAttack());
+  if (IsRoutineRunning(autoAttackRoutine_)) return;
+  autoAttackRoutine_ = StartRoutine(AutoAttack());
 }
 
 engine::Routine PlayerController::AutoAttack() {

@@ -75,7 +75,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void StartRebornEventListener();
   void RebornAnimationEnded();
 
-  bool IsAutoAttacking() const { return IsRoutineRunning(autoAttackRoutine); }
+  bool IsAutoAttacking() const { return IsRoutineRunning(autoAttackRoutine_); }
 
  private:
   engine::Routine AutoAttack();
@@ -83,7 +83,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Vector3 BaitPosition() const;
   void SetBaitAndLineVisible(bool visible);
 
-  engine::RoutineHandle autoAttackRoutine;
+  engine::RoutineHandle autoAttackRoutine_;
 };
 
 // The alpaca as the scene has it: its channels are the catalogue's and its handlers listen

@@ -30,16 +30,16 @@ std::string KeyStampOf(const engine::DateTime& utc) {
 
 PlayerPrefSO::PlayerPrefSO(device::PreferenceStore& preferences,
                            device::CredentialStore& credentials)
-    : preferenceStore(preferences), credentialStore(credentials) {}
+    : preferenceStore_(preferences), credentialStore_(credentials) {}
 
 void PlayerPrefSO::ResetState() {
   isRefreshedToken = false;
-  accessToken = credentialStore.Get(ACCESS_TOKEN_KEY).value_or("");
-  accessTokenExpire = credentialStore.Get(ACCESS_TOKEN_EXPIRE_KEY).value_or("");
-  sfxVolume = preferenceStore.GetFloat(SFX_VOLUME_KEY, 1);
-  bgmVolume = preferenceStore.GetFloat(BGM_VOLUME_KEY, 1);
-  canAskToReview = ReadFlag(CAN_ASK_TO_REVIEW_KEY, 1);
-  hasShownTutorial = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
+  accessToken_ = credentialStore_.Get(ACCESS_TOKEN_KEY).value_or("");
+  accessTokenExpire_ = credentialStore_.Get(ACCESS_TOKEN_EXPIRE_KEY).value_or("");
+  sfxVolume_ = preferenceStore_.GetFloat(SFX_VOLUME_KEY, 1);
+  bgmVolume_ = preferenceStore_.GetFloat(BGM_VOLUME_KEY, 1);
+  canAskToReview_ = ReadFlag(CAN_ASK_TO_REVIEW_KEY, 1);
+  hasShownTutorial_ = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
 
   activePerks.clear();
   combinedAlpacaAttackMultiplier = 1;
@@ -50,19 +50,19 @@ void PlayerPrefSO::ResetState() {
   combinedAttacksPerSecond = 0;
   bossFishesNoPullBackPerk = false;
 
-  activeDamageDatas.clear();
-  totalActiveDamage = BigDouble(0.0);
+  activeDamageDatas_.clear();
+  totalActiveDamage_ = BigDouble(0.0);
 
   LoadUser();
-  hasLocalUnsavedChanges = ReadFlag(HAS_LOCAL_UNSAVED_CHANGES_KEY, 1);
-  lastOnlineTime = preferenceStore.GetString(LAST_ONLINE_TIME_KEY);
+  hasLocalUnsavedChanges_ = ReadFlag(HAS_LOCAL_UNSAVED_CHANGES_KEY, 1);
+  lastOnlineTime_ = preferenceStore_.GetString(LAST_ONLINE_TIME_KEY);
   InitLanguage();
 }
 
 // A stored record that cannot be read is kept aside, never overwritten, and the game goes
 // on with a new one.
 void PlayerPrefSO::LoadUser() {
-  std::string text = preferenceStore.GetString(USER_KEY, NEW_USER_TEXT);
+  std::string text = preferenceStore_.GetString(USER_KEY, NEW_USER_TEXT);
   if (text.empty()) text = NEW_USER_TEXT;
   try {
     userModel = UserModel::FromJsonText(text);
@@ -79,16 +79,16 @@ std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
   std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
                                  KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;
-  for (int n = 2; preferenceStore.HasKey(key); ++n) key = fmt::format("{}_{}", stem, n);
-  preferenceStore.SetString(key, text);
+  for (int n = 2; preferenceStore_.HasKey(key); ++n) key = fmt::format("{}_{}", stem, n);
+  preferenceStore_.SetString(key, text);
   return key;
 }
 
 void PlayerPrefSO::InitLanguage() {
   if (!localizationService) return;
   std::string code;
-  if (preferenceStore.HasKey(LANGUAGE_KEY)) {
-    code = preferenceStore.GetString(LANGUAGE_KEY);
+  if (preferenceStore_.HasKey(LANGUAGE_KEY)) {
+    code = preferenceStore_.GetString(LANGUAGE_KEY);
     if (!IsKnownLanguage(code)) {
       engine::Log::Warning(
           fmt::format("Stored language \"{}\" is unknown; the device language is used", code));
@@ -96,8 +96,8 @@ void PlayerPrefSO::InitLanguage() {
     }
   }
   if (code.empty()) code = LanguageForDeviceLocale(deviceLocale ? deviceLocale() : std::string());
-  currentLanguage = code;
-  localizationService->SwitchLanguage(currentLanguage);
+  currentLanguage_ = code;
+  localizationService->SwitchLanguage(currentLanguage_);
 }
 
 std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
@@ -113,10 +113,10 @@ std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
 
 void PlayerPrefSO::SaveUserInPlayerPref() {
   // Saved on every catch, so the text goes through a kept buffer.
-  userModel.WriteJsonText(saveBuffer);
-  preferenceStore.SetString(USER_KEY, saveBuffer);
+  userModel.WriteJsonText(saveBuffer_);
+  preferenceStore_.SetString(USER_KEY, saveBuffer_);
   // The flag never goes back to false by itself; once set, a save need not commit it again.
-  if (!hasLocalUnsavedChanges) SetHasLocalUnsavedChanges(true);
+  if (!hasLocalUnsavedChanges_) SetHasLocalUnsavedChanges(true);
 }
 
 // Only the server's identity is taken; every progression field stays local.
@@ -132,9 +132,9 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
 }
 
 bool PlayerPrefSO::IsAccessTokenValid() const {
-  if (accessToken.empty() || accessTokenExpire.empty()) return false;
+  if (accessToken_.empty() || accessTokenExpire_.empty()) return false;
   const engine::Clock& clock = engine::Clock::Current();
-  auto expiry = engine::DateTime::Parse(accessTokenExpire, clock.UtcOffsetMinutes());
+  auto expiry = engine::DateTime::Parse(accessTokenExpire_, clock.UtcOffsetMinutes());
   if (!expiry) {
     engine::Log::Warning(
         "The access token's expiry cannot be read as a date-time; the token counts as expired");
@@ -145,83 +145,83 @@ bool PlayerPrefSO::IsAccessTokenValid() const {
 
 void PlayerPrefSO::SetAccessToken(const std::optional<TokenModel>& tokenModel) {
   if (tokenModel) {
-    accessToken = tokenModel->token;
-    accessTokenExpire = tokenModel->expire;
+    accessToken_ = tokenModel->token;
+    accessTokenExpire_ = tokenModel->expire;
     isRefreshedToken = true;
   } else {
-    accessToken.clear();
-    accessTokenExpire.clear();
+    accessToken_.clear();
+    accessTokenExpire_.clear();
     isRefreshedToken = false;
   }
-  credentialStore.Set(ACCESS_TOKEN_KEY, accessToken);
-  credentialStore.Set(ACCESS_TOKEN_EXPIRE_KEY, accessTokenExpire);
+  credentialStore_.Set(ACCESS_TOKEN_KEY, accessToken_);
+  credentialStore_.Set(ACCESS_TOKEN_EXPIRE_KEY, accessTokenExpire_);
 }
 
 bool PlayerPrefSO::ReadFlag(std::string_view key, int defaultValue) const {
-  return GameUtil::ToBool(std::to_string(preferenceStore.GetInt(key, defaultValue)));
+  return GameUtil::ToBool(std::to_string(preferenceStore_.GetInt(key, defaultValue)));
 }
 
 void PlayerPrefSO::WriteFlag(std::string_view key, bool value) {
-  preferenceStore.SetInt(key, value ? 1 : 0);
+  preferenceStore_.SetInt(key, value ? 1 : 0);
 }
 
 void PlayerPrefSO::SetHasLocalUnsavedChanges(bool value) {
-  hasLocalUnsavedChanges = value;
+  hasLocalUnsavedChanges_ = value;
   WriteFlag(HAS_LOCAL_UNSAVED_CHANGES_KEY, value);
 }
 
 void PlayerPrefSO::SetLanguage(const std::string& languageCode) {
-  currentLanguage = languageCode;
-  preferenceStore.SetString(LANGUAGE_KEY, languageCode);
+  currentLanguage_ = languageCode;
+  preferenceStore_.SetString(LANGUAGE_KEY, languageCode);
 }
 
 void PlayerPrefSO::SetSfxVolume(float value) {
-  sfxVolume = value;
-  preferenceStore.SetFloat(SFX_VOLUME_KEY, value);
+  sfxVolume_ = value;
+  preferenceStore_.SetFloat(SFX_VOLUME_KEY, value);
 }
 
 void PlayerPrefSO::SetBgmVolume(float value) {
-  bgmVolume = value;
-  preferenceStore.SetFloat(BGM_VOLUME_KEY, value);
+  bgmVolume_ = value;
+  preferenceStore_.SetFloat(BGM_VOLUME_KEY, value);
 }
 
 void PlayerPrefSO::SetCanAskToReview(bool value) {
-  canAskToReview = value;
+  canAskToReview_ = value;
   WriteFlag(CAN_ASK_TO_REVIEW_KEY, value);
 }
 
 void PlayerPrefSO::SetHasShownTutorial(bool value) {
-  hasShownTutorial = value;
+  hasShownTutorial_ = value;
   WriteFlag(HAS_SHOWN_TUTORIAL_KEY, value);
 }
 
 void PlayerPrefSO::SetLastOnlineTime(const std::string& text) {
-  lastOnlineTime = text;
-  preferenceStore.SetString(LAST_ONLINE_TIME_KEY, text);
+  lastOnlineTime_ = text;
+  preferenceStore_.SetString(LAST_ONLINE_TIME_KEY, text);
 }
 
 void PlayerPrefSO::AddActiveDamage(const BigDouble& damage) {
-  totalActiveDamage = totalActiveDamage + damage;
-  activeDamageDatas.push_back(DamageData{damage, engine::Clock::Current().Now()});
+  totalActiveDamage_ = totalActiveDamage_ + damage;
+  activeDamageDatas_.push_back(DamageData{damage, engine::Clock::Current().Now()});
 }
 
 void PlayerPrefSO::UpdateActiveDamage() {
   engine::DateTime now = engine::Clock::Current().Now();
-  auto firstInside = std::find_if(activeDamageDatas.begin(), activeDamageDatas.end(),
+  auto firstInside = std::find_if(activeDamageDatas_.begin(), activeDamageDatas_.end(),
                                   [&](const DamageData& data) {
                                     return (now - data.time).TotalMilliseconds() <=
                                            ACTIVE_MILLISECONDS_TO_TRACK;
                                   });
-  if (firstInside == activeDamageDatas.begin()) return;
-  activeDamageDatas.erase(activeDamageDatas.begin(), firstInside);
+  if (firstInside == activeDamageDatas_.begin()) return;
+  activeDamageDatas_.erase(activeDamageDatas_.begin(), firstInside);
   // Summed again rather than subtracted: taking a small hit back from a total that rounded it
   // away (1e14 + 0.3 - 1e14 - 0.3) would leave a negative residue on the HUD.
-  totalActiveDamage = BigDouble::Zero;
-  for (const DamageData& data : activeDamageDatas) totalActiveDamage += data.damage;
+  totalActiveDamage_ = BigDouble::Zero;
+  for (const DamageData& data : activeDamageDatas_) totalActiveDamage_ += data.damage;
 }
 
 BigDouble PlayerPrefSO::Dps() const {
-  return IdleDps() + totalActiveDamage * BigDouble(1000.0) /
+  return IdleDps() + totalActiveDamage_ * BigDouble(1000.0) /
                          BigDouble(static_cast<double>(ACTIVE_MILLISECONDS_TO_TRACK));
 }
 

@@ -74,15 +74,15 @@ void UserModel::OnBeforeSerialize() {
   gold.AppendString(gold_str);
   gem_str.clear();
   gem.AppendString(gem_str);
-  receipts = receiptList;
+  receipts = receiptList_;
   user_followers.clear();
-  for (const auto& [id, follower] : userFollowers) user_followers.push_back(follower);
+  for (const auto& [id, follower] : userFollowers_) user_followers.push_back(follower);
   user_fishes.clear();
-  for (const auto& [id, fish] : userFishes) user_fishes.push_back(fish);
+  for (const auto& [id, fish] : userFishes_) user_fishes.push_back(fish);
   // Assigned in place, so the entries' texts keep their buffers from save to save.
-  user_perks.resize(userPerks.Size());
+  user_perks.resize(userPerks_.Size());
   std::size_t next = 0;
-  for (const auto& [id, perk] : userPerks) {
+  for (const auto& [id, perk] : userPerks_) {
     user_perks[next] = perk;
     user_perks[next++].OnBeforeSerialize();
   }
@@ -118,11 +118,11 @@ void UserModel::OnAfterDeserialize() {
   BigDouble readGem = ParseAmount("gem_str", gem_str);
 
   if (stage % 10 == 9) stage -= 1;  // a boss fight resumes below the boss, open to re-entry
-  receiptList = receipts;
-  userFollowers = std::move(followers);
-  userFishes = std::move(fishes);
-  fishCollectedAttackMultiplier = collected;
-  userPerks = std::move(perks);
+  receiptList_ = receipts;
+  userFollowers_ = std::move(followers);
+  userFishes_ = std::move(fishes);
+  fishCollectedAttackMultiplier_ = collected;
+  userPerks_ = std::move(perks);
   lastWatchAdsForGemTime = lastGemVideo;
   UpdateAttack();
   gold = readGold;
@@ -138,7 +138,7 @@ void UserModel::NextStage(bool enterBossStage) {
 }
 
 void UserModel::SetLevel(int value) {
-  level = value;
+  level_ = value;
   UpdateAttack();
 }
 
@@ -148,7 +148,7 @@ void UserModel::SetFishingRodLevel(int value) {
 }
 
 BigDouble UserModel::LevelUpCost() const {
-  return BigDouble::Pow(BigDouble(1.05), static_cast<int64_t>(level) + 1) * BigDouble(10.0);
+  return BigDouble::Pow(BigDouble(1.05), static_cast<int64_t>(level_) + 1) * BigDouble(10.0);
 }
 
 BigDouble UserModel::FishingRodLevelUpCost() const {
@@ -192,22 +192,22 @@ void UserModel::Reborn() {
 
 // Every factor is a single-precision product, as the game has always computed it.
 void UserModel::UpdateAttack() {
-  float baseAttack = GetBaseAttack(level);
-  float collectionFactor = fishCollectedAttackMultiplier + 1.0f;
-  attack = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) *
+  float baseAttack = GetBaseAttack(level_);
+  float collectionFactor = fishCollectedAttackMultiplier_ + 1.0f;
+  attack_ = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) *
            BigDouble(collectionFactor);
 }
 
 UserFollowerModel* UserModel::GetFollower(int64_t followerID) {
-  return userFollowers.Find(followerID);
+  return userFollowers_.Find(followerID);
 }
 
 const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const {
-  return userFollowers.Find(followerID);
+  return userFollowers_.Find(followerID);
 }
 
 void UserModel::AddFollower(int64_t followerID) {
-  userFollowers.Insert(followerID, UserFollowerModel{followerID, 0});
+  userFollowers_.Insert(followerID, UserFollowerModel{followerID, 0});
 }
 
 void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
@@ -216,13 +216,13 @@ void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
     engine::Log::Error(fmt::format("AddFish: fish {} has rarity {} outside 0 to 4", fishID, rarity));
     return;
   }
-  if (UserFishModel* fish = userFishes.Find(fishID)) {
+  if (UserFishModel* fish = userFishes_.Find(fishID)) {
     if (fishLength > fish->largest_fish_collected) fish->largest_fish_collected = fishLength;
     if (fishLength < fish->smallest_fish_collected) fish->smallest_fish_collected = fishLength;
     fish->number_collected += 1;
   } else {
-    userFishes.Insert(fishID, UserFishModel{fishID, fishLength, fishLength, 1, rarity});
-    fishCollectedAttackMultiplier += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(rarity)];
+    userFishes_.Insert(fishID, UserFishModel{fishID, fishLength, fishLength, 1, rarity});
+    fishCollectedAttackMultiplier_ += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(rarity)];
   }
   UpdateAttack();
 }
@@ -230,13 +230,13 @@ void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
 void UserModel::AddPerk(const PerkModel& perkModel) {
   if (!perkModel.IsInstant()) {
     engine::DateTime end = engine::Clock::Current().Now().AddSeconds(perkModel.duration);
-    if (UserPerkModel* perk = userPerks.Find(perkModel.id)) {
+    if (UserPerkModel* perk = userPerks_.Find(perkModel.id)) {
       perk->endTime = end;  // time left is replaced, not added
       perk->OnBeforeSerialize();
     } else {
       UserPerkModel entry{perkModel.id, {}, end};
       entry.OnBeforeSerialize();
-      userPerks.Insert(perkModel.id, std::move(entry));
+      userPerks_.Insert(perkModel.id, std::move(entry));
     }
     return;
   }

@@ -152,7 +152,7 @@ void UserModelJson::WriteText(UserModel& user, std::string& out) {
   w.TextField("name", user.name);
   w.TextField("gold_str", user.gold_str);
   w.TextField("gem_str", user.gem_str);
-  w.IntField("level", user.level);
+  w.IntField("level", user.level_);
   w.IntField("stage", user.stage);
   w.IntField("total_reborn_game_stage", user.total_reborn_game_stage);
   w.IntField("last_reborn_game_stage", user.last_reborn_game_stage);
@@ -197,7 +197,7 @@ UserModel UserModelJson::Read(const Json& json) {
   ReadString(json, "name", "", user.name);
   ReadString(json, "gold_str", "", user.gold_str);
   ReadString(json, "gem_str", "", user.gem_str);
-  ReadInteger(json, "level", "", user.level);
+  ReadInteger(json, "level", "", user.level_);
   ReadInteger(json, "stage", "", user.stage);
   ReadInteger(json, "total_reborn_game_stage", "", user.total_reborn_game_stage);
   ReadInteger(json, "last_reborn_game_stage", "", user.last_reborn_game_stage);

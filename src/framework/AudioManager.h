@@ -47,11 +47,11 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   void UpdateSfxVolume();
   void UpdateBgmVolume();
 
-  const AudioSO* currentBgm() const { return currentBgm_; }
+  const AudioSO* CurrentBgm() const { return currentBgm_; }
   // Every effect playing, by its player's instance id.
-  const std::unordered_map<std::int32_t, AudioData>& sfxAudioDatas() const { return sfxAudioDatas_; }
+  const std::unordered_map<std::int32_t, AudioData>& SfxAudioDatas() const { return sfxAudioDatas_; }
   // Sounds with a looping second clip that are playing, by name.
-  const std::unordered_map<std::string, engine::AudioSource*>& loopAudioSources() const { return loopAudioSources_; }
+  const std::unordered_map<std::string, engine::AudioSource*>& LoopAudioSources() const { return loopAudioSources_; }
   bool IsContinousSoundPlaying(const std::string& name) const;
 
  private:

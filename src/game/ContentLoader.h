@@ -14,7 +14,7 @@ struct ContentLoadReport {
   int entriesRead = 0;              // entries that made it into the catalogue
   std::vector<std::string> errors;  // "fish.json: entry 3: unknown rarity 'Mythic'"
 
-  bool ok() const { return errors.empty(); }
+  bool Ok() const { return errors.empty(); }
 };
 
 // The content loaders read the authored catalogues in assets/content at start. A file that

@@ -61,9 +61,9 @@ void ActivePerksItem::Refresh(engine::DateTime end) {
     gameObject().SetActive(false);
     return;
   }
-  if (durationText != nullptr && seconds != shownSeconds) {
+  if (durationText != nullptr && seconds != shownSeconds_) {
     durationText->SetText(GameUtil::ConvertToHMS(seconds, false));
-    shownSeconds = seconds;
+    shownSeconds_ = seconds;
   }
 }
 

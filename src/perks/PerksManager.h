@@ -36,7 +36,7 @@ class PerksManager : public engine::ComponentOf<PerksManager> {
  private:
   void ApplyPerkEffects(const PerkModel& model);
 
-  std::vector<int64_t> expired;  // kept between frames so the expiry check does not allocate
+  std::vector<int64_t> expired_;  // kept between frames so the expiry check does not allocate
 };
 
 }  // namespace driftline

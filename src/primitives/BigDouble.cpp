@@ -9,6 +9,7 @@
 namespace driftline {
 
 // Each entry is the compiler's reading of the literal 1eN, i.e. the correctly rounded double.
+// clang-format off
 const double BigDouble::PowersOf10::values[BigDouble::PowersOf10::Size] = {
     1e-323, 1e-322, 1e-321, 1e-320, 1e-319, 1e-318, 1e-317, 1e-316, 1e-315, 1e-314,
     1e-313, 1e-312, 1e-311, 1e-310, 1e-309, 1e-308, 1e-307, 1e-306, 1e-305, 1e-304,
@@ -75,6 +76,7 @@ const double BigDouble::PowersOf10::values[BigDouble::PowersOf10::Size] = {
     1e297, 1e298, 1e299, 1e300, 1e301, 1e302, 1e303, 1e304, 1e305, 1e306,
     1e307, 1e308,
 };
+// clang-format on
 
 double BigDouble::PowersOf10::Lookup(int64_t power) {
   if (power < -IndexOf0 || power > DoubleExpMax) {
@@ -327,16 +329,16 @@ void NumberText::AppendTwoDecimals(std::string& out, double value, std::string_v
 }
 
 double BigDouble::ToDouble() const noexcept {
-  if (std::isnan(mantissa)) return std::numeric_limits<double>::quiet_NaN();
-  if (exponent > DoubleExpMax) {
-    return mantissa > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+  if (std::isnan(mantissa_)) return std::numeric_limits<double>::quiet_NaN();
+  if (exponent_ > DoubleExpMax) {
+    return mantissa_ > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
   }
-  if (exponent < DoubleExpMin) return 0.0;
-  if (exponent == DoubleExpMin) {
-    return mantissa > 0 ? std::numeric_limits<double>::denorm_min() : -std::numeric_limits<double>::denorm_min();
+  if (exponent_ < DoubleExpMin) return 0.0;
+  if (exponent_ == DoubleExpMin) {
+    return mantissa_ > 0 ? std::numeric_limits<double>::denorm_min() : -std::numeric_limits<double>::denorm_min();
   }
-  const double r = mantissa * PowersOf10::values[exponent + PowersOf10::IndexOf0];
-  if (!std::isfinite(r) || exponent < 0) return r;
+  const double r = mantissa_ * PowersOf10::values[exponent_ + PowersOf10::IndexOf0];
+  if (!std::isfinite(r) || exponent_ < 0) return r;
   // Whole amounts come out whole: 1.2345 × 10^4 is 12345, not 12344.999999999998.
   const double q = std::nearbyint(r);
   return std::fabs(q - r) < 1e-10 ? q : r;
@@ -349,19 +351,19 @@ std::string BigDouble::ToString() const {
 }
 
 void BigDouble::AppendString(std::string& out) const {
-  if (std::isnan(mantissa)) {
+  if (std::isnan(mantissa_)) {
     out += "NaN";
-  } else if (exponent == ExpLimit) {
-    out += mantissa > 0 ? "Infinity" : "-Infinity";
-  } else if (exponent <= -ExpLimit || mantissa == 0) {
+  } else if (exponent_ == ExpLimit) {
+    out += mantissa_ > 0 ? "Infinity" : "-Infinity";
+  } else if (exponent_ <= -ExpLimit || mantissa_ == 0) {
     out += '0';
-  } else if (exponent > -7 && exponent < 21) {
+  } else if (exponent_ > -7 && exponent_ < 21) {
     NumberText::AppendGeneral(out, ToDouble());
   } else {
-    NumberText::AppendGeneral(out, mantissa);
+    NumberText::AppendGeneral(out, mantissa_);
     out += 'E';
-    if (exponent >= 0) out += '+';
-    AppendInteger(out, exponent);
+    if (exponent_ >= 0) out += '+';
+    AppendInteger(out, exponent_);
   }
 }
 
@@ -399,7 +401,7 @@ std::string BigDouble::ToGameNotation() const {
 void BigDouble::AppendGameNotation(std::string& out) const {
   const auto& format = device::NumberFormat::Current();
   // NaN and infinities have no thousands group; they show as their symbol.
-  if (!std::isfinite(mantissa) || *this < 1000) {
+  if (!std::isfinite(mantissa_) || *this < 1000) {
     NumberText::AppendTwoDecimals(out, ToDouble(), format.decimalSeparator, "");
     return;
   }
@@ -418,16 +420,16 @@ BigDouble BigDouble::NormalizeOutOfLine(double mantissa, int64_t exponent) noexc
 }
 
 BigDouble BigDouble::AddSpecial(const BigDouble& a, const BigDouble& b) noexcept {
-  if (a.mantissa == 0) return b;
-  if (b.mantissa == 0) return a;
-  if (!std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) return FromDouble(a.mantissa + b.mantissa);
-  const BigDouble& bigger = b.exponent > a.exponent ? b : a;
-  const BigDouble& smaller = b.exponent > a.exponent ? a : b;
-  const uint64_t gap = static_cast<uint64_t>(bigger.exponent) - static_cast<uint64_t>(smaller.exponent);
+  if (a.mantissa_ == 0) return b;
+  if (b.mantissa_ == 0) return a;
+  if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) return FromDouble(a.mantissa_ + b.mantissa_);
+  const BigDouble& bigger = b.exponent_ > a.exponent_ ? b : a;
+  const BigDouble& smaller = b.exponent_ > a.exponent_ ? a : b;
+  const uint64_t gap = static_cast<uint64_t>(bigger.exponent_) - static_cast<uint64_t>(smaller.exponent_);
   if (gap > MaxSignificantDigits) return bigger;
-  const double sum = 1e14 * bigger.mantissa +
-                     1e14 * smaller.mantissa * PowersOf10::values[PowersOf10::IndexOf0 - gap];
-  return Normalize(std::nearbyint(sum), AddExponents(bigger.exponent, -14));
+  const double sum = 1e14 * bigger.mantissa_ +
+                     1e14 * smaller.mantissa_ * PowersOf10::values[PowersOf10::IndexOf0 - gap];
+  return Normalize(std::nearbyint(sum), AddExponents(bigger.exponent_, -14));
 }
 
 BigDouble BigDouble::Min(const BigDouble& a, const BigDouble& b) noexcept {
@@ -438,46 +440,46 @@ BigDouble BigDouble::Min(const BigDouble& a, const BigDouble& b) noexcept {
 bool BigDouble::LessNonFinite(const BigDouble& a, const BigDouble& b) noexcept {
   if (IsNaN(a) || IsNaN(b)) return false;
   // Against an infinity every finite amount sits in the middle.
-  const double x = std::isinf(a.mantissa) ? a.mantissa : 0.0;
-  const double y = std::isinf(b.mantissa) ? b.mantissa : 0.0;
+  const double x = std::isinf(a.mantissa_) ? a.mantissa_ : 0.0;
+  const double y = std::isinf(b.mantissa_) ? b.mantissa_ : 0.0;
   return x < y;
 }
 
 BigDouble BigDouble::Pow(const BigDouble& value, int64_t power) noexcept {
-  if (!std::isfinite(value.mantissa)) return FromDouble(std::pow(value.mantissa, static_cast<double>(power)));
-  if (value.mantissa == 1 && value.exponent == 1) return Raw(1, AddExponents(power, 0));
-  const double m = std::pow(value.mantissa, static_cast<double>(power));
-  if (std::isinf(m) || (m == 0 && value.mantissa != 0)) {
+  if (!std::isfinite(value.mantissa_)) return FromDouble(std::pow(value.mantissa_, static_cast<double>(power)));
+  if (value.mantissa_ == 1 && value.exponent_ == 1) return Raw(1, AddExponents(power, 0));
+  const double m = std::pow(value.mantissa_, static_cast<double>(power));
+  if (std::isinf(m) || (m == 0 && value.mantissa_ != 0)) {
     const BigDouble result = PowReal(Pow(value, 2), static_cast<double>(power) * 0.5);
-    return value.mantissa < 0 && (power & 1) != 0 ? -result : result;
+    return value.mantissa_ < 0 && (power & 1) != 0 ? -result : result;
   }
   int64_t exponent = 0;
-  if (__builtin_mul_overflow(value.exponent, power, &exponent)) {
-    exponent = (value.exponent > 0) == (power > 0) ? ExpLimit : -ExpLimit;
+  if (__builtin_mul_overflow(value.exponent_, power, &exponent)) {
+    exponent = (value.exponent_ > 0) == (power > 0) ? ExpLimit : -ExpLimit;
   }
   return Normalize(m, AddExponents(exponent, 0));
 }
 
 BigDouble BigDouble::PowReal(const BigDouble& value, double x) noexcept {
-  if (!std::isfinite(value.mantissa) || value.mantissa == 0) return FromDouble(std::pow(value.mantissa, x));
-  if (value.mantissa < 0 && !IsInteger(x)) return NaN;
-  if (value.mantissa == 1 && value.exponent == 1 && IsInteger(x) && std::fabs(x) < INT64_BOUND) {
+  if (!std::isfinite(value.mantissa_) || value.mantissa_ == 0) return FromDouble(std::pow(value.mantissa_, x));
+  if (value.mantissa_ < 0 && !IsInteger(x)) return NaN;
+  if (value.mantissa_ == 1 && value.exponent_ == 1 && IsInteger(x) && std::fabs(x) < INT64_BOUND) {
     return Raw(1, AddExponents(static_cast<int64_t>(x), 0));
   }
-  const double t = static_cast<double>(value.exponent) * x;
-  const double direct = std::pow(value.mantissa, x);
+  const double t = static_cast<double>(value.exponent_) * x;
+  const double direct = std::pow(value.mantissa_, x);
   if (IsInteger(t) && std::fabs(t) < INT64_BOUND && std::isfinite(direct) && direct != 0) {
     return Normalize(direct, static_cast<int64_t>(t));
   }
   if (std::fabs(t) < INT64_BOUND) {
     const double whole = std::trunc(t);
-    const double m = std::pow(10.0, x * std::log10(value.mantissa) + (t - whole));
+    const double m = std::pow(10.0, x * std::log10(value.mantissa_) + (t - whole));
     if (std::isfinite(m) && m != 0) return Normalize(m, static_cast<int64_t>(whole));
   }
   const BigDouble result =
-      PowerOfTen(x * (std::log10(std::fabs(value.mantissa)) + static_cast<double>(value.exponent)));
+      PowerOfTen(x * (std::log10(std::fabs(value.mantissa_)) + static_cast<double>(value.exponent_)));
   const bool odd = std::fabs(std::fabs(std::fmod(x, 2)) - 1) < Tolerance;
-  return value.mantissa < 0 && odd ? -result : result;
+  return value.mantissa_ < 0 && odd ? -result : result;
 }
 
 BigDouble BigDouble::PowerOfTen(double power) noexcept {
@@ -490,11 +492,11 @@ BigDouble BigDouble::PowerOfTen(double power) noexcept {
 
 double BigDouble::Log(const BigDouble& value, double base) noexcept {
   if (base == 0) return std::numeric_limits<double>::quiet_NaN();
-  return (std::numbers::ln10 / std::log(base)) * (std::log10(value.mantissa) + static_cast<double>(value.exponent));
+  return (std::numbers::ln10 / std::log(base)) * (std::log10(value.mantissa_) + static_cast<double>(value.exponent_));
 }
 
 double BigDouble::Log10(const BigDouble& value) noexcept {
-  return std::log10(value.mantissa) + static_cast<double>(value.exponent);
+  return std::log10(value.mantissa_) + static_cast<double>(value.exponent_);
 }
 
 }  // namespace driftline

@@ -60,8 +60,8 @@ class BigDouble {
   BigDouble(T value) noexcept : BigDouble(static_cast<double>(value)) {}  // NOLINT
   BigDouble(bool) = delete;
 
-  double Mantissa() const noexcept { return mantissa; }
-  int64_t Exponent() const noexcept { return exponent; }
+  double Mantissa() const noexcept { return mantissa_; }
+  int64_t Exponent() const noexcept { return exponent_; }
 
   static BigDouble Normalize(double mantissa, int64_t exponent) noexcept;
 
@@ -94,8 +94,8 @@ class BigDouble {
   static double Log(const BigDouble& value, double base) noexcept;
   static double Log10(const BigDouble& value) noexcept;
 
-  static bool IsNaN(const BigDouble& value) noexcept { return std::isnan(value.mantissa); }
-  static bool IsInfinity(const BigDouble& value) noexcept { return std::isinf(value.mantissa); }
+  static bool IsNaN(const BigDouble& value) noexcept { return std::isnan(value.mantissa_); }
+  static bool IsInfinity(const BigDouble& value) noexcept { return std::isinf(value.mantissa_); }
   static bool IsZero(double value) noexcept { return value == 0; }
   static bool IsFinite(double value) noexcept { return std::isfinite(value); }
   static bool IsInteger(double value) noexcept { return std::isfinite(value) && value == std::trunc(value); }
@@ -106,7 +106,7 @@ class BigDouble {
   friend BigDouble operator/(const BigDouble& a, const BigDouble& b) noexcept {
     return a * Reciprocate(b);
   }
-  BigDouble operator-() const noexcept { return Raw(-mantissa, exponent); }
+  BigDouble operator-() const noexcept { return Raw(-mantissa_, exponent_); }
   BigDouble& operator+=(const BigDouble& b) noexcept { return *this = *this + b; }
   BigDouble& operator-=(const BigDouble& b) noexcept { return *this = *this - b; }
   BigDouble& operator*=(const BigDouble& b) noexcept { return *this = *this * b; }
@@ -125,14 +125,14 @@ class BigDouble {
   friend bool operator==(const BigDouble& a, const BigDouble& b) noexcept { return a.Equals(b); }
 
  private:
-  double mantissa = 0;
-  int64_t exponent = 0;
+  double mantissa_ = 0;
+  int64_t exponent_ = 0;
 
-  constexpr BigDouble(double m, int64_t e, int /*raw*/) noexcept : mantissa(m), exponent(e) {}
+  constexpr BigDouble(double m, int64_t e, int /*raw*/) noexcept : mantissa_(m), exponent_(e) {}
   static constexpr BigDouble Raw(double m, int64_t e) noexcept { return BigDouble(m, e, 0); }
   static BigDouble FromDouble(double value) noexcept;
   static BigDouble Reciprocate(const BigDouble& b) noexcept {
-    return Normalize(1 / b.mantissa, NegateExponent(b.exponent));
+    return Normalize(1 / b.mantissa_, NegateExponent(b.exponent_));
   }
   static BigDouble PowReal(const BigDouble& value, double x) noexcept;
   static BigDouble PowerOfTen(double power) noexcept;
@@ -224,52 +224,52 @@ inline BigDouble operator+(const BigDouble& a, const BigDouble& b) noexcept {
   using P = BigDouble::PowersOf10;
   // Two normal-form mantissas multiply to 1…100; zeros, infinities, NaN and anything odd take
   // the step-by-step route.
-  if (!BigDouble::InRange(std::fabs(a.mantissa * b.mantissa), 1.0, 100.0)) [[unlikely]] {
+  if (!BigDouble::InRange(std::fabs(a.mantissa_ * b.mantissa_), 1.0, 100.0)) [[unlikely]] {
     return BigDouble::AddSpecial(a, b);
   }
-  const bool bBigger = b.exponent > a.exponent;
+  const bool bBigger = b.exponent_ > a.exponent_;
   const BigDouble& big = bBigger ? b : a;
   const BigDouble& small = bBigger ? a : b;
-  const uint64_t gap = static_cast<uint64_t>(big.exponent) - static_cast<uint64_t>(small.exponent);
+  const uint64_t gap = static_cast<uint64_t>(big.exponent_) - static_cast<uint64_t>(small.exponent_);
   if (gap > BigDouble::MaxSignificantDigits) return big;
   // 15 significant digits of the bigger operand, rounded half to even: |sum| < 2^51, where
   // adding and removing 1.5 × 2^52 leaves the nearest integer.
-  const double sum = 1e14 * big.mantissa + 1e14 * small.mantissa * P::values[P::IndexOf0 - gap];
+  const double sum = 1e14 * big.mantissa_ + 1e14 * small.mantissa_ * P::values[P::IndexOf0 - gap];
   const double s = (sum + 0x1.8p52) - 0x1.8p52;
   const double magnitude = std::fabs(s);
-  if (BigDouble::InRange(magnitude, 1e14, 1e16) && BigDouble::IsSmallExponent(big.exponent)) [[likely]] {
+  if (BigDouble::InRange(magnitude, 1e14, 1e16) && BigDouble::IsSmallExponent(big.exponent_)) [[likely]] {
     const bool carry = magnitude >= 1e15;
-    return BigDouble::Raw(s / (carry ? 1e15 : 1e14), big.exponent + carry);
+    return BigDouble::Raw(s / (carry ? 1e15 : 1e14), big.exponent_ + carry);
   }
-  return BigDouble::NormalizeOutOfLine(s, BigDouble::AddExponents(big.exponent, -14));
+  return BigDouble::NormalizeOutOfLine(s, BigDouble::AddExponents(big.exponent_, -14));
 }
 
 inline BigDouble operator*(const BigDouble& a, const BigDouble& b) noexcept {
-  const double p = a.mantissa * b.mantissa;
+  const double p = a.mantissa_ * b.mantissa_;
   const double magnitude = std::fabs(p);
-  if (magnitude >= 1 && magnitude < 100 && BigDouble::IsSmallExponent(a.exponent) &&
-      BigDouble::IsSmallExponent(b.exponent)) [[likely]] {
+  if (magnitude >= 1 && magnitude < 100 && BigDouble::IsSmallExponent(a.exponent_) &&
+      BigDouble::IsSmallExponent(b.exponent_)) [[likely]] {
     const bool carry = magnitude >= 10;
-    return BigDouble::Raw(p / (carry ? 10.0 : 1.0), a.exponent + b.exponent + carry);
+    return BigDouble::Raw(p / (carry ? 10.0 : 1.0), a.exponent_ + b.exponent_ + carry);
   }
-  return BigDouble::NormalizeOutOfLine(p, BigDouble::AddExponents(a.exponent, b.exponent));
+  return BigDouble::NormalizeOutOfLine(p, BigDouble::AddExponents(a.exponent_, b.exponent_));
 }
 
 inline bool operator<(const BigDouble& a, const BigDouble& b) noexcept {
-  if (!std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) [[unlikely]] {
+  if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) [[unlikely]] {
     return BigDouble::LessNonFinite(a, b);
   }
-  if (a.mantissa == 0) return b.mantissa > 0;
-  if (b.mantissa == 0) return a.mantissa < 0;
-  if (a.exponent == b.exponent) return a.mantissa < b.mantissa;
-  if (a.mantissa > 0) return a.exponent < b.exponent && b.mantissa > 0;
-  return a.exponent > b.exponent || b.mantissa > 0;
+  if (a.mantissa_ == 0) return b.mantissa_ > 0;
+  if (b.mantissa_ == 0) return a.mantissa_ < 0;
+  if (a.exponent_ == b.exponent_) return a.mantissa_ < b.mantissa_;
+  if (a.mantissa_ > 0) return a.exponent_ < b.exponent_ && b.mantissa_ > 0;
+  return a.exponent_ > b.exponent_ || b.mantissa_ > 0;
 }
 
 inline bool BigDouble::Equals(const BigDouble& other) const noexcept {
-  if (std::isnan(mantissa) || std::isnan(other.mantissa)) return false;
-  if (std::isinf(mantissa) || std::isinf(other.mantissa)) return mantissa == other.mantissa;
-  return exponent == other.exponent && std::fabs(mantissa - other.mantissa) < Tolerance;
+  if (std::isnan(mantissa_) || std::isnan(other.mantissa_)) return false;
+  if (std::isinf(mantissa_) || std::isinf(other.mantissa_)) return mantissa_ == other.mantissa_;
+  return exponent_ == other.exponent_ && std::fabs(mantissa_ - other.mantissa_) < Tolerance;
 }
 
 }  // namespace driftline

@@ -9,7 +9,7 @@ namespace driftline {
 class DynamicPoolItem : public engine::ComponentOf<DynamicPoolItem> {
  public:
   void Init(std::string id) { poolID_ = std::move(id); }
-  const std::string& poolID() const { return poolID_; }
+  const std::string& PoolId() const { return poolID_; }
 
  private:
   std::string poolID_;

@@ -28,7 +28,7 @@ engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& t
   auto* item = obj->GetComponent<DynamicPoolItem>();
   if (item == nullptr) {
     obj->AddComponent<DynamicPoolItem>()->Init(poolID);
-  } else if (item->poolID() != poolID) {
+  } else if (item->PoolId() != poolID) {
     item->Init(poolID);  // a copy of a pooled object carries its template's marker
   }
   return obj;
@@ -41,7 +41,7 @@ void DynamicPoolSO::ReturnObjectToPool(engine::GameObject* obj) {
     engine::Log::Error(fmt::format("Not pool object, unable to return to pool: {0}", obj->name()));
     return;
   }
-  auto pool = allPools_.find(item->poolID());
+  auto pool = allPools_.find(item->PoolId());
   if (pool == allPools_.end()) return;
   if (!pool->second->ReturnObjectToPool(*obj)) {
     engine::Log::Warning(fmt::format("Pooled object is already idle, not returned again: {0}", obj->name()));

@@ -52,7 +52,7 @@ class DynamicPoolSO {
 
   // The template's pool, nullptr when it has none.
   const DynamicPoolType* FindPool(const engine::GameObject& templateObject) const;
-  int poolCount() const { return static_cast<int>(allPools_.size()); }
+  int PoolCount() const { return static_cast<int>(allPools_.size()); }
 
  private:
   static int IndexOf(const engine::GameObject& source, const engine::Component& component);

@@ -35,12 +35,12 @@ class DynamicPoolType {
   // Returns every object in use, the newest first, so it is handed out first again.
   void ReturnAllObjectsToPool();
 
-  const engine::GameObject& templateObject() const { return *templateObject_; }
-  int countLimitation() const { return countLimitation_; }
-  const std::vector<engine::GameObject*>& inUsePool() const { return inUsePool_; }
+  const engine::GameObject& TemplateObject() const { return *templateObject_; }
+  int CountLimitation() const { return countLimitation_; }
+  const std::vector<engine::GameObject*>& InUsePool() const { return inUsePool_; }
   // Idle objects from the head of the queue (next handed out) to its tail.
   std::vector<engine::GameObject*> IdleObjects() const;
-  int idleCount() const { return static_cast<int>(idleCount_); }
+  int IdleCount() const { return static_cast<int>(idleCount_); }
   bool IsIdle(const engine::GameObject& obj) const;
 
  private:

@@ -5,7 +5,7 @@
 namespace driftline {
 
 GameEvent::~GameEvent() {
-  for (GameEventListener* listener : listeners_.items()) {
+  for (GameEventListener* listener : listeners_.Items()) {
     if (listener->gameEvent_ == this) listener->gameEvent_ = nullptr;
   }
 }

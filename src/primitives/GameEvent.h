@@ -30,8 +30,8 @@ class GameEvent {
   // Removes the first entry equal to the listener, if there is one.
   void UnregisterListener(GameEventListener* listener);
 
-  const std::vector<GameEventListener*>& listeners() const { return listeners_.items(); }
-  int listenerCount() const { return listeners_.count(); }
+  const std::vector<GameEventListener*>& Listeners() const { return listeners_.Items(); }
+  int ListenerCount() const { return listeners_.Count(); }
 
  private:
   ListenerList<GameEventListener> listeners_;

@@ -19,8 +19,8 @@ class GameEventListener : public engine::ComponentOf<GameEventListener> {
 
   void OnEventRaised() { response_.Invoke(); }
 
-  GameEvent* gameEvent() const { return gameEvent_; }
-  const GameResponse& response() const { return response_; }
+  GameEvent* Event() const { return gameEvent_; }
+  const GameResponse& Response() const { return response_; }
 
  protected:
   void OnEnable() override;

@@ -37,8 +37,8 @@ class GameEventOf {
   void UnregisterListener(Listener* listener) { eventListeners_.RemoveFirst(listener); }
 
   // In registration order.
-  const std::vector<Listener*>& eventListeners() const { return eventListeners_.items(); }
-  int listenerCount() const { return eventListeners_.count(); }
+  const std::vector<Listener*>& EventListeners() const { return eventListeners_.items(); }
+  int ListenerCount() const { return eventListeners_.Count(); }
 
  private:
   ListenerList<Listener> eventListeners_;
@@ -52,7 +52,7 @@ namespace driftline {
 
 template <class... Args>
 GameEventOf<Args...>::~GameEventOf() {
-  for (Listener* listener : eventListeners_.items()) listener->ForgetEvent(this);
+  for (Listener* listener : eventListeners_.Items()) listener->ForgetEvent(this);
 }
 
 template <class... Args>

@@ -20,8 +20,8 @@ class ListenerList {
   ListenerList(const ListenerList&) = delete;
   ListenerList& operator=(const ListenerList&) = delete;
 
-  const std::vector<Listener*>& items() const { return items_; }
-  int count() const { return static_cast<int>(items_.size()); }
+  const std::vector<Listener*>& Items() const { return items_; }
+  int Count() const { return static_cast<int>(items_.size()); }
   bool Contains(const Listener* listener) const {
     return std::find(items_.begin(), items_.end(), listener) != items_.end();
   }
@@ -44,10 +44,10 @@ class ListenerList {
   template <class Call>
   void WalkFromLast(Call&& call) {
     if (items_.empty()) return;
-    Walk walk{count() - 1, walks_};
+    Walk walk{Count() - 1, walks_};
     WalkScope scope(*this, walk);
     while (walk.index >= 0) {
-      if (walk.index >= count()) walk.index = count() - 1;
+      if (walk.index >= Count()) walk.index = Count() - 1;
       if (walk.index < 0) break;
       call(*items_[static_cast<std::size_t>(walk.index)]);
       --walk.index;

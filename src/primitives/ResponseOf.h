@@ -35,7 +35,7 @@ class ResponseOf {
     for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i](data...);
   }
 
-  int count() const { return static_cast<int>(handlers_.size()); }
+  int Count() const { return static_cast<int>(handlers_.size()); }
   bool empty() const { return handlers_.empty(); }
 
  private:

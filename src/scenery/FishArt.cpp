@@ -53,10 +53,10 @@ Vec Cubic(const std::array<Vec, 4>& c, float t) {
 // library vendors, so chance in the art never goes through them.
 class ArtRandom {
  public:
-  explicit ArtRandom(uint32_t seed) : state(seed) {}
+  explicit ArtRandom(uint32_t seed) : state_(seed) {}
   uint32_t Next() {
-    state += 0x9E3779B9u;
-    uint32_t z = state;
+    state_ += 0x9E3779B9u;
+    uint32_t z = state_;
     z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
     z = (z ^ (z >> 13)) * 0xC2B2AE35u;
     return z ^ (z >> 16);
@@ -65,7 +65,7 @@ class ArtRandom {
   int Below(int n) { return int(Next() % uint32_t(n)); }
 
  private:
-  uint32_t state;
+  uint32_t state_;
 };
 
 // The body outline: a top and a bottom cubic from the nose (left) to the tail root (right),

@@ -85,8 +85,8 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   void SkipToBossStage();
   void LeaveBossStage();
 
-  const PerkModel* AdPerkModel() const { return adPerkModel; }
-  const std::unordered_map<std::int64_t, ActivePerksItem*>& ActivePerksItems() const { return activePerksItems; }
+  const PerkModel* AdPerkModel() const { return adPerkModel_; }
+  const std::unordered_map<std::int64_t, ActivePerksItem*>& ActivePerksItems() const { return activePerksItems_; }
 
  protected:
   void Update() override;
@@ -95,18 +95,18 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   const std::string& Localized(const char* key) const;
   void UpdateAdPerkBar();
 
-  std::unordered_map<std::int64_t, ActivePerksItem*> activePerksItems;
-  const PerkModel* adPerkModel = nullptr;
-  engine::DateTime adPerkEndTime;
-  int shownAdPerkSeconds = -1;  // the caption is rewritten only when its number changes
+  std::unordered_map<std::int64_t, ActivePerksItem*> activePerksItems_;
+  const PerkModel* adPerkModel_ = nullptr;
+  engine::DateTime adPerkEndTime_;
+  int shownAdPerkSeconds_ = -1;  // the caption is rewritten only when its number changes
   // Label texts are built in kept buffers: the hit points change every frame of a boss,
   // the others with every catch, and a reused buffer does not allocate.
-  std::string fishHpBuffer;
-  std::string goldBuffer;
-  std::string dpsBuffer;
-  std::string stageBuffer;
-  std::string subStageBuffer;
-  std::string perkBuffer;
+  std::string fishHpBuffer_;
+  std::string goldBuffer_;
+  std::string dpsBuffer_;
+  std::string stageBuffer_;
+  std::string subStageBuffer_;
+  std::string perkBuffer_;
 };
 
 // The HUD as the scene has it: its channels are the catalogue's and its handlers listen to

@@ -43,13 +43,13 @@ class GameFixture : public ::testing::Test {
 
   // One finger lands on the water and lifts in the next frame.
   void Tap(engine::Vector2 at = WATER) {
-    game->input().Tap(0, at);
+    game->Input().Tap(0, at);
     Step(2);
   }
 
-  Assets& assets() { return game->assets(); }
-  const SceneParts& parts() { return game->parts(); }
-  UserModel& user() { return assets().playerPrefSO.userModel; }
+  driftline::Assets& Assets() { return game->Assets(); }
+  const SceneParts& Parts() { return game->Parts(); }
+  UserModel& User() { return Assets().playerPrefSO.userModel; }
 
   testsupport::TempDir folder;
   engine::TestClock clock;

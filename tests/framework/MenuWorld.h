@@ -106,7 +106,7 @@ struct MenuWorld {
     input.PressKey(key);
     engine.Frame(0.25);
   }
-  std::vector<std::string> Opened() const { return manager->allOpenedMenus(); }
+  std::vector<std::string> Opened() const { return manager->AllOpenedMenus(); }
   // The canvas children's names in sibling (drawing) order.
   std::vector<std::string> DrawOrder() const {
     std::vector<std::string> names;

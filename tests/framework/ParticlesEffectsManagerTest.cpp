@@ -57,7 +57,7 @@ struct EffectsWorld : testing::Test {
   }
   std::vector<GameObject*> InUse(const GameObject* fx) const {
     const DynamicPoolType* pool = pools.FindPool(*fx);
-    return pool ? pool->inUsePool() : std::vector<GameObject*>{};
+    return pool ? pool->InUsePool() : std::vector<GameObject*>{};
   }
   static std::vector<ParticleSystem*> Systems(const GameObject* effect) {
     return effect->GetComponentsInChildren<ParticleSystem>(true);
@@ -118,7 +118,7 @@ TEST_F(EffectsWorld, StopGivesBackEveryRunningEffectOfThatTemplateOnly) {
   manager->StopParticles(nullptr);
   particleEvent.Raise(nullptr, {0, 0, 0}, nullptr);
   EXPECT_EQ(InUse(goldFx).size(), 2u);
-  EXPECT_EQ(pools.poolCount(), 2);
+  EXPECT_EQ(pools.PoolCount(), 2);
 }
 
 }  // namespace

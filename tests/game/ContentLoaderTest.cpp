@@ -53,7 +53,7 @@ class ShippedContentTest : public ::testing::Test {
 };
 
 TEST_F(ShippedContentTest, EveryAreaTimeAndRarityHasAtLeastTwoSpecies) {
-  ASSERT_TRUE(fishReport.ok()) << AllErrors(fishReport);
+  ASSERT_TRUE(fishReport.Ok()) << AllErrors(fishReport);
   EXPECT_GE(fishReport.entriesRead, 100);
   for (int location = 0; location < FISH_LOCATION_COUNT; ++location) {
     for (int time = 0; time < TIME_OF_DAY_COUNT; ++time) {
@@ -97,7 +97,7 @@ TEST_F(ShippedContentTest, FishGrowWithRarityAndHaveTheirSprites) {
 }
 
 TEST_F(ShippedContentTest, ThePerksCoverEveryEffectAndTheBirdsChancesMakeAHundred) {
-  ASSERT_TRUE(perkReport.ok()) << AllErrors(perkReport);
+  ASSERT_TRUE(perkReport.Ok()) << AllErrors(perkReport);
   int adChances = 0;
   for (int64_t id : perks.adsPerks) adChances += perks.Get(id)->chanceOfGetting;
   EXPECT_EQ(adChances, 100);
@@ -178,7 +178,7 @@ TEST_F(ContentLoaderFaultTest, AFileThatCannotBeReadLeavesTheCatalogueEmpty) {
     FishCollection fishes;
     fishes.SetArray({FishModel{}});
     const ContentLoadReport report = LoadFishCollection(path, fishes);
-    EXPECT_FALSE(report.ok());
+    EXPECT_FALSE(report.Ok());
     EXPECT_THAT(AllErrors(report), HasSubstr(c.error));
     EXPECT_TRUE(fishes.Array().empty());
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.error));

@@ -27,16 +27,16 @@ class LocalizationServiceTest : public testing::Test {
  protected:
   void SetUp() override {
     engine::Log::AddSink(log);
-    WriteFile(root() / "Localization" / "EN.csv",
+    WriteFile(Root() / "Localization" / "EN.csv",
               "Key,EN\nGold,Gold\nOnlyEnglish,English only\n");
-    WriteFile(root() / "Localization" / "ZH_TW.csv", "Key,ZH_TW\nGold,金幣\n");
+    WriteFile(Root() / "Localization" / "ZH_TW.csv", "Key,ZH_TW\nGold,金幣\n");
   }
   void TearDown() override {
     LocalizationService::TearDown();
     engine::Log::RemoveSink(log);
   }
 
-  fs::path root() const { return dir.path() / "assets"; }
+  fs::path Root() const { return dir.path() / "assets"; }
 
   testsupport::TempDir dir;
   device::PreferenceStore preferences{dir.path() / "prefs.db"};
@@ -44,7 +44,7 @@ class LocalizationServiceTest : public testing::Test {
 };
 
 TEST_F(LocalizationServiceTest, PlaceholderTexts) {
-  LocalizationService service(preferences, root());
+  LocalizationService service(preferences, Root());
   EXPECT_EQ(service.GetTextByKey(""), "[EMPTY]");
   EXPECT_EQ(service.GetTextByKey(static_cast<const char*>(nullptr)), "[EMPTY]");
   EXPECT_EQ(service.GetTextByKey("Gold"), "Gold");
@@ -59,7 +59,7 @@ TEST_F(LocalizationServiceTest, PlaceholderTexts) {
 }
 
 TEST_F(LocalizationServiceTest, SwitchingLanguageReplacesTheTable) {
-  LocalizationService service(preferences, root());
+  LocalizationService service(preferences, Root());
   ASSERT_EQ(service.Localization(), "EN");
   service.SetLocalization("ZH_TW");
   EXPECT_EQ(service.Localization(), "ZH_TW");
@@ -69,7 +69,7 @@ TEST_F(LocalizationServiceTest, SwitchingLanguageReplacesTheTable) {
 }
 
 TEST_F(LocalizationServiceTest, CodeWithoutTableFallsBackToEnglishButIsStored) {
-  LocalizationService service(preferences, root());
+  LocalizationService service(preferences, Root());
   service.SetLocalization("ZH_TW");
   service.SetLocalization("ZH_CN");  // no such table in this fixture
   EXPECT_EQ(service.Localization(), "EN");
@@ -78,9 +78,9 @@ TEST_F(LocalizationServiceTest, CodeWithoutTableFallsBackToEnglishButIsStored) {
 }
 
 TEST_F(LocalizationServiceTest, CodeNeverReachesOutsideTheTablesFolder) {
-  WriteFile(root() / "EN.csv", "Key,EN\nGold,Outside\n");
-  WriteFile(root() / "Localization" / "sub" / "x.csv", "Key,EN\nGold,Nested\n");
-  LocalizationService service(preferences, root());
+  WriteFile(Root() / "EN.csv", "Key,EN\nGold,Outside\n");
+  WriteFile(Root() / "Localization" / "sub" / "x.csv", "Key,EN\nGold,Nested\n");
+  LocalizationService service(preferences, Root());
   for (const char* code : {"../EN", "sub/x", "/etc/hostname", "EN.csv"}) {
     service.SetLocalization(code);
     EXPECT_EQ(service.Localization(), "EN") << code;
@@ -97,11 +97,11 @@ TEST_F(LocalizationServiceTest, MissingEnglishTableShowsKeysAndLogs) {
 
 TEST_F(LocalizationServiceTest, CreationRestoresTheStoredCode) {
   {
-    LocalizationService first(preferences, root());
+    LocalizationService first(preferences, Root());
     first.SetLocalization("ZH_TW");
   }
   device::PreferenceStore reopened(dir.path() / "prefs.db");
-  LocalizationService second(reopened, root(), "English");
+  LocalizationService second(reopened, Root(), "English");
   EXPECT_EQ(second.Localization(), "ZH_TW");
   EXPECT_EQ(second.GetTextByKey("Gold"), "金幣");
 }
@@ -109,19 +109,19 @@ TEST_F(LocalizationServiceTest, CreationRestoresTheStoredCode) {
 TEST_F(LocalizationServiceTest, CreationWithoutStoredCodeUsesTheDeviceLanguageName) {
   // Language names are not table codes, so a device language falls back to English until
   // the profile sets the game's own code.
-  WriteFile(root() / "Localization" / "Chinese.csv", "Key,X\nGold,Named\n");
-  LocalizationService chinese(preferences, root(), "Chinese");
+  WriteFile(Root() / "Localization" / "Chinese.csv", "Key,X\nGold,Named\n");
+  LocalizationService chinese(preferences, Root(), "Chinese");
   EXPECT_EQ(chinese.Localization(), "Chinese");
   EXPECT_EQ(chinese.GetTextByKey("Gold"), "Named");
 
   preferences.DeleteKey("localization");
-  LocalizationService french(preferences, root(), "French");
+  LocalizationService french(preferences, Root(), "French");
   EXPECT_EQ(french.Localization(), "EN");
   EXPECT_EQ(preferences.GetString("localization"), "French");
 }
 
 TEST_F(LocalizationServiceTest, ListenersRunAfterEveryChangeWithTheNewLanguage) {
-  LocalizationService service(preferences, root());
+  LocalizationService service(preferences, Root());
   std::vector<std::string> seen;
   const auto id = service.AddChangeListener(
       [&] { seen.push_back(service.Localization() + ":" + service.GetTextByKey("Gold")); });
@@ -134,7 +134,7 @@ TEST_F(LocalizationServiceTest, ListenersRunAfterEveryChangeWithTheNewLanguage) 
 }
 
 TEST_F(LocalizationServiceTest, ListenerRemovedDuringNotificationDoesNotRun) {
-  LocalizationService service(preferences, root());
+  LocalizationService service(preferences, Root());
   std::vector<int> ran;
   LocalizationService::ChangeListenerId second = 0;
   service.AddChangeListener([&] {
@@ -150,7 +150,7 @@ TEST_F(LocalizationServiceTest, ListenerRemovedDuringNotificationDoesNotRun) {
 TEST_F(LocalizationServiceTest, ProcessWideInstanceLifecycle) {
   EXPECT_EQ(LocalizationService::InstanceIfExists(), nullptr);
   preferences.SetString("localization", "ZH_TW");
-  LocalizationService::Configure(preferences, root());
+  LocalizationService::Configure(preferences, Root());
   EXPECT_EQ(LocalizationService::InstanceIfExists(), nullptr);
   LocalizationService* service = LocalizationService::Instance();
   ASSERT_NE(service, nullptr);
@@ -162,7 +162,7 @@ TEST_F(LocalizationServiceTest, ProcessWideInstanceLifecycle) {
   EXPECT_EQ(LocalizationService::Instance(), nullptr);
   EXPECT_EQ(LocalizationService::InstanceIfExists(), nullptr);
 
-  LocalizationService::Configure(preferences, root());
+  LocalizationService::Configure(preferences, Root());
   EXPECT_NE(LocalizationService::Instance(), nullptr);
 }
 

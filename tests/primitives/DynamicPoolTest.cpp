@@ -54,7 +54,7 @@ struct PoolWorld : testing::Test {
   GameObject* Get(int limit, GameObject* parent = nullptr) {
     return pools.GetObjectFromPool(*sparkTemplate, parent ? &parent->transform() : &left->transform(), limit);
   }
-  const DynamicPoolType& pool() const { return *pools.FindPool(*sparkTemplate); }
+  const DynamicPoolType& Pool() const { return *pools.FindPool(*sparkTemplate); }
 };
 
 TEST_F(PoolWorld, HandsOutMarkedCopiesOfTheTemplateParkedAndSwitchedOn) {
@@ -72,7 +72,7 @@ TEST_F(PoolWorld, HandsOutMarkedCopiesOfTheTemplateParkedAndSwitchedOn) {
   EXPECT_TRUE(copy.activeInHierarchy());
   auto* item = copy.GetComponent<DynamicPoolItem>();
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->poolID().size(), 16u);
+  EXPECT_EQ(item->PoolId().size(), 16u);
   EXPECT_FALSE(sparkTemplate->activeSelf());
 }
 
@@ -111,11 +111,11 @@ TEST_P(PoolLimitTest, MakesAtMostTheLimitThenTakesOverTheOldest) {
   EXPECT_EQ(again->transform().position(), PARKED);
   EXPECT_TRUE(again->activeSelf());
   EXPECT_EQ(again->transform().parent(), &left->transform());  // stays where it was
-  EXPECT_EQ(pool().countLimitation(), c.effective);
-  ASSERT_EQ(pool().inUsePool().size(), static_cast<std::size_t>(c.effective));
-  EXPECT_EQ(pool().inUsePool().back(), again);
+  EXPECT_EQ(Pool().CountLimitation(), c.effective);
+  ASSERT_EQ(Pool().InUsePool().size(), static_cast<std::size_t>(c.effective));
+  EXPECT_EQ(Pool().InUsePool().back(), again);
   if (c.effective > 1) {
-    EXPECT_EQ(pool().inUsePool().front(), handed[1]);
+    EXPECT_EQ(Pool().InUsePool().front(), handed[1]);
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(PoolWorld, ReturnedObjectsWaitParkedAndComeBackInReturnOrderUnderTheNewPa
     EXPECT_FALSE(idle->activeSelf());
     EXPECT_EQ(idle->transform().position(), PARKED);
   }
-  EXPECT_EQ(pool().inUsePool(), std::vector<GameObject*>{third});
+  EXPECT_EQ(Pool().InUsePool(), std::vector<GameObject*>{third});
 
   int objects = scene.objectCount();
   EXPECT_EQ(Get(10, right), second);
@@ -145,7 +145,7 @@ TEST_F(PoolWorld, ReturnedObjectsWaitParkedAndComeBackInReturnOrderUnderTheNewPa
   EXPECT_EQ(first->transform().parent(), &right->transform());
   EXPECT_EQ(first->transform().position(), PARKED);  // world placement kept while reattached
   EXPECT_TRUE(first->activeSelf());
-  EXPECT_EQ(pool().inUsePool(), (std::vector<GameObject*>{third, second, first}));
+  EXPECT_EQ(Pool().InUsePool(), (std::vector<GameObject*>{third, second, first}));
 }
 
 TEST_F(PoolWorld, ReturnAllGivesBackTheNewestFirst) {
@@ -154,8 +154,8 @@ TEST_F(PoolWorld, ReturnAllGivesBackTheNewestFirst) {
   GameObject* third = Get(10);
 
   pools.ReturnAllObjectsToPool(*sparkTemplate->GetComponent<Spark>());
-  EXPECT_TRUE(pool().inUsePool().empty());
-  EXPECT_EQ(pool().IdleObjects(), (std::vector<GameObject*>{third, second, first}));
+  EXPECT_TRUE(Pool().InUsePool().empty());
+  EXPECT_EQ(Pool().IdleObjects(), (std::vector<GameObject*>{third, second, first}));
   EXPECT_FALSE(first->activeSelf());
   EXPECT_EQ(Get(10), third);
 }
@@ -167,11 +167,11 @@ TEST_F(PoolWorld, OneTemplateOnePoolWhateverTheLimitOrComponentAsked) {
   Tail* byTail = pools.GetObjectFromPool(*sparkTemplate->GetComponent<Tail>(), &left->transform(), 50);
   ASSERT_NE(byTail, nullptr);
   EXPECT_NE(&byTail->gameObject(), byObject);
-  EXPECT_EQ(pools.poolCount(), 1);
-  EXPECT_EQ(pool().countLimitation(), 2);
+  EXPECT_EQ(pools.PoolCount(), 1);
+  EXPECT_EQ(Pool().CountLimitation(), 2);
   EXPECT_EQ(Get(50), byObject);  // the first limit holds: the oldest is taken over
-  EXPECT_EQ(byObject->GetComponent<DynamicPoolItem>()->poolID(),
-            byTail->gameObject().GetComponent<DynamicPoolItem>()->poolID());
+  EXPECT_EQ(byObject->GetComponent<DynamicPoolItem>()->PoolId(),
+            byTail->gameObject().GetComponent<DynamicPoolItem>()->PoolId());
   EXPECT_EQ(byObject->GetComponents<DynamicPoolItem>().size(), 1u);
 }
 
@@ -195,7 +195,7 @@ TEST_F(PoolWorld, SecondReturnOfAnIdleObjectIsIgnoredWithAWarning) {
   ASSERT_EQ(log->entries().size(), 1u);
   EXPECT_EQ(log->entries()[0].level, LogLevel::Warning);
   EXPECT_EQ(log->entries()[0].message, "Pooled object is already idle, not returned again: " + spark->name());
-  EXPECT_EQ(pool().idleCount(), 1);
+  EXPECT_EQ(Pool().IdleCount(), 1);
   // Handed out once only: the next request makes a new copy instead of sharing it.
   GameObject* a = Get(10);
   GameObject* b = Get(10);
@@ -205,7 +205,7 @@ TEST_F(PoolWorld, SecondReturnOfAnIdleObjectIsIgnoredWithAWarning) {
 
 TEST_F(PoolWorld, ResetForgetsEveryPool) {
   GameObject* before = Get(10);
-  std::string oldID = before->GetComponent<DynamicPoolItem>()->poolID();
+  std::string oldID = before->GetComponent<DynamicPoolItem>()->PoolId();
 
   pools.ResetState();
   pools.ReturnObjectToPool(before);
@@ -216,18 +216,18 @@ TEST_F(PoolWorld, ResetForgetsEveryPool) {
 
   GameObject* after = Get(10);
   EXPECT_NE(after, before);
-  EXPECT_NE(after->GetComponent<DynamicPoolItem>()->poolID(), oldID);
+  EXPECT_NE(after->GetComponent<DynamicPoolItem>()->PoolId(), oldID);
 }
 
 TEST_F(PoolWorld, CopyOfAPooledObjectGoesBackToItsOwnPool) {
   // A pooled object used as a template: its copies carry its marker and must be re-marked.
   GameObject* pooled = Get(10);
   GameObject* copy = pools.GetObjectFromPool(*pooled, &right->transform(), 10);
-  EXPECT_EQ(pools.poolCount(), 2);
-  EXPECT_NE(copy->GetComponent<DynamicPoolItem>()->poolID(), pooled->GetComponent<DynamicPoolItem>()->poolID());
+  EXPECT_EQ(pools.PoolCount(), 2);
+  EXPECT_NE(copy->GetComponent<DynamicPoolItem>()->PoolId(), pooled->GetComponent<DynamicPoolItem>()->PoolId());
   pools.ReturnObjectToPool(copy);
-  EXPECT_EQ(pools.FindPool(*pooled)->idleCount(), 1);
-  EXPECT_EQ(pool().idleCount(), 0);
+  EXPECT_EQ(pools.FindPool(*pooled)->IdleCount(), 1);
+  EXPECT_EQ(Pool().IdleCount(), 0);
 }
 
 TEST_F(PoolWorld, IdleQueueKeepsItsOrderAcrossGrowth) {
@@ -241,7 +241,7 @@ TEST_F(PoolWorld, IdleQueueKeepsItsOrderAcrossGrowth) {
     pools.ReturnObjectToPool(objects[static_cast<std::size_t>(i)]);
     expected.push_back(objects[static_cast<std::size_t>(i)]);
   }
-  EXPECT_EQ(pool().IdleObjects(), expected);
+  EXPECT_EQ(Pool().IdleObjects(), expected);
 }
 
 }  // namespace

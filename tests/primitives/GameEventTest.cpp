@@ -66,7 +66,7 @@ struct Board {
     return listeners.back();
   }
   Component& operator[](char name) { return *listeners[static_cast<std::size_t>(name - 'A')]; }
-  std::function<void()>& hook(char name) { return hooks[static_cast<std::size_t>(name - 'A')]; }
+  std::function<void()>& Hook(char name) { return hooks[static_cast<std::size_t>(name - 'A')]; }
   std::string RaiseOnce() {
     calls.clear();
     Kind::Raise(channel);
@@ -106,14 +106,14 @@ TYPED_TEST(ChannelWalkTest, ReEnabledListenerMovesToTheEnd) {
 
 TYPED_TEST(ChannelWalkTest, ListenerThatDisablesItselfDisturbsNobody) {
   Board<TypeParam> board(3);
-  board.hook('B') = [&] { board['B'].SetEnabled(false); };
+  board.Hook('B') = [&] { board['B'].SetEnabled(false); };
   EXPECT_EQ(board.RaiseOnce(), "C B A");
   EXPECT_EQ(board.RaiseOnce(), "C A");
 }
 
 TYPED_TEST(ChannelWalkTest, ListenerRegisteredDuringARaiseWaitsForTheNext) {
   Board<TypeParam> board(3);
-  board.hook('B') = [&] {
+  board.Hook('B') = [&] {
     if (board.listeners.size() == 3) board.AddListener();
   };
   EXPECT_EQ(board.RaiseOnce(), "C B A");
@@ -138,9 +138,9 @@ class ChannelRemovalTest : public testing::TestWithParam<RemovalCase> {};
 template <class Kind>
 void CheckRemoval(const RemovalCase& c) {
   Board<Kind> board(c.listeners);
-  board.hook(c.remover) = [&] {
+  board.Hook(c.remover) = [&] {
     for (char name : c.removed) board[name].SetEnabled(false);
-    board.hook(c.remover) = nullptr;
+    board.Hook(c.remover) = nullptr;
   };
   EXPECT_EQ(board.RaiseOnce(), c.during);
   EXPECT_EQ(board.RaiseOnce(), c.after);
@@ -164,22 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
 TYPED_TEST(ChannelWalkTest, NestedRaiseKeepsBothWalksOnTheList) {
   Board<TypeParam> board(3);
   bool nested = false;
-  board.hook('C') = [&] {
+  board.Hook('C') = [&] {
     if (nested) return;
     nested = true;
     TypeParam::Raise(board.channel);  // inner walk: C, then B removes A before it is reached
   };
-  board.hook('B') = [&] { board['A'].SetEnabled(false); };
+  board.Hook('B') = [&] { board['A'].SetEnabled(false); };
   EXPECT_EQ(board.RaiseOnce(), "C C B B");
 }
 
 TYPED_TEST(ChannelWalkTest, ThrowingResponseEndsTheRaiseAndLeavesTheChannelUsable) {
   Board<TypeParam> board(3);
-  board.hook('B') = [&] { throw std::runtime_error("response failed"); };
+  board.Hook('B') = [&] { throw std::runtime_error("response failed"); };
   board.calls.clear();
   EXPECT_THROW(TypeParam::Raise(board.channel), std::runtime_error);
   EXPECT_EQ(board.calls, "C B");
-  board.hook('B') = nullptr;
+  board.Hook('B') = nullptr;
   // Unregistering after the aborted raise must not touch its finished walk.
   board['C'].SetEnabled(false);
   EXPECT_EQ(board.RaiseOnce(), "B A");
@@ -204,13 +204,13 @@ TEST(ChannelRegistrationTest, TypedChannelKeepsEachListenerOnce) {
   driftline::LongGameEventListener* listener =
       Listen(*engine.scene().CreateGameObject("Listener"), channel, [](std::int64_t) {});
   channel.RegisterListener(listener);
-  EXPECT_EQ(channel.listenerCount(), 1);
+  EXPECT_EQ(channel.ListenerCount(), 1);
 
   driftline::LongGameEventListener stranger;
   channel.UnregisterListener(&stranger);
-  EXPECT_EQ(channel.listenerCount(), 1);
+  EXPECT_EQ(channel.ListenerCount(), 1);
   channel.UnregisterListener(listener);
-  EXPECT_EQ(channel.listenerCount(), 0);
+  EXPECT_EQ(channel.ListenerCount(), 0);
 }
 
 TEST(ChannelRegistrationTest, ParameterlessChannelAppendsWithoutLookingAndRemovesTheFirst) {
@@ -222,10 +222,10 @@ TEST(ChannelRegistrationTest, ParameterlessChannelAppendsWithoutLookingAndRemove
   channel.Raise();
   EXPECT_EQ(calls, 2);
   channel.UnregisterListener(listener);
-  EXPECT_EQ(channel.listenerCount(), 1);
+  EXPECT_EQ(channel.ListenerCount(), 1);
   GameEventListener stranger;
   channel.UnregisterListener(&stranger);
-  EXPECT_EQ(channel.listenerCount(), 1);
+  EXPECT_EQ(channel.ListenerCount(), 1);
 }
 
 // Handlers written the ways the game's components write them.

@@ -14,9 +14,10 @@ TEST(RequireDeathTest, StopsWithTheMessageAndThePlace) {
 }
 
 TEST(RequireTest, RunsOnWhenTheConditionHolds) {
-  int present = 0;
+  int value = 0;
+  const int* present = &value;
   int runs = 0;
-  DRIFTLINE_REQUIRE((++runs, &present != nullptr), "never shown");
+  DRIFTLINE_REQUIRE((++runs, present != nullptr), "never shown");
   EXPECT_EQ(runs, 1);  // the condition is evaluated once
 }
 #else

@@ -42,7 +42,7 @@ class AreaTransitionMenuTest : public ScreensFixture {
     manager->OpenMenu("Hud");
   }
 
-  const std::vector<std::string>& Opened() const { return manager->allOpenedMenus(); }
+  const std::vector<std::string>& Opened() const { return manager->AllOpenedMenus(); }
 
   StringVariable hudID{"Hud"}, settingsID{"Settings"}, transitionID{"AreaTransitionMenu"};
   StringGameEvent onCloseMenu;

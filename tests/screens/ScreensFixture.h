@@ -35,7 +35,7 @@ class ScreensFixture : public ::testing::Test {
   }
 
   engine::GameObject* Object(const char* name, engine::GameObject* parent = nullptr) {
-    return scene().CreateGameObject(name, parent != nullptr ? &parent->transform() : nullptr);
+    return Scene().CreateGameObject(name, parent != nullptr ? &parent->transform() : nullptr);
   }
 
   // Writes the name of the channel into raised at every raise.
@@ -43,7 +43,7 @@ class ScreensFixture : public ::testing::Test {
     Listen(*probe, channel, [this, name] { raised.push_back(name); });
   }
 
-  engine::Scene& scene() { return engine.scene(); }
+  engine::Scene& Scene() { return engine.scene(); }
   void Frame() { engine.Frame(1.0 / 60); }
 
   testsupport::TempDir dir;

@@ -82,7 +82,7 @@ TEST_F(TabGroupTest, ADestroyedTabLeavesItsGroup) {
   TabButton* first = Tab("First", &inactive);
   TabButton* second = Tab("Second", &inactive);
   Frame();
-  scene().Destroy(&first->gameObject());
+  Scene().Destroy(&first->gameObject());
   Frame();
   EXPECT_EQ(group->tabButtons, std::vector<TabButton*>{second});
   second->OnTabClick();  // must not reach the destroyed tab

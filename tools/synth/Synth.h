@@ -22,16 +22,16 @@ inline double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0
 
 class Noise {
  public:
-  explicit Noise(uint32_t seed) : state(seed ? seed : 1u) {}
+  explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
   float Next() {  // white noise in [-1, 1)
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return float(state >> 8) / float(1u << 23) - 1.0f;
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return float(state_ >> 8) / float(1u << 23) - 1.0f;
   }
 
  private:
-  uint32_t state;
+  uint32_t state_;
 };
 
 enum class Wave { Sine, Triangle, Square, Saw };
@@ -84,28 +84,28 @@ class LowPass {
  public:
   float Step(float in, double cutoffHz) {
     double a = 1 - std::exp(-TAU * std::clamp(cutoffHz, 10.0, 20000.0) / SAMPLE_RATE);
-    state += float(a) * (in - state);
-    return state;
+    state_ += float(a) * (in - state_);
+    return state_;
   }
 
  private:
-  float state = 0.0f;
+  float state_ = 0.0f;
 };
 
 // Adds into a buffer; with `wrap` the writes run on past the end into the start, which makes a
 // loop seamless by construction.
 class Mixer {
  public:
-  explicit Mixer(Buffer& target, bool wrap = false) : buf(target), wrap(wrap) {}
+  explicit Mixer(Buffer& target, bool wrap = false) : buf_(target), wrap_(wrap) {}
   void Add(long index, float value) {
-    long n = long(buf.size());
-    if (wrap) buf[size_t(((index % n) + n) % n)] += value;
-    else if (index >= 0 && index < n) buf[size_t(index)] += value;
+    long n = long(buf_.size());
+    if (wrap_) buf_[size_t(((index % n) + n) % n)] += value;
+    else if (index >= 0 && index < n) buf_[size_t(index)] += value;
   }
 
  private:
-  Buffer& buf;
-  bool wrap;
+  Buffer& buf_;
+  bool wrap_;
 };
 
 struct Tone {

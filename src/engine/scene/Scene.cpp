@@ -41,7 +41,8 @@ GameObject* Scene::CloneTree(const GameObject& source, CloneMap& map) {
     if (original->dead_) continue;
     std::unique_ptr<Component> clone = original->Clone();
     const Component& o = *original;
-    if (!clone || typeid(*clone) != typeid(o)) {
+    const Component* made = clone.get();
+    if (made == nullptr || typeid(*made) != typeid(o)) {
       throw std::logic_error("component on '" + source.name_ + "' cannot be copied: " +
                              typeid(o).name() + " lacks a Clone of its own (derive from ComponentOf)");
     }
