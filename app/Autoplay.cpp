@@ -11,8 +11,8 @@
 #include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
-#include "primitives/Listen.h"
 #include "game/Game.h"
+#include "primitives/Listen.h"
 
 namespace driftline {
 

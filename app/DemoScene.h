@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/frame/Engine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/sdl/WorldLine.h"
-#include "engine/frame/Engine.h"
 
 // A small scene that shows the engine drawing, sounding and taking input: the alpaca bobbing in
 // its boat, a few fish, a bilingual title and a button that plays a sound.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SdlRuntime.h"
-#include "engine/frame/Engine.h"
 
 int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& file, int frames, int width, int height,
                     const std::vector<ScriptedTap>& taps) {

@@ -6,10 +6,10 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/sdl/AudioDevice.h"
+#include "engine/frame/Engine.h"
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/render/sdl/SdlRuntime.h"
 #include "engine/render/sdl/WindowRenderer.h"
-#include "engine/frame/Engine.h"
 
 namespace {
 

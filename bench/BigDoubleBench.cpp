@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "primitives/BigDouble.h"
 #include "engine/runtime/AllocationCounter.h"
+#include "primitives/BigDouble.h"
 
 using driftline::BigDouble;
 

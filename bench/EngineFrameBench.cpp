@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/runtime/AllocationCounter.h"
 #include "engine/frame/Engine.h"
+#include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Time.h"
 
 namespace {

@@ -13,14 +13,14 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
-#include "engine/runtime/AllocationCounter.h"
 #include "engine/frame/Engine.h"
+#include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Random.h"
-#include "primitives/ChannelCatalogue.h"
-#include "primitives/Listen.h"
 #include "game/ContentLoader.h"
 #include "perks/PerkCollection.h"
 #include "perks/PerksManager.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 
 namespace {
 

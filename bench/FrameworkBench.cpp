@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "primitives/BigDouble.h"
-#include "engine/runtime/AllocationCounter.h"
 #include "engine/frame/Engine.h"
+#include "engine/runtime/AllocationCounter.h"
+#include "primitives/BigDouble.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/GameEvents.h"
 #include "primitives/Listen.h"

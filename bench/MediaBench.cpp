@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -15,7 +16,6 @@
 #include "engine/render/SpriteDrawList.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/frame/Engine.h"
 
 namespace {
 

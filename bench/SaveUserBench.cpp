@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
+#include "core/PerkModel.h"
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "core/PerkModel.h"
 
 namespace {
 

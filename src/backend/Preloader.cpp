@@ -2,13 +2,13 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/scene/GameObject.h"
+#include "perks/PerkCollection.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/Require.h"
-#include "perks/PerkCollection.h"
-#include "core/NewFishDiscoverySO.h"
 
 namespace driftline {
 

@@ -4,6 +4,7 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
@@ -12,7 +13,6 @@
 #include "primitives/Listen.h"
 #include "primitives/Require.h"
 #include "primitives/StringVariable.h"
-#include "core/NewFishDiscoverySO.h"
 
 namespace driftline {
 

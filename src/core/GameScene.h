@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "primitives/BigDouble.h"
 #include "engine/scene/Component.h"
+#include "primitives/BigDouble.h"
 #include "primitives/GameEvents.h"
 
 namespace engine {

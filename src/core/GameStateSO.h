@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "primitives/BigDouble.h"
 #include "core/FishLocation.h"
 #include "core/ServerEnvEnum.h"
 #include "core/TimeOfDay.h"
 #include "core/UserModel.h"
+#include "primitives/BigDouble.h"
 
 namespace driftline {
 

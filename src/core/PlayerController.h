@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "primitives/BigDouble.h"
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Vector.h"
+#include "primitives/BigDouble.h"
 #include "primitives/GameEvents.h"
 #include "primitives/StringVariable.h"
 

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <fmt/format.h>
 
-#include "primitives/GameUtil.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
+#include "primitives/GameUtil.h"
 
 namespace driftline {
 

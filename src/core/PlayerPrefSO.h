@@ -7,10 +7,10 @@
 #include <vector>
 #include <string_view>
 
-#include "primitives/BigDouble.h"
 #include "core/TokenModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/DateTime.h"
+#include "primitives/BigDouble.h"
 
 namespace device {
 class CredentialStore;

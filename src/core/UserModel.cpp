@@ -3,11 +3,11 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "primitives/GameUtil.h"
+#include "core/PerkModel.h"
 #include "core/UserModelJson.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "core/PerkModel.h"
+#include "primitives/GameUtil.h"
 
 namespace driftline {
 

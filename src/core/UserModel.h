@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "primitives/BigDouble.h"
 #include "core/IdOrderedMap.h"
 #include "core/Model.h"
 #include "core/PurchaseParams.h"
@@ -16,6 +15,7 @@
 #include "core/UserIdentityModel.h"
 #include "core/UserPerkModel.h"
 #include "engine/runtime/DateTime.h"
+#include "primitives/BigDouble.h"
 
 namespace driftline {
 

@@ -5,8 +5,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "primitives/SafetyAction.h"
 #include "localization/LocalizationService.h"
+#include "primitives/SafetyAction.h"
 
 namespace driftline {
 

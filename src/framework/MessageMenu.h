@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/runtime/Routine.h"
-#include "primitives/GameDelegate.h"
 #include "framework/Menu.h"
+#include "primitives/GameDelegate.h"
 #include "primitives/MessageMenuData.h"
 
 namespace engine {

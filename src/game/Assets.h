@@ -6,18 +6,18 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
+#include "game/LocalizationLanguageSwitch.h"
+#include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/StringVariable.h"
-#include "game/LocalizationLanguageSwitch.h"
-#include "perks/PerkCollection.h"
-#include "core/NewFishDiscoverySO.h"
 
 namespace driftline {
 

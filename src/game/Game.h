@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/input/ScriptedInput.h"
 #include "engine/frame/Engine.h"
+#include "engine/input/ScriptedInput.h"
 #include "game/Assets.h"
 
 namespace engine {

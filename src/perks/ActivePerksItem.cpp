@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "primitives/GameUtil.h"
+#include "core/PerkModel.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "core/PerkModel.h"
+#include "primitives/GameUtil.h"
 
 namespace driftline {
 

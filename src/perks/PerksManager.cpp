@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "core/PerkModel.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
 #include "perks/PerkCollection.h"
-#include "core/PerkModel.h"
 
 namespace driftline {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "primitives/GameUtil.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "primitives/DynamicPoolItem.h"
+#include "primitives/GameUtil.h"
 
 namespace driftline {
 

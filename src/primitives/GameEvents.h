@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
-#include "primitives/BigDouble.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/Vector.h"
 #include "primitives/AudioSO.h"
+#include "primitives/BigDouble.h"
 #include "primitives/GameEvent.h"
 #include "primitives/GameEventListener.h"
 #include "primitives/GameEventListenerOf.h"

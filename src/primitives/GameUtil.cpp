@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "primitives/BigDouble.h"
 #include "device/NumberFormat.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Random.h"
+#include "primitives/BigDouble.h"
 
 namespace driftline {
 namespace {

@@ -1,9 +1,9 @@
 #include "scenery/DamageText.h"
 
-#include "primitives/BigDouble.h"
 #include "engine/ui/Text.h"
-#include "primitives/DynamicPoolSO.h"
 #include "localization/LocalizationService.h"
+#include "primitives/BigDouble.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 

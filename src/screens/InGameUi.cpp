@@ -12,13 +12,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "localization/LocalizationService.h"
+#include "perks/ActivePerksItem.h"
+#include "perks/PerkCollection.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/Listen.h"
 #include "primitives/Require.h"
-#include "perks/ActivePerksItem.h"
-#include "perks/PerkCollection.h"
-#include "localization/LocalizationService.h"
 
 namespace driftline {
 

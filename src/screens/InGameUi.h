@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "engine/runtime/DateTime.h"
-#include "primitives/GameEvent.h"
 #include "framework/Menu.h"
+#include "primitives/GameEvent.h"
 
 namespace engine {
 class GameObject;

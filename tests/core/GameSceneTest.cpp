@@ -9,18 +9,18 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Clock.h"
 #include "engine/frame/Engine.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/Listen.h"
 #include "primitives/Require.h"
 #include "primitives/StringVariable.h"
-#include "core/NewFishDiscoverySO.h"
 #include "support/TempDir.h"
 
 namespace driftline {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/PerkModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/Clock.h"
-#include "core/PerkModel.h"
 
 namespace driftline {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
+#include "core/PerkModel.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "core/PerkModel.h"
 
 namespace driftline {
 namespace {

@@ -4,12 +4,12 @@
 #include "core/GameScene.h"
 #include "core/GameStateSO.h"
 #include "core/PlayerController.h"
+#include "e2e/GameFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/Animations.h"
-#include "e2e/GameFixture.h"
 #include "primitives/Listen.h"
 #include "screens/InGameUi.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/input/ScriptedInput.h"
 #include "engine/frame/Engine.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"

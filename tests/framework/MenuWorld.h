@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/ScriptedInput.h"
 #include "engine/frame/Engine.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/runtime/Log.h"
-#include "primitives/ChannelCatalogue.h"
-#include "primitives/Listen.h"
 #include "framework/Menu.h"
 #include "framework/MenuManager.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 
 namespace frameworktest {
 

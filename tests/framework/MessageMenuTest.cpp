@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "MenuWorld.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "framework/MessageMenu.h"
-#include "MenuWorld.h"
 #include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "engine/render/ParticleSystem.h"
 #include "engine/frame/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "framework/ParticlesEffectsManager.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/GameEvents.h"
 #include "primitives/Listen.h"
-#include "framework/ParticlesEffectsManager.h"
 
 namespace {
 

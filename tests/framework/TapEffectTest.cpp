@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/frame/Engine.h"
-#include "primitives/DynamicPoolSO.h"
 #include "framework/InputManager.h"
-#include "primitives/Listen.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
 
 namespace {
 

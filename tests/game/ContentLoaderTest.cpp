@@ -13,8 +13,8 @@
 
 #include "core/FishCollection.h"
 #include "engine/runtime/Log.h"
-#include "perks/PerkCollection.h"
 #include "localization/LocalizationTable.h"
+#include "perks/PerkCollection.h"
 #include "support/TempDir.h"
 
 namespace driftline {

@@ -8,12 +8,12 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Clock.h"
 #include "engine/frame/Engine.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
+#include "perks/PerkCollection.h"
 #include "primitives/GameEvents.h"
 #include "primitives/Listen.h"
-#include "perks/PerkCollection.h"
 #include "support/TempDir.h"
 
 namespace driftline {

@@ -3,10 +3,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/WindowViewport.h"
-#include "engine/frame/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"

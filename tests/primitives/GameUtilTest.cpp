@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "primitives/Epoch.h"
 #include "device/NumberFormat.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Random.h"
+#include "primitives/Epoch.h"
 
 using driftline::Epoch;
 using driftline::GameUtil;

@@ -8,9 +8,9 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Text.h"
+#include "localization/LocalizationService.h"
 #include "primitives/DynamicPoolSO.h"
 #include "scenery/DamageText.h"
-#include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace {

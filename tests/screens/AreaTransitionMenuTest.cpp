@@ -3,9 +3,9 @@
 #include "core/GameStateSO.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
-#include "primitives/GameEvents.h"
 #include "framework/Menu.h"
 #include "framework/MenuManager.h"
+#include "primitives/GameEvents.h"
 #include "primitives/StringVariable.h"
 #include "screens/ScreensFixture.h"
 

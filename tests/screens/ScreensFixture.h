@@ -12,9 +12,9 @@
 #include "device/PreferenceStore.h"
 #include "engine/frame/Engine.h"
 #include "engine/scene/Scene.h"
+#include "localization/LocalizationService.h"
 #include "primitives/GameEvent.h"
 #include "primitives/Listen.h"
-#include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace driftline::screenstest {

@@ -2,8 +2,8 @@
 
 #include "engine/ui/Dropdown.h"
 #include "primitives/StringVariable.h"
-#include "screens/ToggleImageButton.h"
 #include "screens/ScreensFixture.h"
+#include "screens/ToggleImageButton.h"
 
 namespace driftline::screenstest {
 namespace {

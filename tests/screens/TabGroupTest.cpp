@@ -3,9 +3,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "screens/ScreensFixture.h"
 #include "screens/TabButton.h"
 #include "screens/ToggleImageButton.h"
-#include "screens/ScreensFixture.h"
 
 namespace driftline::screenstest {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Camera.h"
 #include "engine/frame/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/IFixedStepper.h"
 #include "engine/runtime/Time.h"
 

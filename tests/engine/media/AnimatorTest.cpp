@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/frame/Engine.h"
 #include "engine/runtime/Time.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteDrawList.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteResolver.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/frame/Engine.h"
 #include "support/TempDir.h"
 
 namespace {
