@@ -57,8 +57,8 @@ std::vector<FishModel> EveryCombination() {
 class GameSceneTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   // 10:00 local time (UTC+2): day.
   engine::TestClock clock{DateTime::FromParts(2021, 7, 1, 8, 0, 0, DateTimeKind::Utc), 120};
   engine::ScopedClock scopedClock{clock};

@@ -22,8 +22,8 @@ using engine::DateTimeKind;
 class GameStateSOTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   PlayerPrefSO profile{preferences, credentials};
   engine::TestClock clock;
   engine::ScopedClock scopedClock{clock};

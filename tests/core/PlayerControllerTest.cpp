@@ -29,7 +29,7 @@ constexpr double FRAME = 0.1;
 class PlayerControllerTest : public ::testing::Test {
  protected:
   PlayerControllerTest()
-      : preferences(folder.path() / "preferences.db"), credentials(folder.path()), profile(preferences, credentials) {
+      : preferences(folder.Path() / "preferences.db"), credentials(folder.Path()), profile(preferences, credentials) {
     engine::Random::InitState(7);
     profile.ResetState();
     engine::Scene& scene = engine.scene();

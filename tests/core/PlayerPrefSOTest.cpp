@@ -40,8 +40,8 @@ class TableFollowerDps : public FollowerDpsSource {
 class PlayerPrefSOTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   engine::TestClock clock{DateTime::FromParts(2021, 3, 14, 17, 5, 9, DateTimeKind::Utc), 8 * 60};
   engine::ScopedClock scopedClock{clock};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();

@@ -80,7 +80,7 @@ void FlipCiphertextBit(const fs::path& folder, const char* name) {
 class CredentialStoreTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  fs::path folder = dir.path();
+  fs::path folder = dir.Path();
   fs::path keyFile = folder / "credentials.key";
   std::shared_ptr<CaptureLogSink> log = std::make_shared<CaptureLogSink>();
   engine::ScopedLogSink scopedLog{log};

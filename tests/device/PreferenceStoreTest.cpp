@@ -27,7 +27,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  std::filesystem::path file = dir.path() / "preferences.db";
+  std::filesystem::path file = dir.Path() / "preferences.db";
   std::shared_ptr<CaptureLogSink> log = std::make_shared<CaptureLogSink>();
   engine::ScopedLogSink scopedLog{log};
 };
@@ -158,13 +158,13 @@ TEST_F(PreferenceStoreTest, DamagedFileIsLeftAloneAndTheStoreRunsInMemory) {
   EXPECT_FALSE(store.HasKey("flag"));
 
   EXPECT_EQ(ReadFile(file), garbage);
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     EXPECT_EQ(entry.path(), file) << "unexpected file " << entry.path();
   }
 }
 
 TEST_F(PreferenceStoreTest, UnreachableFolderRunsInMemory) {
-  PreferenceStore store(dir.path() / "no such folder" / "preferences.db");
+  PreferenceStore store(dir.Path() / "no such folder" / "preferences.db");
   EXPECT_FALSE(store.IsPersistent());
   EXPECT_TRUE(log->Contains(LogLevel::Error, "could not be opened"));
   store.SetFloat("bgm_volume", 0.25f);

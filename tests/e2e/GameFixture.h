@@ -25,7 +25,7 @@ class GameFixture : public ::testing::Test {
   // Builds the game; it starts in its first frame.
   void BuildGame(std::uint32_t seed = 1) {
     game.reset();
-    game = std::make_unique<Game>(folder.path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
+    game = std::make_unique<Game>(folder.Path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
   }
   void StartGame(std::uint32_t seed = 1) {
     BuildGame(seed);

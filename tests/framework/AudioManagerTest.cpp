@@ -39,8 +39,8 @@ AudioSO Sound(const char* name, const AudioClip* clip, float volume, const Audio
 // effect-player template on their own objects, the real profile on temporary stores.
 struct AudioWorld : testing::Test {
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   driftline::PlayerPrefSO profile{preferences, credentials};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   engine::ScopedLogSink logScope{log};

@@ -25,7 +25,7 @@ using Names = std::vector<std::string>;
 // opened through the channel as the game does.
 struct MessageWorld : frameworktest::MenuWorld {
   testsupport::TempDir folder;
-  device::PreferenceStore preferences{folder.path() / "prefs.db"};
+  device::PreferenceStore preferences{folder.Path() / "prefs.db"};
   driftline::LocalizationService localization{preferences};
   MessageMenu* dialog = AddMenu<MessageMenu>("Message");
   std::vector<std::string> actions;

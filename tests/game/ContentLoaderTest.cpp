@@ -160,7 +160,7 @@ class ContentLoaderFaultTest : public ::testing::Test {
   engine::ScopedLogSink scopedLog{log};
 
   std::filesystem::path Write(const std::string& text) {
-    auto path = dir.path() / "catalogue.json";
+    auto path = dir.Path() / "catalogue.json";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -174,7 +174,7 @@ TEST_F(ContentLoaderFaultTest, AFileThatCannotBeReadLeavesTheCatalogueEmpty) {
   for (const Case& c : {Case{nullptr, "cannot open"}, Case{"{\"fishes\": [", "not valid JSON"},
                         Case{"[]", "no \"fishes\" list"}, Case{"{\"fishes\": {}}", "no \"fishes\" list"}}) {
     SCOPED_TRACE(c.error);
-    const auto path = c.text != nullptr ? Write(c.text) : dir.path() / "missing.json";
+    const auto path = c.text != nullptr ? Write(c.text) : dir.Path() / "missing.json";
     FishCollection fishes;
     fishes.SetArray({FishModel{}});
     const ContentLoadReport report = LoadFishCollection(path, fishes);

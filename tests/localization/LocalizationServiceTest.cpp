@@ -36,10 +36,10 @@ class LocalizationServiceTest : public testing::Test {
     engine::Log::RemoveSink(log);
   }
 
-  fs::path Root() const { return dir.path() / "assets"; }
+  fs::path Root() const { return dir.Path() / "assets"; }
 
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "prefs.db"};
+  device::PreferenceStore preferences{dir.Path() / "prefs.db"};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
 };
 
@@ -89,7 +89,7 @@ TEST_F(LocalizationServiceTest, CodeNeverReachesOutsideTheTablesFolder) {
 }
 
 TEST_F(LocalizationServiceTest, MissingEnglishTableShowsKeysAndLogs) {
-  LocalizationService service(preferences, dir.path() / "no-assets");
+  LocalizationService service(preferences, dir.Path() / "no-assets");
   EXPECT_EQ(service.Localization(), "EN");
   EXPECT_EQ(service.GetTextByKey("Gold"), "[ERROR KEY Gold]");
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Text table EN is missing"));
@@ -100,7 +100,7 @@ TEST_F(LocalizationServiceTest, CreationRestoresTheStoredCode) {
     LocalizationService first(preferences, Root());
     first.SetLocalization("ZH_TW");
   }
-  device::PreferenceStore reopened(dir.path() / "prefs.db");
+  device::PreferenceStore reopened(dir.Path() / "prefs.db");
   LocalizationService second(reopened, Root(), "English");
   EXPECT_EQ(second.Localization(), "ZH_TW");
   EXPECT_EQ(second.GetTextByKey("Gold"), "金幣");
@@ -168,7 +168,7 @@ TEST_F(LocalizationServiceTest, ProcessWideInstanceLifecycle) {
 
 TEST(LocalizationShipped, EveryLanguageLoadsFromTheAssets) {
   testsupport::TempDir dir;
-  device::PreferenceStore preferences(dir.path() / "prefs.db");
+  device::PreferenceStore preferences(dir.Path() / "prefs.db");
   LocalizationService service(preferences);
   for (const std::string_view code : LocalizationService::LANGUAGES) {
     service.SetLocalization(code);

@@ -36,8 +36,8 @@ PerkModel Timed(int64_t id, float duration) {
 class PerksManagerTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   engine::TestClock clock{DateTime::FromParts(2021, 5, 1, 9, 0, 0, DateTimeKind::Utc), 60};
   engine::ScopedClock scopedClock{clock};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();

@@ -58,7 +58,7 @@ class PresentWorld {
   static constexpr float PPU = HEIGHT / 10.0f;  // world unit in pixels
   static constexpr float CANVAS = 1.0f / 3;     // canvas unit in pixels
 
-  PresentWorld() : renderer(WIDTH, HEIGHT, dir.path()) {
+  PresentWorld() : renderer(WIDTH, HEIGHT, dir.Path()) {
     EXPECT_TRUE(renderer.ok()) << renderer.error();
     renderer.SetClearColor(engine::Color::Black());
     engine.SetRenderer(&renderer);
@@ -79,7 +79,7 @@ class PresentWorld {
 
   // A size x size SVG filled with one colour ("#rrggbb"), one world unit per `size` pixels.
   const engine::Sprite* FlatSprite(const std::string& name, const std::string& fill, int size = 64) {
-    std::ofstream(dir.path() / (name + ".svg"))
+    std::ofstream(dir.Path() / (name + ".svg"))
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << size << "\">"
         << "<rect x=\"0\" y=\"0\" width=\"" << size << "\" height=\"" << size << "\" fill=\"" << fill << "\"/></svg>";
     auto s = static_cast<float>(size);

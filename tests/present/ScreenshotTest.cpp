@@ -90,7 +90,7 @@ TEST(ScreenshotTest, SortingOrderDecidesWhatIsOnTop) {
 
 TEST(ScreenshotTest, FlipMirrorsAboutTheCentre) {
   PresentWorld w;
-  std::ofstream(w.dir.path() / "halves.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+  std::ofstream(w.dir.Path() / "halves.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
                                              << R"(<rect x="0" y="0" width="32" height="64" fill="#ff0000"/>)"
                                              << R"(<rect x="32" y="0" width="32" height="64" fill="#0000ff"/></svg>)";
   engine::Sprite halves("halves", "halves.svg", {64, 64}, 64);
@@ -333,21 +333,21 @@ TEST(ScreenshotTest, SavePngWritesTheFrameAndReportsFailure) {
   PresentWorld w;
   w.WorldSprite(w.FlatSprite("red", "#ff0000"), {0, 0, 0});
   w.Frame();
-  std::filesystem::path file = w.dir.path() / "shot.png";
+  std::filesystem::path file = w.dir.Path() / "shot.png";
   ASSERT_TRUE(w.renderer.SavePng(file)) << w.renderer.error();
   EXPECT_EQ((Vector2{PresentWorld::WIDTH, PresentWorld::HEIGHT}), engine::Sprite::ReadImageSize(file));
-  EXPECT_FALSE(w.renderer.SavePng(w.dir.path() / "no" / "folder" / "shot.png"));
+  EXPECT_FALSE(w.renderer.SavePng(w.dir.Path() / "no" / "folder" / "shot.png"));
   EXPECT_NE(std::string::npos, w.renderer.error().find("shot.png"));
 }
 
 TEST(ScreenshotTest, PngArtDrawsLikeSvgArt) {
   PresentWorld w;
   {
-    engine::OffscreenRenderer painter(32, 32, w.dir.path());
+    engine::OffscreenRenderer painter(32, 32, w.dir.Path());
     painter.SetClearColor({0, 0.5f, 1, 1});
     engine::Scene empty;
     painter.Render(empty, nullptr);
-    ASSERT_TRUE(painter.SavePng(w.dir.path() / "tile.png"));
+    ASSERT_TRUE(painter.SavePng(w.dir.Path() / "tile.png"));
   }
   engine::Sprite tile("tile", "tile.png", {32, 32}, 32);
   w.WorldSprite(&tile, {-1, -1, 0});

@@ -24,7 +24,7 @@ using engine::GameObject;
 // shipped localisation tables.
 struct DamageWorld : testing::Test {
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
   LocalizationService localization{preferences};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   engine::ScopedLogSink logScope{log};

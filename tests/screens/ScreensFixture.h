@@ -24,13 +24,13 @@ namespace driftline::screenstest {
 class ScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto folder = dir.path() / "assets" / "Localization";
+    const auto folder = dir.Path() / "assets" / "Localization";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "EN.csv") << "Key,EN\nNileRiver,Nile River\nSeaOfJapan,Sea of Japan\n";
     std::ofstream(folder / "ZH_CN.csv") << "Key,ZH_CN\nNileRiver,尼罗河\nSeaOfJapan,日本海\n";
     std::ofstream(folder / "ZH_TW.csv") << "Key,ZH_TW\nNileRiver,尼羅河\nSeaOfJapan,日本海\n";
     std::ofstream(folder / "FR.csv") << "Key,FR\nNileRiver,Nil\n";
-    service.emplace(preferences, dir.path() / "assets");
+    service.emplace(preferences, dir.Path() / "assets");
     profile.ResetState();
   }
 
@@ -47,8 +47,8 @@ class ScreensFixture : public ::testing::Test {
   void Frame() { engine.Frame(1.0 / 60); }
 
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   PlayerPrefSO profile{preferences, credentials};
   std::optional<LocalizationService> service;  // made once the tables are written
   engine::Engine engine;
