@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "device/AtomicFile.h"
+#include "device/BackupFolder.h"
 #include "engine/runtime/Clock.h"
 
 namespace device::sqlite {
@@ -104,12 +105,6 @@ void ReadRowsReadOnly(const std::filesystem::path& file, std::string_view select
   }
 }
 
-// 2026-03-14 10:00:00.123 UTC as 20260314T100000.123Z.
-std::string StampOf(const engine::DateTime& utc) {
-  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}.{:03}Z", utc.Year(), utc.Month(), utc.Day(), utc.Hour(),
-                     utc.Minute(), utc.Second(), utc.Millisecond());
-}
-
 bool Exists(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
@@ -202,7 +197,7 @@ void CloseWithoutCheckpoint(Database& db) {
 }
 
 std::filesystem::path SetDamagedAside(const std::filesystem::path& file, std::string& error) {
-  const std::string stem = file.string() + ".damaged-" + StampOf(engine::Clock::Current().UtcNow());
+  const std::string stem = file.string() + ".damaged-" + BackupFolder::StampOf(engine::Clock::Current().UtcNow());
   std::filesystem::path aside = stem;
   for (int n = 2; Exists(aside) || Exists(aside.string() + "-wal"); ++n) aside = fmt::format("{}-{}", stem, n);
   std::error_code failure;
