@@ -12,10 +12,13 @@
 #include "ShownScene.h"
 #include "WindowLoop.h"
 #include "core/RecordTransfer.h"
+#include "device/AtomicFile.h"
 #include "device/DataFolder.h"
 #include "engine/runtime/Log.h"
 
 int main(int argc, char** argv) {
+  // A write past ulimit -f, the log's included, is a failed write and not the end of the game.
+  device::IgnoreFileSizeLimitSignal();
   CLI::App app{"Driftline, an idle fishing game"};
   app.set_version_flag("--version", std::string("driftline ") + DRIFTLINE_VERSION);
   std::filesystem::path dataDir = device::DefaultDataFolder();

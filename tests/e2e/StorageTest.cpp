@@ -1,6 +1,7 @@
 // The player's data under damage and failed saves, seen through the composed game: what is
 // set aside, what is restored, and what the message dialog says.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -144,6 +145,25 @@ TEST_F(StorageTest, AFailedSaveIsToldOnceAndTheGameSavesAgainWhenItCan) {
   StartGame();
   EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 20);
   EXPECT_FALSE(dialog().gameObject().activeSelf());
+}
+
+// Under a file-size limit (ulimit -f) the game is not ended by the signal: the save fails,
+// the player is told and plays on.
+TEST_F(StorageTest, UnderAFileSizeLimitTheGamePlaysOnAndSaysItCannotSave) {
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        StartGame();
+        CloseDialog();
+        CatchAFish();
+        CatchAFish();
+        const bool ok = user().gold.ToDouble() == 20 && !assets().playerPrefSO.SaveProblem().empty();
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Root is not bound by folder modes; the case above holds for it.
