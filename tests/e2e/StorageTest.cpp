@@ -110,6 +110,7 @@ TEST_F(StorageTest, WithoutABackupADamagedFileStartsANewGameAndSaysSo) {
   user().gold = BigDouble(99.0);
   assets().playerPrefSO.SaveUserInPlayerPref();
   QuitGame();
+  fs::remove_all(Backups());  // a close may have written one
   std::ofstream(Preferences(), std::ios::binary) << "SQLite format 3" << std::string(4000, '\x01');
 
   StartGame();
