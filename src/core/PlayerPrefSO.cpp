@@ -79,35 +79,6 @@ void PlayerPrefSO::LoadUser() {
   RestoreUser();
 }
 
-void PlayerPrefSO::RestoreUser() {
-  std::optional<RecordBackups::Found> backup;
-  if (recordBackups != nullptr) backup = recordBackups->NewestReadable();
-  if (!backup) {
-    engine::Log::Error("No backup of the record can be read; a new record is started");
-    userModel = UserModel::FromJsonText(NEW_USER_TEXT);
-    userSource = RecordSource::New;
-    return;
-  }
-  engine::Log::Warning(fmt::format("The record is restored from the backup {}", backup->file.string()));
-  userModel = std::move(backup->record);
-  userSource = RecordSource::Backup;
-  SaveUserInPlayerPref();
-}
-
-bool PlayerPrefSO::BackUpUser() {
-  if (recordBackups == nullptr) return false;
-  userModel.WriteJsonText(saveBuffer);
-  return !recordBackups->Write(saveBuffer).empty();
-}
-
-const std::string& PlayerPrefSO::SaveProblem() const {
-  return preferenceStore.SaveError().empty() ? credentialStore.SaveError() : preferenceStore.SaveError();
-}
-
-bool PlayerPrefSO::PreferencesWereDamaged() const { return !preferenceStore.DamagedCopy().empty(); }
-
-bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore.DamagedCopy().empty(); }
-
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
   std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
                                  KeyStampOf(engine::Clock::Current().UtcNow()));
@@ -163,6 +134,35 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
   SaveUserInPlayerPref();
   if (userModel.save_id != localSaveId) SetHasLocalUnsavedChanges(true);
 }
+
+void PlayerPrefSO::RestoreUser() {
+  std::optional<RecordBackups::Found> backup;
+  if (recordBackups != nullptr) backup = recordBackups->NewestReadable();
+  if (!backup) {
+    engine::Log::Error("No backup of the record can be read; a new record is started");
+    userModel = UserModel::FromJsonText(NEW_USER_TEXT);
+    userSource = RecordSource::New;
+    return;
+  }
+  engine::Log::Warning(fmt::format("The record is restored from the backup {}", backup->file.string()));
+  userModel = std::move(backup->record);
+  userSource = RecordSource::Backup;
+  SaveUserInPlayerPref();
+}
+
+bool PlayerPrefSO::BackUpUser() {
+  if (recordBackups == nullptr) return false;
+  userModel.WriteJsonText(saveBuffer);
+  return !recordBackups->Write(saveBuffer).empty();
+}
+
+const std::string& PlayerPrefSO::SaveProblem() const {
+  return preferenceStore.SaveError().empty() ? credentialStore.SaveError() : preferenceStore.SaveError();
+}
+
+bool PlayerPrefSO::PreferencesWereDamaged() const { return !preferenceStore.DamagedCopy().empty(); }
+
+bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore.DamagedCopy().empty(); }
 
 bool PlayerPrefSO::IsAccessTokenValid() const {
   if (accessToken.empty() || accessTokenExpire.empty()) return false;
