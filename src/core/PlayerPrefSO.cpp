@@ -68,7 +68,7 @@ void PlayerPrefSO::LoadUser() {
   if (text.empty()) text = NEW_USER_TEXT;
   try {
     userModel = UserModel::FromJsonText(text);
-    userSource = stored ? RecordSource::Stored : RecordSource::New;
+    userSource_ = stored ? RecordSource::Stored : RecordSource::New;
     if (stored || !PreferencesWereDamaged()) return;
     engine::Log::Error("The record was lost with the damaged preferences");
   } catch (const RecordReadError& error) {
@@ -141,12 +141,12 @@ void PlayerPrefSO::RestoreUser() {
   if (!backup) {
     engine::Log::Error("No backup of the record can be read; a new record is started");
     userModel = UserModel::FromJsonText(NEW_USER_TEXT);
-    userSource = RecordSource::New;
+    userSource_ = RecordSource::New;
     return;
   }
   engine::Log::Warning(fmt::format("The record is restored from the backup {}", backup->file.string()));
   userModel = std::move(backup->record);
-  userSource = RecordSource::Backup;
+  userSource_ = RecordSource::Backup;
   SaveUserInPlayerPref();
 }
 

@@ -99,7 +99,7 @@ class PlayerPrefSO {
   void SetLastOnlineTime(const std::string& text);
 
   // The health of the stores, for telling the player.
-  RecordSource UserSource() const { return userSource; }
+  RecordSource UserSource() const { return userSource_; }
   // Why progress cannot be saved right now (logged by the store); empty while it can.
   const std::string& SaveProblem() const;
   bool PreferencesWereDamaged() const;  // the file was set aside during this run
@@ -152,7 +152,7 @@ class PlayerPrefSO {
   bool canAskToReview = true;
   std::string lastOnlineTime;
   bool hasShownTutorial = false;
-  RecordSource userSource = RecordSource::New;
+  RecordSource userSource_ = RecordSource::New;
 
   BigDouble totalActiveDamage;
   // A vector, not a deque: a deque takes and frees a block every few taps as the window
