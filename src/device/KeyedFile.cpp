@@ -13,7 +13,13 @@ namespace {
 // SQLite's words and, where a system call failed, the system's (such as "File too large").
 std::string FailureText(sqlite3* db) {
   std::string text = ErrorText(db);
-  if (db != nullptr && sqlite3_system_errno(db) != 0) text += fmt::format(" ({})", std::strerror(sqlite3_system_errno(db)));
+  if (db == nullptr) return text;
+  // The system's error is kept from the last call that failed, so only name it for these.
+  const int kind = sqlite3_extended_errcode(db) & 0xff;
+  const int system = sqlite3_system_errno(db);
+  if (system != 0 && (kind == SQLITE_IOERR || kind == SQLITE_FULL || kind == SQLITE_CANTOPEN)) {
+    text += fmt::format(" ({})", std::strerror(system));
+  }
   return text;
 }
 
@@ -104,11 +110,16 @@ bool KeyedFile::Flush() {
 int KeyedFile::StepKey(std::string_view key) {
   sqlite3_stmt* statement = rows_->BindRow(key, table_.upsert.get()) ? table_.upsert.get() : table_.remove.get();
   BindText(statement, 1, key);
-  return StepOnce(statement);
+  const int rc = sqlite3_step(statement);
+  // Read before the reset, which clears the system's error.
+  if (rc != SQLITE_DONE) failure_ = FailureText(table_.db.get());
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc;
 }
 
 bool KeyedFile::Failed(int rc) {
-  const std::string reason = FailureText(table_.db.get());
+  const std::string reason = std::move(failure_);
   if (IsDamage(rc) && damagedCopy_.empty()) {
     CloseWithoutCheckpoint(table_.db);
     return StartFresh(reason);

@@ -59,6 +59,7 @@ class KeyedFile {
   bool mayOpenLater_ = false;
   std::filesystem::path damagedCopy_;
   std::string saveError_;
+  std::string failure_;  // of the last step that failed
 };
 
 }  // namespace device::sqlite
