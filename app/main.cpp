@@ -11,10 +11,14 @@
 #include "OffscreenRuns.h"
 #include "ShownScene.h"
 #include "WindowLoop.h"
+#include "core/RecordTransfer.h"
+#include "device/AtomicFile.h"
 #include "device/DataFolder.h"
 #include "engine/runtime/Log.h"
 
 int main(int argc, char** argv) {
+  // A write past ulimit -f, the log's included, is a failed write and not the end of the game.
+  device::IgnoreFileSizeLimitSignal();
   CLI::App app{"Driftline, an idle fishing game"};
   app.set_version_flag("--version", std::string("driftline ") + DRIFTLINE_VERSION);
   std::filesystem::path dataDir = device::DefaultDataFolder();
@@ -39,7 +43,30 @@ int main(int argc, char** argv) {
       ->type_name("FRAME,X,Y");
   bool demo = false;
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
+  std::filesystem::path exportFile;
+  std::filesystem::path importFile;
+  CLI::Option* exportOption =
+      app.add_option("--export-record", exportFile, "Write the player's record to FILE, then exit")->type_name("FILE");
+  CLI::Option* importOption =
+      app.add_option("--import-record", importFile,
+                     "Make the record in FILE the player's (the current one is backed up first), then exit")
+          ->type_name("FILE");
+  exportOption->excludes(importOption);
   CLI11_PARSE(app, argc, argv);
+
+  if (exportOption->count() > 0 || importOption->count() > 0) {
+    for (const CLI::Option* other : app.get_options()) {
+      if (other->count() > 0 && other != exportOption && other != importOption && other != dataDirOption) {
+        std::cerr << "driftline: " << other->get_name() << " cannot go with --export-record or --import-record\n";
+        return 2;
+      }
+    }
+    const driftline::TransferResult result = exportOption->count() > 0
+                                                 ? driftline::RecordTransfer::Export(dataDir, exportFile)
+                                                 : driftline::RecordTransfer::Import(dataDir, importFile);
+    (result.ok ? std::cout : std::cerr) << "driftline: " << result.message << "\n";
+    return result.ok ? 0 : 1;
+  }
 
   if (headless && autoplayOption->count() > 0) {
     // A fresh temporary player each run, so the summary can be compared between runs.

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <fmt/format.h>
 
+#include "primitives/GameUtil.h"
+#include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "primitives/GameUtil.h"
 
 namespace driftline {
 
@@ -60,19 +61,22 @@ void PlayerPrefSO::ResetState() {
 }
 
 // A stored record that cannot be read is kept aside, never overwritten, and the game goes
-// on with a new one.
+// on with the newest backup, else a new record. So does a record lost with a damaged store.
 void PlayerPrefSO::LoadUser() {
+  const bool stored = preferenceStore_.HasKey(USER_KEY);
   std::string text = preferenceStore_.GetString(USER_KEY, NEW_USER_TEXT);
   if (text.empty()) text = NEW_USER_TEXT;
   try {
     userModel = UserModel::FromJsonText(text);
+    userSource_ = stored ? RecordSource::Stored : RecordSource::New;
+    if (stored || !PreferencesWereDamaged()) return;
+    engine::Log::Error("The record was lost with the damaged preferences");
   } catch (const RecordReadError& error) {
     std::string backupKey = KeepUnreadableUser(text);
-    engine::Log::Error(fmt::format(
-        "The stored record cannot be read ({}); it is kept as \"{}\" and a new record is started",
-        error.what(), backupKey));
-    userModel = UserModel::FromJsonText(NEW_USER_TEXT);
+    engine::Log::Error(fmt::format("The stored record cannot be read ({}); it is kept as \"{}\"", error.what(),
+                                   backupKey));
   }
+  RestoreUser();
 }
 
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
@@ -130,6 +134,35 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
   SaveUserInPlayerPref();
   if (userModel.save_id != localSaveId) SetHasLocalUnsavedChanges(true);
 }
+
+void PlayerPrefSO::RestoreUser() {
+  std::optional<RecordBackups::Found> backup;
+  if (recordBackups != nullptr) backup = recordBackups->NewestReadable();
+  if (!backup) {
+    engine::Log::Error("No backup of the record can be read; a new record is started");
+    userModel = UserModel::FromJsonText(NEW_USER_TEXT);
+    userSource_ = RecordSource::New;
+    return;
+  }
+  engine::Log::Warning(fmt::format("The record is restored from the backup {}", backup->file.string()));
+  userModel = std::move(backup->record);
+  userSource_ = RecordSource::Backup;
+  SaveUserInPlayerPref();
+}
+
+bool PlayerPrefSO::BackUpUser() {
+  if (recordBackups == nullptr) return false;
+  userModel.WriteJsonText(saveBuffer_);
+  return !recordBackups->Write(saveBuffer_).empty();
+}
+
+const std::string& PlayerPrefSO::SaveProblem() const {
+  return preferenceStore_.SaveError().empty() ? credentialStore_.SaveError() : preferenceStore_.SaveError();
+}
+
+bool PlayerPrefSO::PreferencesWereDamaged() const { return !preferenceStore_.DamagedCopy().empty(); }
+
+bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore_.DamagedCopy().empty(); }
 
 bool PlayerPrefSO::IsAccessTokenValid() const {
   if (accessToken_.empty() || accessTokenExpire_.empty()) return false;

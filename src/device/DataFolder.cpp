@@ -17,10 +17,13 @@ std::filesystem::path DefaultDataFolder() {
 
 bool EnsureDataFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  const bool created = std::filesystem::create_directories(folder, error);
   if (error) return false;
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, error);
+  // A folder the player made keeps the modes the player gave it.
+  if (created) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  }
   return std::filesystem::is_directory(folder);
 }
 

@@ -7,7 +7,8 @@ namespace device {
 // $XDG_DATA_HOME/driftline, else ~/.local/share/driftline, unless overridden.
 std::filesystem::path DefaultDataFolder();
 
-// Creates the folder (mode 0700) when missing; returns false when that fails.
+// Creates the folder (mode 0700) when missing, leaving an existing one as it is; returns
+// false when that fails.
 bool EnsureDataFolder(const std::filesystem::path& folder);
 
 }  // namespace device

@@ -1,10 +1,12 @@
 #include "game/SceneBuilder.h"
 
 #include "backend/Preloader.h"
+#include "backend/StorageNotice.h"
 #include "core/BaitController.h"
 #include "core/FishingLine.h"
 #include "core/GameScene.h"
 #include "core/PlayerController.h"
+#include "core/RecordBackupKeeper.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Animator.h"
@@ -225,6 +227,20 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   parts.preloader = preloader;
 }
 
+// The record's backups and the notices about the stores, both from the end of the start-up.
+void BuildStorageWatch(engine::Scene& scene, Assets& assets) {
+  engine::GameObject* watch = scene.CreateGameObject("StorageWatch");
+  auto* keeper = watch->AddComponent<RecordBackupKeeper>();
+  keeper->playerPrefSO = &assets.playerPrefSO;
+  auto* notice = watch->AddComponent<StorageNotice>();
+  notice->playerPrefSO = &assets.playerPrefSO;
+  notice->messageMenuID = &assets.menus.messageMenuID;
+  notice->openMenuWithDataEvent = &assets.channels.openMenuWithDataEvent;
+  notice->localization = assets.localization;
+  Listen(assets.channels.initSceneEvent, keeper, &RecordBackupKeeper::Begin);
+  Listen(assets.channels.initSceneEvent, notice, &StorageNotice::Begin);
+}
+
 void BuildGameLoop(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   GameScene* loop = AddGameScene(*scene.CreateGameObject("GameScene"),
                                  {.gameStateSO = &assets.gameStateSO,
@@ -365,6 +381,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildHudCanvas(scene, assets, parts);
   WireAlpaca(scene, assets, animations, *boatAnimator, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
+  BuildStorageWatch(scene, assets);
   BuildScreens(scene, assets, parts);
   templates->SetActive(false);
   return parts;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"
@@ -198,6 +199,31 @@ TEST_F(PlayerPrefSOTest, UnreadableRecordIsKeptAsideAndANewOneStarted) {
   auto restarted = Start();
   EXPECT_EQ(restarted->userModel.stage, 3);
   EXPECT_FALSE(log->Contains(LogLevel::Error, "user_unreadable_"));
+}
+
+// With backups, an unreadable record gives way to the newest copy that reads, which is
+// saved at once; the unreadable text stays kept aside.
+TEST_F(PlayerPrefSOTest, UnreadableRecordGivesWayToTheNewestBackupThatReads) {
+  RecordBackups backups(dir.Path());
+  backups.Write(R"({"stage":25,"gold_str":"300"})");
+  clock.AdvanceSeconds(1);
+  backups.Write(R"({"stage":"damaged"})");
+  preferences.SetString(PlayerPrefSO::USER_KEY, "{ cut");
+  PlayerPrefSO profile(preferences, credentials);
+  profile.recordBackups = &backups;
+  profile.ResetState();
+  EXPECT_EQ(profile.UserSource(), RecordSource::Backup);
+  EXPECT_EQ(profile.userModel.stage, 25);
+  EXPECT_EQ(UserModel::FromJsonText(preferences.GetString(PlayerPrefSO::USER_KEY)).stage, 25);
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170510Z"), "{ cut");
+
+  // A first start has no record to lose: the backups are not asked.
+  device::PreferenceStore fresh(dir.Path() / "other.db");
+  PlayerPrefSO newcomer(fresh, credentials);
+  newcomer.recordBackups = &backups;
+  newcomer.ResetState();
+  EXPECT_EQ(newcomer.UserSource(), RecordSource::New);
+  EXPECT_EQ(newcomer.userModel.stage, 0);
 }
 
 TEST_F(PlayerPrefSOTest, TwoUnreadableRecordsInOneSecondGetTwoBackups) {
