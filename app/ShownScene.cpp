@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "FixedGameClock.h"
 #include "core/FishingLine.h"
 #include "engine/scene/Scene.h"
 #include "game/Game.h"
@@ -48,8 +49,14 @@ class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
       : scratch_(choice.dataFolder.empty() ? std::make_optional<ScratchFolder>() : std::nullopt),
-        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
+        clock_(choice.fixedClock ? std::make_optional<driftline::FixedGameClock>() : std::nullopt),
+        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, clock_ ? &*clock_ : nullptr,
+              choice.seed) {}
   engine::Engine& engine() override { return game_.engine(); }
+  void Frame(double seconds) override {
+    if (clock_) clock_->AdvanceSeconds(seconds);
+    game_.Frame(seconds);
+  }
   engine::WorldLineSource worldLines() const override { return CollectLines; }
   void Tap(float x, float y) override { game_.input().Tap(0, {x, y}); }
 
@@ -67,10 +74,13 @@ class ShownGame : public ShownScene {
   }
 
   std::optional<ScratchFolder> scratch_;  // before game_: the game's files live in it
+  std::optional<driftline::FixedGameClock> clock_;  // before game_, which reads it
   driftline::Game game_;
 };
 
 }  // namespace
+
+void ShownScene::Frame(double seconds) { engine().Frame(seconds); }
 
 std::unique_ptr<ShownScene> MakeShownScene(const SceneChoice& choice) {
   if (choice.demo) return std::make_unique<ShownDemo>(choice);
