@@ -29,8 +29,9 @@ TextRenderer::~TextRenderer() {
 }
 
 // SDL's software blending of a texture whose channels lie as the target's (both ARGB, as the
-// glyphs come) takes a SIMD path on x86-64 and plain C on arm64, and the two round apart. With red and blue swapped, every machine takes the plain path: a label draws the same
-// pixels on all of them.
+// glyphs come) takes a SIMD path on x86-64 and plain C on arm64, and the two round apart.
+// With red and blue swapped, every machine takes the plain path: a label draws the same pixels
+// on all of them.
 SDL_Texture* TextRenderer::MakeLabelTexture(SDL_Surface* glyphs) {
   SDL_Surface* swapped = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
   if (swapped == nullptr) return nullptr;
