@@ -1,5 +1,6 @@
 #include "ShownScene.h"
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -8,6 +9,7 @@
 #include "DemoScene.h"
 #include "FixedGameClock.h"
 #include "core/FishingLine.h"
+#include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
 #include "game/Game.h"
 
@@ -45,13 +47,19 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+std::unique_ptr<engine::TestClock> MakeFrameClock(const SceneChoice& choice) {
+  if (!choice.frameClock) return nullptr;
+  if (choice.dataFolder.empty()) return std::make_unique<driftline::FixedGameClock>();
+  engine::SystemClock now;
+  return std::make_unique<engine::TestClock>(now.UtcNow(), now.UtcOffsetMinutes());
+}
+
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
       : scratch_(choice.dataFolder.empty() ? std::make_optional<ScratchFolder>() : std::nullopt),
-        clock_(choice.fixedClock ? std::make_optional<driftline::FixedGameClock>() : std::nullopt),
-        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, clock_ ? &*clock_ : nullptr,
-              choice.seed) {}
+        clock_(MakeFrameClock(choice)),
+        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {}
   engine::Engine& engine() override { return game_.engine(); }
   void Frame(double seconds) override {
     if (clock_) clock_->AdvanceSeconds(seconds);
@@ -74,7 +82,7 @@ class ShownGame : public ShownScene {
   }
 
   std::optional<ScratchFolder> scratch_;  // before game_: the game's files live in it
-  std::optional<driftline::FixedGameClock> clock_;  // before game_, which reads it
+  std::unique_ptr<engine::TestClock> clock_;  // before game_, which reads it; null: the system's
   driftline::Game game_;
 };
 

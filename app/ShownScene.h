@@ -27,9 +27,11 @@ struct SceneChoice {
   std::filesystem::path dataFolder;  // empty: a fresh temporary player, removed afterwards
   std::filesystem::path assetsFolder;
   std::uint32_t seed = 1;
-  // The autoplay's fixed game clock instead of the system clock, so that what the game shows
-  // depends on the frames, not on how fast the machine runs them.
-  bool fixedClock = false;
+  // A wall clock that moves with the frames instead of the system clock, so that what the
+  // game shows depends on the frames, not on how fast the machine runs them. A fresh player
+  // starts on the autoplay's fixed morning; a player's own data at the real time, so that the
+  // dates it keeps stay in its present.
+  bool frameClock = false;
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

@@ -9,9 +9,11 @@
 #include "OffscreenRuns.h"
 #include "ShownScene.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr int FRAMES = 150;
 // after them (as a slow one, or an emulated one, does all along).
 std::string DpsLabelAfterPulls(std::chrono::milliseconds stall) {
   SceneChoice choice{false, {}, DRIFTLINE_ASSETS_DIR, 1};
-  choice.fixedClock = true;
+  choice.frameClock = true;
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
   for (int frame = 0; frame < FRAMES; ++frame) {
     if (frame >= FIRST_PULL && frame <= LAST_PULL && frame % 6 == 0) {
@@ -47,6 +49,22 @@ TEST(ShownSceneTest, TheDamagePerSecondOfAScreenshotDoesNotDependOnTheMachinesSp
   std::string stalled = DpsLabelAfterPulls(std::chrono::milliseconds(3200));
   EXPECT_NE(quick, "0 m/s");
   EXPECT_EQ(stalled, quick);
+}
+
+// A screenshot of a player's own data must not stamp its record with the fixed morning: the
+// next start would count the months between as time away.
+TEST(ShownSceneTest, AScreenshotOfAPlayersOwnDataRunsFromTheRealTime) {
+  testsupport::TempDir dataFolder;
+  SceneChoice choice{false, dataFolder.path(), DRIFTLINE_ASSETS_DIR, 1};
+  choice.frameClock = true;
+  const engine::DateTime realStart = engine::SystemClock().UtcNow();
+  std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
+  const engine::DateTime gameStart = engine::Clock::Current().UtcNow();
+  for (int frame = 0; frame < 60; ++frame) scene->Frame(OFFSCREEN_FRAME_SECONDS);
+  const engine::DateTime gameEnd = engine::Clock::Current().UtcNow();
+
+  EXPECT_NEAR((gameStart - realStart).TotalSeconds(), 0, 60);
+  EXPECT_NEAR((gameEnd - gameStart).TotalSeconds(), 1, 1e-3);  // a second of frames
 }
 
 }  // namespace
