@@ -209,6 +209,26 @@ TEST_F(PlayerPrefSOTest, TwoUnreadableRecordsInOneSecondGetTwoBackups) {
   EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z_2"), "second {");
 }
 
+class UnreadableNumberTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<const char*> {};
+
+// Numbers beyond a double stop the JSON reader itself; that is an unreadable record too.
+TEST_P(UnreadableNumberTest, RecordIsKeptAsideAndANewOneStarted) {
+  const std::string broken = GetParam();
+  preferences.SetString(PlayerPrefSO::USER_KEY, broken);
+  std::unique_ptr<PlayerPrefSO> profile;
+  ASSERT_NO_THROW(profile = Start());
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z"), broken);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "user_unreadable_20210314T170509Z"));
+  EXPECT_EQ(profile->userModel.stage, 0);
+  EXPECT_EQ(profile->userModel.Level(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableNumberTest,
+                         ::testing::Values(R"({"stage":1e400})", R"({"level":-1e309})",
+                                           R"({"id":1e309,"stage":4})",
+                                           R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":-1e309}]})",
+                                           R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":1e39}]})"));
+
 struct ServerSaveIdCase {
   std::string local;
   std::string server;

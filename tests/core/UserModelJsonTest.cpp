@@ -267,7 +267,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"fraction for a stage", R"({"stage":2.5})", "stage"},
         BadRecord{"list of the wrong kind", R"({"user_followers":[7]})", "user_followers[0]"},
         BadRecord{"entry field type", R"({"user_fishes":[{"fish_id":1,"number_collected":"x"}]})",
-                  "user_fishes[0].number_collected"}));
+                  "user_fishes[0].number_collected"},
+        BadRecord{"number beyond a double", R"({"stage":1e400})", "1e400"},
+        BadRecord{"negative number beyond a double", R"({"level":-1e309})", "-1e309"},
+        BadRecord{"entry number beyond a double",
+                  R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":-1e309}]})", "-1e309"},
+        BadRecord{"length beyond a float", R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":1e39}]})",
+                  "user_fishes[0].smallest_fish_collected"},
+        BadRecord{"negative length beyond a float",
+                  R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":-3.5e38}]})",
+                  "user_fishes[0].largest_fish_collected"}));
 
 }  // namespace
 }  // namespace driftline
