@@ -357,6 +357,10 @@ void BigDouble::AppendString(std::string& out) const {
     out += '0';
   } else if (exponent > -7 && exponent < 21) {
     NumberText::AppendGeneral(out, ToDouble());
+  } else if (std::fabs(mantissa) >= 9.99999999999999 && std::isfinite(mantissa) && Decompose(mantissa).exponent == 1) {
+    // The mantissa rounds up to ten: written as "10E+30" it would read back as 1E+31 and be
+    // written differently the next time.
+    Raw(std::copysign(1.0, mantissa), exponent + 1).AppendString(out);
   } else {
     NumberText::AppendGeneral(out, mantissa);
     out += 'E';
