@@ -51,8 +51,11 @@ IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_
 
 }  // namespace
 
+// No end time stays an empty text: written as the calendar's first date it would come back
+// as a local date and be written differently the next time.
 void UserPerkModel::OnBeforeSerialize() {
   end_time.clear();
+  if (endTime.Kind() == engine::DateTimeKind::Unspecified && endTime.Ticks() == 0) return;
   endTime.AppendRoundTripString(end_time);
 }
 

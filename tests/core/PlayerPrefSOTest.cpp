@@ -229,6 +229,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableNumberTest,
                                            R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":-1e309}]})",
                                            R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":1e39}]})"));
 
+class RecordAcrossZonesTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<int> {};
+
+// Perks without an end time are kept as the calendar's first date; east of UTC that date
+// once came back unreadable at the third start and the whole record went aside. The same
+// for the calendar's last date west of UTC, and for a player who travels between starts.
+TEST_P(RecordAcrossZonesTest, RecordSurvivesEveryStart) {
+  clock.SetUtcOffsetMinutes(GetParam());
+  preferences.SetString(PlayerPrefSO::USER_KEY,
+                        R"({"user_fishes":[{"fish_id":7,"number_collected":10,"rarity_star":0}],
+                            "user_perks":[{"perk_id":1,"end_time":""},{"perk_id":2,"end_time":null},
+                                          {"perk_id":3},{"perk_id":4,"end_time":"9999-12-31T23:59:59"},
+                                          {"perk_id":5,"end_time":"0001-01-01T00:00:00.0000000"}]})");
+  for (int start = 1; start <= 4; ++start) {
+    SCOPED_TRACE(start);
+    if (start == 4) clock.SetUtcOffsetMinutes(-GetParam());
+    auto profile = Start();
+    ASSERT_NE(profile->userModel.GetFish(7), nullptr);
+    profile->userModel.AddFish(7, 1.0f, Rarity::Common);
+    EXPECT_EQ(profile->userModel.GetFish(7)->number_collected, 10 + start);
+    EXPECT_EQ(profile->userModel.UserPerks().Size(), 5u);
+    profile->SaveUserInPlayerPref();
+  }
+  EXPECT_FALSE(log->Contains(LogLevel::Error, "user_unreadable_"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, RecordAcrossZonesTest, ::testing::Values(-720, -300, 0, 345, 540, 720));
+
 struct ServerSaveIdCase {
   std::string local;
   std::string server;
