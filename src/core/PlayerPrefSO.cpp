@@ -134,7 +134,8 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
 bool PlayerPrefSO::IsAccessTokenValid() const {
   if (accessToken.empty() || accessTokenExpire.empty()) return false;
   const engine::Clock& clock = engine::Clock::Current();
-  auto expiry = engine::DateTime::Parse(accessTokenExpire, clock.UtcOffsetMinutes());
+  // The server's own form: any of the common ones, each with one meaning.
+  auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire, clock.UtcOffsetMinutes());
   if (!expiry) {
     engine::Log::Warning(
         "The access token's expiry cannot be read as a date-time; the token counts as expired");

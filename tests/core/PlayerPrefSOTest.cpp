@@ -362,6 +362,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpiryCase{"same instant, local form", "t", "2021-03-15T01:05:09+08:00", false},
                       ExpiryCase{"past", "t", "2021-03-14T17:05:08.9999999Z", false},
                       ExpiryCase{"local wall clock ahead", "t", "2021-03-15T02:00:00", true},
+                      ExpiryCase{"a blank for the T", "t", "2021-03-14 17:05:10Z", true},
+                      ExpiryCase{"no seconds, local, ahead", "t", "2021-03-15 01:06", true},
+                      ExpiryCase{"no seconds, local, past", "t", "2021-03-15 01:05", false},
+                      ExpiryCase{"no seconds, offset", "t", "2021-03-14T18:06+01:00", true},
+                      ExpiryCase{"invariant form ahead", "t", "03/15/2021 01:05:10", true},
+                      ExpiryCase{"invariant form at the instant", "t", "03/15/2021 01:05:09", false},
+                      ExpiryCase{"microseconds ahead", "t", "2021-03-14 17:05:09.000001Z", true},
+                      ExpiryCase{"trailing text", "t", "2030-01-01T00:00:00Z!", false},
+                      ExpiryCase{"day and month swapped", "t", "15/03/2021 01:05:10", false},
                       ExpiryCase{"no token", "", "2030-01-01T00:00:00Z", false},
                       ExpiryCase{"no expiry", "t", "", false}));
 
