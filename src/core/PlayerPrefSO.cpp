@@ -75,7 +75,11 @@ void PlayerPrefSO::LoadUser() {
   }
 }
 
+// One copy of each content: a start that saves nothing finds the same record again.
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
+  for (const std::string& kept : preferenceStore.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
+    if (preferenceStore.GetString(kept) == text) return kept;
+  }
   std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
                                  KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;

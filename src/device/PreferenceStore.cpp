@@ -160,6 +160,14 @@ void PreferenceStore::SetFloat(std::string_view key, float value) { impl_->Set(k
 
 bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
 
+std::vector<std::string> PreferenceStore::KeysStartingWith(std::string_view prefix) const {
+  std::vector<std::string> keys;
+  for (auto it = impl_->entries.lower_bound(prefix); it != impl_->entries.end() && it->first.starts_with(prefix); ++it) {
+    keys.push_back(it->first);
+  }
+  return keys;
+}
+
 void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
 
 bool PreferenceStore::IsPersistent() const { return impl_->db != nullptr; }

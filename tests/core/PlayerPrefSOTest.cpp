@@ -229,6 +229,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableNumberTest,
                                            R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":-1e309}]})",
                                            R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":1e39}]})"));
 
+// Starts that save nothing find the same unreadable record each time: one copy is enough.
+TEST_F(PlayerPrefSOTest, UnreadableRecordIsKeptOnceHoweverOftenItIsFound) {
+  preferences.SetString(PlayerPrefSO::USER_KEY, "{broken");
+  Start();
+  clock.AdvanceSeconds(60);
+  log->Clear();
+  Start();
+  clock.AdvanceSeconds(60);
+  Start();
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z"), "{broken");
+  EXPECT_FALSE(preferences.HasKey("user_unreadable_20210314T170609Z"));
+  EXPECT_FALSE(preferences.HasKey("user_unreadable_20210314T170709Z"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "user_unreadable_20210314T170509Z"));
+
+  // Another unreadable content gets its own copy.
+  preferences.SetString(PlayerPrefSO::USER_KEY, "{broken again");
+  Start();
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170709Z"), "{broken again");
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z"), "{broken");
+}
+
 class RecordAcrossZonesTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<int> {};
 
 // Perks without an end time are kept as the calendar's first date; east of UTC that date
