@@ -162,7 +162,8 @@ bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries
 
 std::vector<std::string> PreferenceStore::KeysStartingWith(std::string_view prefix) const {
   std::vector<std::string> keys;
-  for (auto it = impl_->entries.lower_bound(prefix); it != impl_->entries.end() && it->first.starts_with(prefix); ++it) {
+  const auto& entries = impl_->entries;
+  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it) {
     keys.push_back(it->first);
   }
   return keys;
