@@ -505,6 +505,8 @@ TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
       BigDouble(1, BigDouble::ExpLimit - 1), BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
       BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1), BigDouble(1) / BigDouble(3), BigDouble(2, 300) / 7,
       BigDouble(DENORM_MIN), BigDouble(INF, 50), BigDouble::NaN, BigDouble::NegativeInfinity,
+      BigDouble(9.9999999e-316),  // normalising the subnormal leaves a mantissa above ten
+      BigDouble(-3.3e-320), BigDouble(1.0000000000000002e-310),
   };
   std::mt19937_64 generator(20261225);
   std::uniform_real_distribution<double> mantissas(1, 10);
@@ -515,7 +517,11 @@ TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
   }
   for (const BigDouble& value : values) {
     const std::string text = value.ToString();
-    ASSERT_EQ(BigDouble::Parse(text).ToString(), text) << Describe(value);
+    const BigDouble back = BigDouble::Parse(text);
+    ASSERT_EQ(back.ToString(), text) << Describe(value);
+    if (std::isfinite(value.Mantissa()) && value.Mantissa() != 0 && std::llabs(value.Exponent()) < (int64_t{1} << 60)) {
+      ASSERT_NEAR((back / value).ToDouble(), 1, 1e-14) << Describe(value) << " -> " << text;
+    }
   }
 }
 
