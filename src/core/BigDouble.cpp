@@ -375,7 +375,13 @@ void BigDouble::AppendScientific(std::string& out) const {
   const Digits d = Decompose(mantissa);
   int64_t shifted = 0;
   if (__builtin_add_overflow(exponent, d.exponent, &shifted) || shifted >= ExpLimit || shifted <= -ExpLimit) {
-    Raw(mantissa, (exponent > 0) ? ExpLimit : -ExpLimit).AppendString(out);
+    // The shift would reach the exponent the text reads as infinite or zero: the amount
+    // keeps its exponent and the digits that read back to its mantissa.
+    char digits[32];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, mantissa).ptr);
+    out += 'E';
+    if (exponent >= 0) out += '+';
+    AppendInteger(out, exponent);
     return;
   }
   // Saved on every catch: built in a buffer of its own, not in a string.
