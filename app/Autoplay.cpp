@@ -5,11 +5,11 @@
 #include <ostream>
 #include <random>
 
+#include "FixedGameClock.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
 #include "game/Game.h"
 #include "primitives/Listen.h"
@@ -55,8 +55,7 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
     temporary.emplace();
     dataFolder = temporary->Path();
   }
-  // A fixed morning, so that runs with the same seed play the same species and compare.
-  engine::TestClock clock(engine::DateTime::FromParts(2026, 1, 5, 9, 0, 0, engine::DateTimeKind::Utc), 0);
+  FixedGameClock clock;
   Game game(dataFolder, options.assetsFolder, &clock, options.seed);
 
   AutoplaySummary summary;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "engine/frame/Engine.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SdlRuntime.h"
+#include "engine/frame/Engine.h"
 
 int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& file, int frames, int width, int height,
                     const std::vector<ScriptedTap>& taps) {
@@ -24,7 +24,7 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
       for (const ScriptedTap& tap : taps) {
         if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(height) - tap.y);
       }
-      engine.Frame(OFFSCREEN_FRAME_SECONDS);
+      scene->Frame(OFFSCREEN_FRAME_SECONDS);
     }
     if (!file.parent_path().empty()) {
       std::error_code ignored;
@@ -46,8 +46,7 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
 
 int RunHeadless(const SceneFactory& makeScene, int frames) {
   std::unique_ptr<ShownScene> scene = makeScene();
-  engine::Engine& engine = scene->Engine();
-  for (int i = 0; i < frames; ++i) engine.Frame(OFFSCREEN_FRAME_SECONDS);
+  for (int i = 0; i < frames; ++i) scene->Frame(OFFSCREEN_FRAME_SECONDS);
   std::cout << "driftline: ran " << frames << " frames headless (" << frames * OFFSCREEN_FRAME_SECONDS << " s)\n";
   return 0;
 }

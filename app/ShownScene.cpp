@@ -1,12 +1,15 @@
 #include "ShownScene.h"
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "DemoScene.h"
+#include "FixedGameClock.h"
 #include "core/FishingLine.h"
+#include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
 #include "game/Game.h"
 
@@ -44,12 +47,24 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+std::unique_ptr<engine::TestClock> MakeFrameClock(const SceneChoice& choice) {
+  if (!choice.frameClock) return nullptr;
+  if (choice.dataFolder.empty()) return std::make_unique<driftline::FixedGameClock>();
+  engine::SystemClock now;
+  return std::make_unique<engine::TestClock>(now.UtcNow(), now.UtcOffsetMinutes());
+}
+
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
       : scratch_(choice.dataFolder.empty() ? std::make_optional<ScratchFolder>() : std::nullopt),
-        game_(scratch_ ? scratch_->Path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
+        clock_(MakeFrameClock(choice)),
+        game_(scratch_ ? scratch_->Path() : choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {}
   engine::Engine& Engine() override { return game_.Engine(); }
+  void Frame(double seconds) override {
+    if (clock_) clock_->AdvanceSeconds(seconds);
+    game_.Frame(seconds);
+  }
   engine::WorldLineSource WorldLines() const override { return CollectLines; }
   void Tap(float x, float y) override { game_.Input().Tap(0, {x, y}); }
 
@@ -67,10 +82,13 @@ class ShownGame : public ShownScene {
   }
 
   std::optional<ScratchFolder> scratch_;  // before game_: the game's files live in it
+  std::unique_ptr<engine::TestClock> clock_;  // before game_, which reads it; null: the system's
   driftline::Game game_;
 };
 
 }  // namespace
+
+void ShownScene::Frame(double seconds) { Engine().Frame(seconds); }
 
 std::unique_ptr<ShownScene> MakeShownScene(const SceneChoice& choice) {
   if (choice.demo) return std::make_unique<ShownDemo>(choice);

@@ -14,6 +14,8 @@ class ShownScene {
  public:
   virtual ~ShownScene() = default;
   virtual engine::Engine& Engine() = 0;
+  // One frame of `seconds` of game time.
+  virtual void Frame(double seconds);
   // Lines the renderer draws among the world sprites.
   virtual engine::WorldLineSource WorldLines() const { return {}; }
   // A scripted tap at a screen point (pixels, origin bottom-left) in the next frame.
@@ -25,6 +27,11 @@ struct SceneChoice {
   std::filesystem::path dataFolder;  // empty: a fresh temporary player, removed afterwards
   std::filesystem::path assetsFolder;
   std::uint32_t seed = 1;
+  // A wall clock that moves with the frames instead of the system clock, so that what the
+  // game shows depends on the frames, not on how fast the machine runs them. A fresh player
+  // starts on the autoplay's fixed morning; a player's own data at the real time, so that the
+  // dates it keeps stay in its present.
+  bool frameClock = false;
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   bool offscreen = !screenshot.empty() || headless || !HasDisplay();
   SceneChoice choice{demo, offscreen && dataDirOption->count() == 0 ? std::filesystem::path() : dataDir,
                      DRIFTLINE_ASSETS_DIR, seedOption->count() > 0 ? autoplay.seed : std::random_device()()};
+  choice.frameClock = !screenshot.empty();
   if (!choice.dataFolder.empty() && !device::EnsureDataFolder(choice.dataFolder)) {
     std::cerr << "driftline: cannot use data folder " << dataDir << "\n";
     return 1;

@@ -79,7 +79,11 @@ void PlayerPrefSO::LoadUser() {
   RestoreUser();
 }
 
+// One copy of each content: a start that saves nothing finds the same record again.
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
+  for (const std::string& kept : preferenceStore_.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
+    if (preferenceStore_.GetString(kept) == text) return kept;
+  }
   std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
                                  KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;
@@ -167,7 +171,8 @@ bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore_.Dam
 bool PlayerPrefSO::IsAccessTokenValid() const {
   if (accessToken_.empty() || accessTokenExpire_.empty()) return false;
   const engine::Clock& clock = engine::Clock::Current();
-  auto expiry = engine::DateTime::Parse(accessTokenExpire_, clock.UtcOffsetMinutes());
+  // The server's own form: any of the common ones, each with one meaning.
+  auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire_, clock.UtcOffsetMinutes());
   if (!expiry) {
     engine::Log::Warning(
         "The access token's expiry cannot be read as a date-time; the token counts as expired");

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/GameStateSO.h"
+#include "primitives/GameUtil.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Clock.h"
@@ -190,8 +191,9 @@ void InGameUi::UpdateAdPerkBar() {
     SetVisible(perkBg, false);
     return;
   }
-  auto remaining = static_cast<float>((adPerkEndTime_ - engine::Clock::Current().Now()).TotalSeconds());
-  int seconds = static_cast<int>(remaining);  // toward zero: 0.4 s left shows 0
+  const double secondsLeft = (adPerkEndTime_ - engine::Clock::Current().Now()).TotalSeconds();
+  const auto remaining = static_cast<float>(secondsLeft);
+  const int seconds = GameUtil::TruncateSeconds(secondsLeft);  // toward zero: 0.4 s left shows 0
   if (seconds != shownAdPerkSeconds_) {
     shownAdPerkSeconds_ = seconds;
     perkBuffer_.clear();
