@@ -1,8 +1,5 @@
 #include "ShownScene.h"
 
-#include <optional>
-#include <random>
-#include <string>
 #include <vector>
 
 #include "DemoScene.h"
@@ -24,32 +21,12 @@ class ShownDemo : public ShownScene {
   DemoScene demo_;
 };
 
-// A data folder that lives as long as one shown game.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("driftline-shown-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
-      : scratch_(choice.dataFolder.empty() ? std::make_optional<ScratchFolder>() : std::nullopt),
-        game_(scratch_ ? scratch_->path() : choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
+      : game_(choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
   engine::Engine& engine() override { return game_.engine(); }
+  void Close() override { game_.Close(); }
   engine::WorldLineSource worldLines() const override { return CollectLines; }
   void Tap(float x, float y) override { game_.input().Tap(0, {x, y}); }
 
@@ -66,7 +43,6 @@ class ShownGame : public ShownScene {
     }
   }
 
-  std::optional<ScratchFolder> scratch_;  // before game_: the game's files live in it
   driftline::Game game_;
 };
 

@@ -18,11 +18,13 @@ class ShownScene {
   virtual engine::WorldLineSource worldLines() const { return {}; }
   // A scripted tap at a screen point (pixels, origin bottom-left) in the next frame.
   virtual void Tap(float x, float y) { (void)x; (void)y; }
+  // The run ends: the pause path runs before anything is torn down.
+  virtual void Close() {}
 };
 
 struct SceneChoice {
   bool demo = false;                 // the engine demo instead of the game
-  std::filesystem::path dataFolder;  // empty: a fresh temporary player, removed afterwards
+  std::filesystem::path dataFolder;  // the player's, or a temporary one
   std::filesystem::path assetsFolder;
   std::uint32_t seed = 1;
 };

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "StopSignals.h"
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/sdl/AudioDevice.h"
 #include "engine/input/sdl/SdlInputSource.h"
@@ -22,9 +24,11 @@ bool Set(const char* name) {
 }
 
 // Runs until quit; the renderer, input and scene are made and torn down here.
-int Loop(const SceneFactory& makeScene) {
+int Loop(const SceneFactory& makeScene, const std::filesystem::path& assetsFolder) {
   std::string error;
-  std::unique_ptr<engine::WindowRenderer> window = engine::WindowRenderer::Open({}, &error);
+  engine::WindowRenderer::Options options;
+  options.spritesFolder = assetsFolder / "sprites";
+  std::unique_ptr<engine::WindowRenderer> window = engine::WindowRenderer::Open(options, &error);
   if (!window) {
     std::cerr << "driftline: " << error << "\n";
     return 2;
@@ -42,7 +46,7 @@ int Loop(const SceneFactory& makeScene) {
   engine::FrameClock wall;
   double shownSeconds = 0;
   long frames = 0;
-  while (!input.quitRequested()) {
+  while (!input.quitRequested() && !StopRequested()) {
     bool paused = false;
     if (input.TakePauseChange(paused)) engine.SetPaused(paused);
     if (engine.paused()) {
@@ -60,6 +64,9 @@ int Loop(const SceneFactory& makeScene) {
     shownSeconds += wall.Tick(LONGEST_FRAME_SECONDS);
     ++frames;
   }
+  // Closing is the last pause the game sees; the window still stands while it is saved.
+  scene->Close();
+  if (StopRequested()) std::cout << "driftline: stopped by " << StopSignalName() << "; the record is saved\n";
   if (shownSeconds > 0) {
     std::cout << "driftline: " << frames << " frames in " << shownSeconds << " s ("
               << static_cast<int>(frames / shownSeconds + 0.5) << " per second)\n";
@@ -67,17 +74,17 @@ int Loop(const SceneFactory& makeScene) {
   engine.SetRenderer(nullptr);
   engine.SetInputSource(nullptr);
   scene.reset();
-  return 0;
+  return StopExitCode();
 }
 
 }  // namespace
 
 bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
-int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& soundsFolder) {
-  std::unique_ptr<engine::AudioOutput> audio = engine::OpenAudioOutput(soundsFolder);
+int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& assetsFolder) {
+  std::unique_ptr<engine::AudioOutput> audio = engine::OpenAudioOutput(assetsFolder / "sounds");
   engine::AudioOutput::SetCurrent(audio.get());
-  int code = Loop(makeScene);
+  int code = Loop(makeScene, assetsFolder);
   engine::AudioOutput::SetCurrent(nullptr);  // the scene is gone; nothing reports to it any more
   audio.reset();
   engine::QuitSdl();

@@ -158,6 +158,14 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) { 
 void PreferenceStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
 void PreferenceStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
 
+std::vector<std::string> PreferenceStore::KeysStartingWith(std::string_view prefix) const {
+  std::vector<std::string> keys;
+  for (auto it = impl_->entries.lower_bound(prefix); it != impl_->entries.end() && it->first.starts_with(prefix); ++it) {
+    keys.push_back(it->first);
+  }
+  return keys;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
 
 void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
