@@ -40,7 +40,7 @@ int Loop(const SceneFactory& makeScene, const std::filesystem::path& assetsFolde
   window->SetWorldLineSource(scene->worldLines());
   engine.SetInputSource(&input);
   std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
-            << "); close it to quit\n";
+            << "); close it to quit" << std::endl;
 
   engine::FrameClock clock;
   engine::FrameClock wall;

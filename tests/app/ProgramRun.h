@@ -61,16 +61,24 @@ class ProgramRun {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (out.find(text) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+      if (left.count() <= 0 || ReadSome(static_cast<int>(left.count())) != Read::Data) return false;
     }
     return true;
   }
 
   void Signal(int signal) const { kill(pid_, signal); }
 
-  // Waits for the end; the exit code, or 128 + the signal that killed it.
-  int Finish() {
-    while (ReadSome(-1)) {
+  // Waits for the end; the exit code, or 128 + the signal that killed it. A program still
+  // running after the timeout is killed (SIGKILL: 137).
+  int Finish(std::chrono::seconds timeout = std::chrono::seconds(120)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (Read got = Read::Data; got != Read::End;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      got = left.count() > 0 ? ReadSome(static_cast<int>(left.count())) : Read::Late;
+      if (got == Read::Late) {
+        kill(pid_, SIGKILL);
+        break;
+      }
     }
     char buffer[4096];
     for (ssize_t n; (n = read(err_, buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(n));
@@ -84,20 +92,21 @@ class ProgramRun {
   std::string err;
 
  private:
-  // False at the end of the output or when nothing came in time.
-  bool ReadSome(int timeoutMs) {
+  enum class Read { Data, End, Late };
+
+  Read ReadSome(int timeoutMs) {
     pollfd fds[2] = {{out_, POLLIN, 0}, {errOpen_ ? err_ : -1, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) <= 0) return false;
+    if (poll(fds, 2, timeoutMs) <= 0) return Read::Late;
     char buffer[4096];
     if (fds[1].revents != 0) {
       ssize_t n = read(err_, buffer, sizeof buffer);
       if (n > 0) err.append(buffer, static_cast<size_t>(n)); else errOpen_ = false;
     }
-    if (fds[0].revents == 0) return true;
+    if (fds[0].revents == 0) return Read::Data;
     ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n <= 0) return false;
+    if (n <= 0) return Read::End;
     out.append(buffer, static_cast<size_t>(n));
-    return true;
+    return Read::Data;
   }
 
   pid_t pid_ = -1;
