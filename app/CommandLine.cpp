@@ -183,7 +183,7 @@ void AddOptions(CLI::App& app, Typed& typed, Given& given) {
                                   "Frames to run (1/60 s each) for --screenshot (120) or --headless (600)")
                        ->type_name("N"));
   note("--size", app.add_option("--size", typed.size, "Width and height of the screenshot, 64 to 8192 pixels each "
-                                "(default 414 896)")->expected(2)->type_name("W H"));
+                                "(default 414 896)")->expected(2)->type_name("PIXELS"));
   note("--tap", app.add_option("--tap", typed.taps,
                                "FRAME,X,Y: tap at pixel (X, Y) from the top-left before that frame of --screenshot")
                     ->type_name("FRAME,X,Y"));

@@ -36,6 +36,12 @@ SceneChoice ChoiceFor(const CommandLine& line, const PlayerData& data, const std
 }
 
 int PrintRecord(const CommandLine& line, const std::filesystem::path& assets) {
+  // A look at the figures makes no folder.
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(OwnFolder(line), ignored)) {
+    std::cerr << "driftline: no player's data in " << OwnFolder(line).string() << " (no such folder)\n";
+    return 1;
+  }
   std::optional<PlayerData> data = OpenPlayerData(line, false);
   if (!data) return 1;
   std::string error;

@@ -138,6 +138,7 @@ TEST(Program, PrintRecordOfAFolderWithoutDataSaysSo) {
   ProgramRun run({"--print-record", "--data-dir", (data.path() / "nobody").string()}, HEADLESS);
   EXPECT_EQ(run.Finish(), 1);
   EXPECT_NE(run.err.find("no player's data in"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "nobody"));
 }
 
 TEST(Program, ADataFolderThatCannotBeUsedNamesTheSystemsReason) {
