@@ -160,7 +160,6 @@ void CheckCombinations(const Given& given, const CommandLine& line) {
       throw Refusal("--frames needs --screenshot or --headless (a window runs until it is closed)");
     }
   }
-  if (line.demo && line.seed) throw Refusal("--seed does not apply to --demo (the demo draws no random numbers)");
 }
 
 void AddOptions(CLI::App& app, Typed& typed, Given& given) {

@@ -4,6 +4,7 @@
 
 #include "DemoScene.h"
 #include "core/FishingLine.h"
+#include "engine/runtime/Random.h"
 #include "engine/scene/Scene.h"
 #include "game/Game.h"
 
@@ -11,13 +12,19 @@ namespace {
 
 class ShownDemo : public ShownScene {
  public:
-  explicit ShownDemo(const SceneChoice& choice) : demo_(choice.assetsFolder) {}
+  explicit ShownDemo(const SceneChoice& choice) : demo_(Seeded(choice)) {}
   engine::Engine& engine() override { return demo_.engine(); }
   engine::WorldLineSource worldLines() const override {
     return [this](const engine::Scene&, std::vector<engine::WorldLine>& out) { demo_.CollectLines(out); };
   }
 
  private:
+  // Before the scene is built: its particles draw from the generator.
+  static const std::filesystem::path& Seeded(const SceneChoice& choice) {
+    engine::Random::InitState(choice.seed);
+    return choice.assetsFolder;
+  }
+
   DemoScene demo_;
 };
 

@@ -39,8 +39,6 @@ int Loop(const SceneFactory& makeScene, const std::filesystem::path& assetsFolde
   engine.SetRenderer(window.get());
   window->SetWorldLineSource(scene->worldLines());
   engine.SetInputSource(&input);
-  std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
-            << "); close it to quit" << std::endl;
 
   engine::FrameClock clock;
   engine::FrameClock wall;
@@ -58,6 +56,11 @@ int Loop(const SceneFactory& makeScene, const std::filesystem::path& assetsFolde
     }
     input.SetViewport(window->viewport());
     engine.Frame(clock.Tick(LONGEST_FRAME_SECONDS));
+    // After the first frame: the game has started, as a script reading this can rely on.
+    if (frames == 0) {
+      std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
+                << "); close it to quit" << std::endl;
+    }
     // Also with vsync: some drivers claim it without waiting, and a faster display need not
     // run the game faster than its target.
     clock.WaitForFrame(engine.targetFrameRate());

@@ -74,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--size", "414", "896"}, "--size needs --screenshot"},
         Refused{{"--headless", "--tap", "1,2,3"}, "--tap needs --screenshot"},
         Refused{{"--frames", "10"}, "--frames needs --screenshot or --headless"},
-        Refused{{"--demo", "--seed", "3"}, "--seed does not apply to --demo"},
         Refused{{"--print-record", "--headless"}, "--print-record cannot be combined with --headless"},
         Refused{{"--print-record", "--seed", "1"}, "--print-record cannot be combined with --seed"},
         Refused{{"--no-such-option"}, "--no-such-option"},
