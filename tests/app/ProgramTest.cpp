@@ -30,6 +30,13 @@ ProgramRun::Environment With(ProgramRun::Environment environment, const std::str
   return environment;
 }
 
+// SDL's video start loads the system's GL drivers and D-Bus, which keep allocations past the
+// end (seen under LeakSanitizer with stacks that end in unloaded drivers); the leak check
+// of our own code is left to the headless runs.
+ProgramRun::Environment WithVideo(ProgramRun::Environment environment) {
+  return With(std::move(environment), "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+}
+
 unsigned Mode(const std::filesystem::path& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -92,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
 
 TEST(Program, AWindowStoppedBySignalSavesLikeAPause) {
   testsupport::TempDir data;
-  ProgramRun run({"--data-dir", data.path().string()}, With(HEADLESS, "SDL_VIDEODRIVER", "offscreen"));
+  ProgramRun run({"--data-dir", data.path().string()}, WithVideo(With(HEADLESS, "SDL_VIDEODRIVER", "offscreen")));
   if (!run.WaitForOutput("window open", std::chrono::seconds(30))) GTEST_SKIP() << "no window here: " << run.out << run.err;
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Finish(), 128 + SIGTERM) << run.out << run.err;
@@ -160,7 +167,7 @@ TEST(Program, ARefusedValueEndsWithUsageErrorBeforeAnythingRuns) {
 
 TEST(Program, ADisplayWithoutAServerFallsBackToHeadless) {
   testsupport::TempDir data;
-  ProgramRun run({"--data-dir", data.path().string()}, With(HEADLESS, "DISPLAY", ":4711"));
+  ProgramRun run({"--data-dir", data.path().string()}, WithVideo(With(HEADLESS, "DISPLAY", ":4711")));
   EXPECT_EQ(run.Finish(), 0) << run.out << run.err;
   EXPECT_EQ(run.out.find("window open"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no window could be opened, running headless"), std::string::npos) << run.out;
