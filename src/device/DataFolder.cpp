@@ -28,10 +28,13 @@ bool EnsureDataFolder(const std::filesystem::path& folder, std::string* reason) 
   if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
     return fail("it is a file, not a folder");
   }
-  std::filesystem::create_directories(folder, error);
+  const bool created = std::filesystem::create_directories(folder, error);
   if (error) return fail(error.message());
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, error);
+  // A folder the player made keeps the modes the player gave it.
+  if (created) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  }
   if (!std::filesystem::is_directory(folder, error)) return fail(error ? error.message() : "not a folder");
   // The stores open their files inside; a folder that cannot be entered and read is of no use.
   if (::access(folder.c_str(), R_OK | X_OK) != 0) return fail(std::strerror(errno));

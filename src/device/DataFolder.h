@@ -8,8 +8,8 @@ namespace device {
 // $XDG_DATA_HOME/driftline, else ~/.local/share/driftline, unless overridden.
 std::filesystem::path DefaultDataFolder();
 
-// Creates the folder (mode 0700) when missing; returns false when it cannot be used, with
-// the system's reason in *reason.
+// Creates the folder (mode 0700) when missing, leaving an existing one as it is; returns
+// false when it cannot be used, with the system's reason in *reason.
 bool EnsureDataFolder(const std::filesystem::path& folder, std::string* reason = nullptr);
 
 }  // namespace device
