@@ -176,3 +176,21 @@ TEST(Program, ADisplayWithoutAServerFallsBackToHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, ATraditionalChineseSystemStartsANewPlayerInTraditionalChinese) {
+  testsupport::TempDir data;
+  ProgramRun::Environment chinese = With(HEADLESS, "LANG", "zh_TW.UTF-8");
+  ProgramRun first({"--headless", "--frames", "2", "--data-dir", data.path().string()}, chinese);
+  ASSERT_EQ(first.Finish(), 0) << first.err;
+  ProgramRun figures({"--print-record", "--data-dir", data.path().string()}, chinese);
+  ASSERT_EQ(figures.Finish(), 0) << figures.err;
+  EXPECT_NE(figures.out.find("language: ZH_TW\n"), std::string::npos) << figures.out;
+  // The device's choice is not stored: an English system reads the same player in English.
+  ProgramRun english({"--print-record", "--data-dir", data.path().string()}, HEADLESS);
+  ASSERT_EQ(english.Finish(), 0) << english.err;
+  EXPECT_NE(english.out.find("language: EN\n"), std::string::npos) << english.out;
+}
+
+}  // namespace
