@@ -5,13 +5,14 @@
 #include <fmt/format.h>
 #include <ostream>
 
+#include "FixedGameClock.h"
+#include "StopSignals.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
-#include "StopSignals.h"
 #include "framework/Listen.h"
 #include "game/Game.h"
 
@@ -29,9 +30,7 @@ engine::Vector2 TapPoint() {
 }
 
 engine::TestClock StartClock(const AutoplayOptions& options) {
-  if (!options.startAtRealTime) {
-    return engine::TestClock(engine::DateTime::FromParts(2026, 1, 5, 9, 0, 0, engine::DateTimeKind::Utc), 0);
-  }
+  if (!options.startAtRealTime) return FixedGameClock();
   engine::SystemClock system;
   return engine::TestClock(system.UtcNow(), system.UtcOffsetMinutes());
 }

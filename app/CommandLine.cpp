@@ -34,6 +34,8 @@ struct Typed {
   std::vector<std::string> taps;
   bool demo = false;
   bool printRecord = false;
+  std::string exportRecord;
+  std::string importRecord;
 };
 
 // Which options were given, by name.
@@ -97,6 +99,14 @@ void ReadValues(const Typed& typed, const Given& given, CommandLine& line) {
   line.headless = typed.headless;
   line.demo = typed.demo;
   line.printRecord = typed.printRecord;
+  if (IsGiven(given, "--export-record")) {
+    if (typed.exportRecord.empty()) throw Refusal("--export-record: wants the name of a file");
+    line.exportRecord = typed.exportRecord;
+  }
+  if (IsGiven(given, "--import-record")) {
+    if (typed.importRecord.empty()) throw Refusal("--import-record: wants the name of a file");
+    line.importRecord = typed.importRecord;
+  }
   if (IsGiven(given, "--autoplay")) {
     double seconds = ReadReal("--autoplay", typed.autoplay);
     if (seconds <= 0 || seconds > CommandLine::MAX_AUTOPLAY_SECONDS) {
@@ -142,6 +152,14 @@ void CheckCombinations(const Given& given, const CommandLine& line) {
       if (IsGiven(given, other)) throw Refusal(fmt::format("{} cannot be combined with {}", option, other));
     }
   };
+  // Export and import change no more than the record, and only with the data folder.
+  if (!line.exportRecord.empty()) refuseBeside("--export-record", {"--import-record"});
+  for (std::string_view transfer : {"--export-record", "--import-record"}) {
+    if (IsGiven(given, transfer)) {
+      refuseBeside(transfer, {"--print-record", "--headless", "--autoplay", "--taps-per-second", "--seed",
+                              "--screenshot", "--frames", "--size", "--tap", "--demo"});
+    }
+  }
   if (line.printRecord) {
     refuseBeside("--print-record", {"--headless", "--autoplay", "--taps-per-second", "--seed", "--screenshot",
                                     "--frames", "--size", "--tap", "--demo"});
@@ -190,6 +208,11 @@ void AddOptions(CLI::App& app, Typed& typed, Given& given) {
   note("--print-record", app.add_flag("--print-record", typed.printRecord,
                                       "Read the player's record as a start does (one that cannot be read is set "
                                       "aside), print its figures and exit"));
+  note("--export-record", app.add_option("--export-record", typed.exportRecord,
+                                         "Write the player's record to FILE, then exit")->type_name("FILE"));
+  note("--import-record", app.add_option("--import-record", typed.importRecord,
+                                         "Make the record in FILE the player's (the current one is backed up "
+                                         "first), then exit")->type_name("FILE"));
 }
 
 }  // namespace

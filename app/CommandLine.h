@@ -29,6 +29,8 @@ struct CommandLine {
   std::vector<ScriptedTap> taps;
   bool demo = false;
   bool printRecord = false;
+  std::filesystem::path exportRecord;  // empty: not given
+  std::filesystem::path importRecord;  // empty: not given
 
   int screenshotFrames() const { return frames.value_or(SCREENSHOT_FRAMES); }
   int headlessFrames() const { return frames.value_or(HEADLESS_FRAMES); }

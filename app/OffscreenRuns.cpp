@@ -46,7 +46,7 @@ int WriteScreenshot(const SceneFactory& makeScene, const ScreenshotRun& run) {
       for (const ScriptedTap& tap : run.taps) {
         if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(run.height) - tap.y);
       }
-      engine.Frame(OFFSCREEN_FRAME_SECONDS);
+      scene->Frame(OFFSCREEN_FRAME_SECONDS);
     }
     scene->Close();
     if (StopRequested()) {
@@ -64,10 +64,9 @@ int WriteScreenshot(const SceneFactory& makeScene, const ScreenshotRun& run) {
 
 int RunHeadless(const SceneFactory& makeScene, int frames) {
   std::unique_ptr<ShownScene> scene = makeScene();
-  engine::Engine& engine = scene->engine();
   int ran = 0;
   for (; ran < frames && !StopRequested(); ++ran) {
-    engine.Frame(OFFSCREEN_FRAME_SECONDS);
+    scene->Frame(OFFSCREEN_FRAME_SECONDS);
     if (ran == 0) std::cout << "driftline: running " << frames << " frames headless" << std::endl;
   }
   scene->Close();

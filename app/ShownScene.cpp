@@ -1,9 +1,12 @@
 #include "ShownScene.h"
 
+#include <memory>
 #include <vector>
 
 #include "DemoScene.h"
+#include "FixedGameClock.h"
 #include "core/FishingLine.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/Scene.h"
 #include "game/Game.h"
@@ -28,11 +31,22 @@ class ShownDemo : public ShownScene {
   DemoScene demo_;
 };
 
+std::unique_ptr<engine::TestClock> MakeFrameClock(const SceneChoice& choice) {
+  if (!choice.frameClock) return nullptr;
+  if (choice.temporaryPlayer) return std::make_unique<driftline::FixedGameClock>();
+  engine::SystemClock now;
+  return std::make_unique<engine::TestClock>(now.UtcNow(), now.UtcOffsetMinutes());
+}
+
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
-      : game_(choice.dataFolder, choice.assetsFolder, nullptr, choice.seed) {}
+      : clock_(MakeFrameClock(choice)), game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {}
   engine::Engine& engine() override { return game_.engine(); }
+  void Frame(double seconds) override {
+    if (clock_) clock_->AdvanceSeconds(seconds);
+    game_.Frame(seconds);
+  }
   void Close() override { game_.Close(); }
   engine::WorldLineSource worldLines() const override { return CollectLines; }
   void Tap(float x, float y) override { game_.input().Tap(0, {x, y}); }
@@ -50,10 +64,13 @@ class ShownGame : public ShownScene {
     }
   }
 
+  std::unique_ptr<engine::TestClock> clock_;  // before game_, which reads it; null: the system's
   driftline::Game game_;
 };
 
 }  // namespace
+
+void ShownScene::Frame(double seconds) { engine().Frame(seconds); }
 
 std::unique_ptr<ShownScene> MakeShownScene(const SceneChoice& choice) {
   if (choice.demo) return std::make_unique<ShownDemo>(choice);

@@ -14,6 +14,8 @@ class ShownScene {
  public:
   virtual ~ShownScene() = default;
   virtual engine::Engine& engine() = 0;
+  // One frame of `seconds` of game time.
+  virtual void Frame(double seconds);
   // Lines the renderer draws among the world sprites.
   virtual engine::WorldLineSource worldLines() const { return {}; }
   // A scripted tap at a screen point (pixels, origin bottom-left) in the next frame.
@@ -27,6 +29,12 @@ struct SceneChoice {
   std::filesystem::path dataFolder;  // the player's, or a temporary one
   std::filesystem::path assetsFolder;
   std::uint32_t seed = 1;
+  bool temporaryPlayer = false;  // dataFolder is a fresh temporary player's
+  // A wall clock that moves with the frames instead of the system clock, so that what the
+  // game shows depends on the frames, not on how fast the machine runs them. A temporary
+  // player starts on the autoplay's fixed morning; a player's own data at the real time, so
+  // that the dates it keeps stay in its present.
+  bool frameClock = false;
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

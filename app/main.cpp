@@ -13,6 +13,8 @@
 #include "ShownScene.h"
 #include "StopSignals.h"
 #include "WindowLoop.h"
+#include "core/RecordTransfer.h"
+#include "device/AtomicFile.h"
 #include "device/DataFolder.h"
 
 namespace {
@@ -32,7 +34,18 @@ std::optional<PlayerData> OpenPlayerData(const CommandLine& line, bool temporary
 }
 
 SceneChoice ChoiceFor(const CommandLine& line, const PlayerData& data, const std::filesystem::path& assets) {
-  return {line.demo, data.folder(), assets, line.seed ? *line.seed : std::random_device()()};
+  SceneChoice choice{line.demo, data.folder(), assets, line.seed ? *line.seed : std::random_device()()};
+  choice.temporaryPlayer = data.temporary();
+  return choice;
+}
+
+// Export and import work on the stores alone; no game starts.
+int TransferRecord(const CommandLine& line) {
+  const driftline::TransferResult result = !line.exportRecord.empty()
+                                               ? driftline::RecordTransfer::Export(OwnFolder(line), line.exportRecord)
+                                               : driftline::RecordTransfer::Import(OwnFolder(line), line.importRecord);
+  (result.ok ? std::cout : std::cerr) << "driftline: " << result.message << "\n";
+  return result.ok ? 0 : 1;
 }
 
 int PrintRecord(const CommandLine& line, const std::filesystem::path& assets) {
@@ -73,6 +86,7 @@ int Screenshot(const CommandLine& line, const std::filesystem::path& assets) {
   std::optional<PlayerData> data = OpenPlayerData(line, true);
   if (!data) return 1;
   SceneChoice choice = ChoiceFor(line, *data, assets);
+  choice.frameClock = true;
   ScreenshotRun run{line.screenshot, assets / "sprites", line.screenshotFrames(), line.width, line.height, line.taps};
   return WriteScreenshot([&choice] { return MakeShownScene(choice); }, run);
 }
@@ -100,6 +114,8 @@ std::optional<int> Window(const CommandLine& line, const std::filesystem::path& 
 int main(int argc, char** argv) {
   // Before SDL starts: it sets its own handlers only where none is set.
   InstallStopSignals();
+  // A write past ulimit -f, the log's included, is a failed write and not the end of the game.
+  device::IgnoreFileSizeLimitSignal();
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   std::cout << parsed.output;
   std::cerr << parsed.error;
@@ -107,6 +123,7 @@ int main(int argc, char** argv) {
   const CommandLine& line = *parsed.options;
   const std::filesystem::path assets = FindAssetsFolder();
 
+  if (!line.exportRecord.empty() || !line.importRecord.empty()) return TransferRecord(line);
   if (line.printRecord) return PrintRecord(line, assets);
   if (line.autoplaySeconds) return Autoplay(line, assets);
   if (!line.screenshot.empty()) return Screenshot(line, assets);

@@ -357,12 +357,52 @@ void BigDouble::AppendString(std::string& out) const {
     out += '0';
   } else if (exponent > -7 && exponent < 21) {
     NumberText::AppendGeneral(out, ToDouble());
-  } else {
+  } else if (!std::isfinite(mantissa)) {
     NumberText::AppendGeneral(out, mantissa);
     out += 'E';
     if (exponent >= 0) out += '+';
     AppendInteger(out, exponent);
+  } else {
+    AppendScientific(out);
   }
+}
+
+// The mantissa's 15 digits as d.ddd, their own power of ten moved into the exponent. A
+// mantissa that rounds up to ten (9.999999999999999) or that normalising a subnormal left
+// above it would otherwise be written "10E+30", read back as 1E+31 and written differently
+// at the next save.
+void BigDouble::AppendScientific(std::string& out) const {
+  const Digits d = Decompose(mantissa);
+  int64_t shifted = 0;
+  if (__builtin_add_overflow(exponent, d.exponent, &shifted) || shifted >= ExpLimit || shifted <= -ExpLimit) {
+    // The shift would reach the exponent the text reads as infinite or zero: the amount
+    // keeps its exponent and the digits that read back to its mantissa.
+    char digits[32];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, mantissa).ptr);
+    out += 'E';
+    if (exponent >= 0) out += '+';
+    AppendInteger(out, exponent);
+    return;
+  }
+  // Saved on every catch: built in a buffer of its own, not in a string.
+  char text[24];
+  size_t length = 0;
+  if (d.negative) text[length++] = '-';
+  const size_t count = d.digits.find_last_not_of('0') + 1;
+  text[length++] = d.digits[0];
+  if (count > 1) text[length++] = '.';
+  for (size_t i = 1; i < count; ++i) text[length++] = d.digits[i];
+  if (shifted > -7 && shifted < 21) {
+    // Now in the range written as a double: write what reading the text back would give.
+    double value = 0;
+    std::from_chars(text, text + length, value);
+    Raw(value, shifted).AppendString(out);
+    return;
+  }
+  out.append(text, length);
+  out += 'E';
+  if (shifted >= 0) out += '+';
+  AppendInteger(out, shifted);
 }
 
 std::optional<BigDouble> BigDouble::TryParse(std::string_view text) noexcept {

@@ -136,6 +136,7 @@ class BigDouble {
   }
   static BigDouble PowReal(const BigDouble& value, double x) noexcept;
   static BigDouble PowerOfTen(double power) noexcept;
+  void AppendScientific(std::string& out) const;
 
   // Exponent arithmetic kept within ±ExpLimit; the smallest int64 is reserved for NaN. An
   // exponent at the limit stays there, like an infinity: the text form reads it as one.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/GameUtil.h"
+#include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Clock.h"
@@ -60,22 +61,29 @@ void PlayerPrefSO::ResetState() {
 }
 
 // A stored record that cannot be read is kept aside, never overwritten, and the game goes
-// on with a new one.
+// on with the newest backup, else a new record. So does a record lost with a damaged store.
 void PlayerPrefSO::LoadUser() {
+  const bool stored = preferenceStore.HasKey(USER_KEY);
   std::string text = preferenceStore.GetString(USER_KEY, NEW_USER_TEXT);
   if (text.empty()) text = NEW_USER_TEXT;
   try {
     userModel = UserModel::FromJsonText(text);
+    userSource_ = stored ? RecordSource::Stored : RecordSource::New;
+    if (stored || !PreferencesWereDamaged()) return;
+    engine::Log::Error("The record was lost with the damaged preferences");
   } catch (const RecordReadError& error) {
     std::string backupKey = KeepUnreadableUser(text);
-    engine::Log::Error(fmt::format(
-        "The stored record cannot be read ({}); it is kept as \"{}\" and a new record is started",
-        error.what(), backupKey));
-    userModel = UserModel::FromJsonText(NEW_USER_TEXT);
+    engine::Log::Error(fmt::format("The stored record cannot be read ({}); it is kept as \"{}\"", error.what(),
+                                   backupKey));
   }
+  RestoreUser();
 }
 
+// One copy of each content: a start that saves nothing finds the same record again.
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
+  for (const std::string& kept : preferenceStore.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
+    if (preferenceStore.GetString(kept) == text) return kept;
+  }
   std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
                                  KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;
@@ -145,10 +153,40 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
   if (userModel.save_id != localSaveId) SetHasLocalUnsavedChanges(true);
 }
 
+void PlayerPrefSO::RestoreUser() {
+  std::optional<RecordBackups::Found> backup;
+  if (recordBackups != nullptr) backup = recordBackups->NewestReadable();
+  if (!backup) {
+    engine::Log::Error("No backup of the record can be read; a new record is started");
+    userModel = UserModel::FromJsonText(NEW_USER_TEXT);
+    userSource_ = RecordSource::New;
+    return;
+  }
+  engine::Log::Warning(fmt::format("The record is restored from the backup {}", backup->file.string()));
+  userModel = std::move(backup->record);
+  userSource_ = RecordSource::Backup;
+  SaveUserInPlayerPref();
+}
+
+bool PlayerPrefSO::BackUpUser() {
+  if (recordBackups == nullptr) return false;
+  userModel.WriteJsonText(saveBuffer);
+  return !recordBackups->Write(saveBuffer).empty();
+}
+
+const std::string& PlayerPrefSO::SaveProblem() const {
+  return preferenceStore.SaveError().empty() ? credentialStore.SaveError() : preferenceStore.SaveError();
+}
+
+bool PlayerPrefSO::PreferencesWereDamaged() const { return !preferenceStore.DamagedCopy().empty(); }
+
+bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore.DamagedCopy().empty(); }
+
 bool PlayerPrefSO::IsAccessTokenValid() const {
   if (accessToken.empty() || accessTokenExpire.empty()) return false;
   const engine::Clock& clock = engine::Clock::Current();
-  auto expiry = engine::DateTime::Parse(accessTokenExpire, clock.UtcOffsetMinutes());
+  // The server's own form: any of the common ones, each with one meaning.
+  auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire, clock.UtcOffsetMinutes());
   if (!expiry) {
     engine::Log::Warning(
         "The access token's expiry cannot be read as a date-time; the token counts as expired");

@@ -19,6 +19,11 @@ class PreferenceStore;
 
 namespace driftline {
 
+class RecordBackups;
+
+// Where the live record came from at the last start.
+enum class RecordSource { Stored, Backup, New };
+
 // What the profile needs from the follower catalogue: an owned follower's damage per
 // second at its level, before perk multipliers; 0 for an id the catalogue does not know.
 class FollowerDpsSource {
@@ -64,6 +69,8 @@ class PlayerPrefSO {
   void ResetState();
   void InitLanguage();
   void SaveUserInPlayerPref();
+  // Writes a copy of the live record to the backups; false when there are none or it failed.
+  bool BackUpUser();
   void InitUserWithServerData(const UserModel& serverUserModel);
 
   // "EN", "ZH_CN" or "ZH_TW" for a device locale name such as "zh_TW.UTF-8" or "zh-Hant".
@@ -91,6 +98,13 @@ class PlayerPrefSO {
   const std::string& LastOnlineTime() const { return lastOnlineTime; }
   void SetLastOnlineTime(const std::string& text);
 
+  // The health of the stores, for telling the player.
+  RecordSource UserSource() const { return userSource_; }
+  // Why progress cannot be saved right now (logged by the store); empty while it can.
+  const std::string& SaveProblem() const;
+  bool PreferencesWereDamaged() const;  // the file was set aside during this run
+  bool CredentialsWereDamaged() const;
+
   // Live damage.
   void AddActiveDamage(const BigDouble& damage);
   void UpdateActiveDamage();
@@ -103,6 +117,7 @@ class PlayerPrefSO {
   // InitLanguage does nothing.
   const FollowerDpsSource* followerCollection = nullptr;
   LanguageSwitch* localizationService = nullptr;
+  RecordBackups* recordBackups = nullptr;  // restores a record lost with a damaged store
   std::function<std::string()> deviceLocale;  // the device's locale name
 
   UserModel userModel;
@@ -122,6 +137,7 @@ class PlayerPrefSO {
   bool ReadFlag(std::string_view key, int defaultValue) const;
   void WriteFlag(std::string_view key, bool value);
   void LoadUser();
+  void RestoreUser();
   std::string KeepUnreadableUser(const std::string& text);
 
   device::PreferenceStore& preferenceStore;
@@ -136,6 +152,7 @@ class PlayerPrefSO {
   bool canAskToReview = true;
   std::string lastOnlineTime;
   bool hasShownTutorial = false;
+  RecordSource userSource_ = RecordSource::New;
 
   BigDouble totalActiveDamage;
   // A vector, not a deque: a deque takes and frees a block every few taps as the window

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "device/SqliteDatabase.h"
+#include "device/KeyedFile.h"
 #include "engine/runtime/Log.h"
 
 namespace device {
@@ -113,40 +113,44 @@ void SetDamagedKeyAside(const std::filesystem::path& path) {
 
 }  // namespace
 
-struct CredentialStore::Impl {
+struct CredentialStore::Impl final : sqlite::KeyedRows {
   std::filesystem::path folder;
   std::filesystem::path keyPath;
-  sqlite::Database db;
-  sqlite::Statement upsert;
-  sqlite::Statement remove;
+  sqlite::KeyedFile file;
   std::map<std::string, Entry, std::less<>> entries;
   Key key{};
   bool hasKey = false;
 
-  explicit Impl(std::filesystem::path path) : folder(std::move(path)), keyPath(folder / KEY_FILE) {
+  explicit Impl(std::filesystem::path path)
+      : folder(std::move(path)),
+        keyPath(folder / KEY_FILE),
+        file(folder / DATABASE_FILE, {SCHEMA, UPSERT, REMOVE, SELECT_ALL}, sqlite::Durability::PowerLoss,
+             "Credentials") {
     if (!SodiumReady()) engine::Log::Error("libsodium could not be initialised; credentials are unavailable");
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    Open();
+    file.Open(*this);
   }
 
   ~Impl() { sodium_memzero(key.data(), key.size()); }
 
-  void Open() {
-    std::string error;
-    sqlite::KeyedTable table = sqlite::OpenKeyedTable(
-        folder / DATABASE_FILE, {SCHEMA, UPSERT, REMOVE, SELECT_ALL}, sqlite::Durability::PowerLoss,
-        [this](sqlite3_stmt* row) {
-          entries.insert_or_assign(sqlite::ColumnText(row, 0), Entry{ColumnBlob(row, 1), ColumnBlob(row, 2)});
-        },
-        error);
-    if (!error.empty()) {
-      engine::Log::Error(fmt::format("Credentials in {} could not be opened ({}); keeping them in memory for this run",
-                                     folder.string(), error));
-    }
-    db = std::move(table.db);
-    upsert = std::move(table.upsert);
-    remove = std::move(table.remove);
+  void ReadRow(sqlite3_stmt* row) override {
+    entries.insert_or_assign(sqlite::ColumnText(row, 0), Entry{ColumnBlob(row, 1), ColumnBlob(row, 2)});
+  }
+
+  bool BindRow(std::string_view name, sqlite3_stmt* statement) override {
+    const auto it = entries.find(name);
+    if (it == entries.end()) return false;
+    const Entry& entry = it->second;
+    sqlite3_bind_blob64(statement, 2, entry.nonce.data(), entry.nonce.size(), SQLITE_STATIC);
+    sqlite3_bind_blob64(statement, 3, entry.ciphertext.data(), entry.ciphertext.size(), SQLITE_STATIC);
+    return true;
+  }
+
+  std::vector<std::string> Keys() const override {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : entries) names.push_back(name);
+    return names;
   }
 
   // The key for reading; a missing key file is not created here.
@@ -205,28 +209,13 @@ struct CredentialStore::Impl {
                                                AsBytes(name), name.size(), nullptr, entry.nonce.data(),
                                                key.data());
     entry.ciphertext.resize(static_cast<size_t>(length));
-    Persist(name, entry);
     entries.insert_or_assign(std::string(name), std::move(entry));
-  }
-
-  void Persist(std::string_view name, const Entry& entry) {
-    if (!db) return;
-    sqlite3_stmt* statement = upsert.get();
-    sqlite::BindText(statement, 1, name);
-    sqlite3_bind_blob64(statement, 2, entry.nonce.data(), entry.nonce.size(), SQLITE_STATIC);
-    sqlite3_bind_blob64(statement, 3, entry.ciphertext.data(), entry.ciphertext.size(), SQLITE_STATIC);
-    if (sqlite::StepOnce(statement) != SQLITE_DONE) {
-      engine::Log::Error(fmt::format("Credential \"{}\" could not be saved: {}", name, sqlite::ErrorText(db.get())));
-    }
+    file.Write(name);
   }
 
   void Delete(std::string_view name) {
     if (const auto it = entries.find(name); it != entries.end()) entries.erase(it);
-    if (!db) return;
-    sqlite::BindText(remove.get(), 1, name);
-    if (sqlite::StepOnce(remove.get()) != SQLITE_DONE) {
-      engine::Log::Error(fmt::format("Credential \"{}\" could not be deleted: {}", name, sqlite::ErrorText(db.get())));
-    }
+    file.Write(name);
   }
 };
 
@@ -244,6 +233,10 @@ std::optional<std::string> CredentialStore::Get(std::string_view key) const {
 void CredentialStore::Set(std::string_view key, std::string_view secret) { impl_->Set(key, secret); }
 
 void CredentialStore::Delete(std::string_view key) { impl_->Delete(key); }
+
+const std::string& CredentialStore::SaveError() const { return impl_->file.SaveError(); }
+
+const std::filesystem::path& CredentialStore::DamagedCopy() const { return impl_->file.DamagedCopy(); }
 
 bool CredentialStore::Has(std::string_view key) const {
   auto secret = Get(key);

@@ -11,6 +11,8 @@ namespace device {
 // The key lives in <folder>/credentials.key (mode 0600, made on first write), the
 // entries in <folder>/credentials.db. Each entry is bound to its name, so it cannot be
 // moved to another one. A secret is never logged or written in the clear.
+// A damaged credentials.db is moved aside like a damaged preference file; entries that cannot
+// be written wait in memory (still encrypted) for the next write that can.
 // Entries are read once when the store opens, so keep one instance per folder and share it.
 class CredentialStore {
  public:
@@ -25,6 +27,11 @@ class CredentialStore {
   void Set(std::string_view key, std::string_view secret);
   void Delete(std::string_view key);
   bool Has(std::string_view key) const;  // an entry that reads
+
+  // As for the preference store: why the file lacks entries (empty while it holds them all),
+  // and where a damaged file was moved during this run.
+  const std::string& SaveError() const;
+  const std::filesystem::path& DamagedCopy() const;
 
  private:
   struct Impl;

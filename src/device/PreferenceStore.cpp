@@ -8,8 +8,9 @@
 #include <map>
 #include <optional>
 #include <variant>
+#include <vector>
 
-#include "device/SqliteDatabase.h"
+#include "device/KeyedFile.h"
 #include "engine/runtime/Log.h"
 
 namespace device {
@@ -50,38 +51,47 @@ std::optional<Value> ReadValue(sqlite3_stmt* row) {
 
 }  // namespace
 
-struct PreferenceStore::Impl {
-  std::filesystem::path file;
-  sqlite::Database db;
-  sqlite::Statement upsert;
-  sqlite::Statement remove;
+struct PreferenceStore::Impl final : sqlite::KeyedRows {
+  // Saved on every catch: a flush to disk per save cost more than the game's frames. The
+  // promise is that a returned set survives the app crashing, which WAL gives without it.
+  sqlite::KeyedFile file;
   std::map<std::string, Value, std::less<>> entries;
 
-  explicit Impl(std::filesystem::path path) : file(std::move(path)) { Open(); }
+  explicit Impl(std::filesystem::path path)
+      : file(std::move(path), {SCHEMA, UPSERT, REMOVE, SELECT_ALL}, sqlite::Durability::AppCrash, "Preferences") {
+    file.Open(*this);
+  }
 
-  void Open() {
-    // Saved on every catch: a flush to disk per save cost more than the game's frames. The
-    // promise is that a returned set survives the app crashing, which WAL gives without it.
-    std::string error;
-    sqlite::KeyedTable table = sqlite::OpenKeyedTable(
-        file, {SCHEMA, UPSERT, REMOVE, SELECT_ALL}, sqlite::Durability::AppCrash,
-        [this](sqlite3_stmt* row) {
-          if (auto value = ReadValue(row)) entries.insert_or_assign(sqlite::ColumnText(row, 0), std::move(*value));
-        },
-        error);
-    if (!error.empty()) {
-      // Whatever could be read stays available; the file itself is left alone.
-      engine::Log::Error(fmt::format("Preferences in {} could not be opened ({}); keeping them in memory for this run",
-                                     file.string(), error));
+  void ReadRow(sqlite3_stmt* row) override {
+    if (auto value = ReadValue(row)) entries.insert_or_assign(sqlite::ColumnText(row, 0), std::move(*value));
+  }
+
+  bool BindRow(std::string_view key, sqlite3_stmt* statement) override {
+    const auto it = entries.find(key);
+    if (it == entries.end()) return false;
+    const Value& value = it->second;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      sqlite::BindText(statement, 2, TYPE_STRING);
+      sqlite::BindText(statement, 3, *text);
+    } else if (const auto* number = std::get_if<int>(&value)) {
+      sqlite::BindText(statement, 2, TYPE_INT);
+      sqlite3_bind_int64(statement, 3, *number);
+    } else {
+      sqlite::BindText(statement, 2, TYPE_FLOAT);
+      sqlite3_bind_double(statement, 3, std::get<float>(value));
     }
-    db = std::move(table.db);
-    upsert = std::move(table.upsert);
-    remove = std::move(table.remove);
+    return true;
+  }
+
+  std::vector<std::string> Keys() const override {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : entries) keys.push_back(key);
+    return keys;
   }
 
   void Set(std::string_view key, Value value) {
-    Persist(key, value);
     entries.insert_or_assign(std::string(key), std::move(value));
+    file.Write(key);
   }
 
   // The record is saved on every catch: a string that replaces a string goes into the kept
@@ -94,36 +104,12 @@ struct PreferenceStore::Impl {
       return;
     }
     kept->assign(text);
-    Persist(key, it->second);
-  }
-
-  // A failed write is logged; the value still holds for this run.
-  void Persist(std::string_view key, const Value& value) {
-    if (!db) return;
-    sqlite3_stmt* statement = upsert.get();
-    sqlite::BindText(statement, 1, key);
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      sqlite::BindText(statement, 2, TYPE_STRING);
-      sqlite::BindText(statement, 3, *text);
-    } else if (const auto* number = std::get_if<int>(&value)) {
-      sqlite::BindText(statement, 2, TYPE_INT);
-      sqlite3_bind_int64(statement, 3, *number);
-    } else {
-      sqlite::BindText(statement, 2, TYPE_FLOAT);
-      sqlite3_bind_double(statement, 3, std::get<float>(value));
-    }
-    if (sqlite::StepOnce(statement) != SQLITE_DONE) {
-      engine::Log::Error(fmt::format("Preference \"{}\" could not be saved: {}", key, sqlite::ErrorText(db.get())));
-    }
+    file.Write(key);
   }
 
   void Delete(std::string_view key) {
     if (const auto it = entries.find(key); it != entries.end()) entries.erase(it);
-    if (!db) return;
-    sqlite::BindText(remove.get(), 1, key);
-    if (sqlite::StepOnce(remove.get()) != SQLITE_DONE) {
-      engine::Log::Error(fmt::format("Preference \"{}\" could not be deleted: {}", key, sqlite::ErrorText(db.get())));
-    }
+    file.Write(key);
   }
 
   template <typename T>
@@ -158,18 +144,23 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) { 
 void PreferenceStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
 void PreferenceStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
 
+bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
+
 std::vector<std::string> PreferenceStore::KeysStartingWith(std::string_view prefix) const {
   std::vector<std::string> keys;
-  for (auto it = impl_->entries.lower_bound(prefix); it != impl_->entries.end() && it->first.starts_with(prefix); ++it) {
+  const auto& entries = impl_->entries;
+  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it) {
     keys.push_back(it->first);
   }
   return keys;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
-
 void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
 
-bool PreferenceStore::IsPersistent() const { return impl_->db != nullptr; }
+bool PreferenceStore::IsPersistent() const { return impl_->file.IsOpen(); }
+
+const std::string& PreferenceStore::SaveError() const { return impl_->file.SaveError(); }
+
+const std::filesystem::path& PreferenceStore::DamagedCopy() const { return impl_->file.DamagedCopy(); }
 
 }  // namespace device

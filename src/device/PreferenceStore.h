@@ -9,9 +9,11 @@ namespace device {
 
 // The player's key-value preferences (string, int and float entries) in a SQLite file.
 // Every set is committed in its own transaction before it returns, so it survives a crash.
-// If the file cannot be opened or is damaged, the error is logged and the store keeps its
-// entries in memory for the run; the file itself is never deleted or overwritten then.
-// Entries are read once when the store opens, so keep one instance per file and share it.
+// A damaged file is moved aside (never deleted) and a fresh one holds what could be read of
+// it. When the file cannot be written the store keeps its entries in memory, logs why and
+// writes them with the next set that can; an existing file that cannot be read at all is
+// never overwritten then. Entries are read once when the store opens, so keep one instance
+// per file and share it.
 class PreferenceStore {
  public:
   explicit PreferenceStore(std::filesystem::path databaseFile);
@@ -29,11 +31,18 @@ class PreferenceStore {
   void SetFloat(std::string_view key, float value);
 
   bool HasKey(std::string_view key) const;  // of any type
-  std::vector<std::string> KeysStartingWith(std::string_view prefix) const;  // in key order
+  // Keys of any type that begin with prefix, in byte order.
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
   void DeleteKey(std::string_view key);
+
+  static constexpr const char* FILE_NAME = "preferences.db";
 
   // False when the store runs in memory only (the file could not be used).
   bool IsPersistent() const;
+  // Why the file lacks some entries; empty while every entry is saved.
+  const std::string& SaveError() const;
+  // Where a damaged file was moved during this run; empty when none was.
+  const std::filesystem::path& DamagedCopy() const;
 
  private:
   struct Impl;

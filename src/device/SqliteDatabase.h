@@ -20,9 +20,18 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 struct OpenResult {
-  Database db;        // set when usable, and also after a failed check so rows can be salvaged
-  std::string error;  // empty on success
+  Database db;           // set when usable, and also after a failed check so rows can be salvaged
+  std::string error;     // empty on success
+  bool damaged = false;  // the file is not a sound database (as opposed to unreachable or read-only)
 };
+
+// The write-ahead log is checkpointed after this many pages and cut back to this size, so
+// it stays small beside a record of a few kilobytes.
+constexpr int WAL_AUTOCHECKPOINT_PAGES = 32;
+constexpr int JOURNAL_SIZE_LIMIT_BYTES = 128 * 1024;
+
+// SQLITE_CORRUPT or SQLITE_NOTADB, extended codes included.
+inline bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
 // How far a committed write must survive.
 enum class Durability {
@@ -31,8 +40,8 @@ enum class Durability {
 };
 
 // Opens (or creates) the file for durable small writes: checks it is a sound database,
-// then WAL journal, the synchronous level for the durability and the schema. A file that
-// fails the check is left exactly as it was.
+// then WAL journal (kept small), the synchronous level for the durability and the schema. A
+// file that fails the check is left exactly as it was, also when its connection closes.
 OpenResult OpenDurable(const std::filesystem::path& file, std::string_view schema,
                        Durability durability = Durability::PowerLoss);
 
@@ -48,11 +57,24 @@ struct KeyedTableSql {
   std::string_view schema, upsert, remove, selectAll;
 };
 
+struct OpenStatus {
+  std::string error;  // empty on success
+  bool damaged = false;
+  int rowsRead = 0;
+};
+
 // Opens the file for durable writes, prepares the statements and hands every row to
-// `readRow`, also from a file that failed its check, so what can be read is kept. On failure
-// `error` says why and the table has no connection.
+// `readRow`, also from a file that failed its check (read-only where it cannot be written),
+// so what can be read is kept. On failure `status` says why and the table has no connection.
 KeyedTable OpenKeyedTable(const std::filesystem::path& file, const KeyedTableSql& sql, Durability durability,
-                          const std::function<void(sqlite3_stmt*)>& readRow, std::string& error);
+                          const std::function<void(sqlite3_stmt*)>& readRow, OpenStatus& status);
+
+// Closes the connection without a checkpoint, so nothing more is written to a damaged file.
+void CloseWithoutCheckpoint(Database& db);
+
+// Moves a damaged file and its -wal and -shm aside as <file>.damaged-<UTC time>[-wal|-shm],
+// never deleting them. Returns the new name of the file, or empty with `error` set.
+std::filesystem::path SetDamagedAside(const std::filesystem::path& file, std::string& error);
 
 // Runs a statement that was bound by the caller, then resets it and clears its bindings.
 // Returns the SQLite result code of the step.

@@ -9,9 +9,11 @@ namespace driftline {
 
 Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::path& assetRoot)
     : assetsFolder(assetRoot),
-      preferences(dataFolder / "preferences.db"),
+      preferences(dataFolder / device::PreferenceStore::FILE_NAME),
       credentials(dataFolder),
+      recordBackups(dataFolder),
       playerPrefSO(preferences, credentials) {
+  playerPrefSO.recordBackups = &recordBackups;
   LocalizationService::Configure(preferences, assetsFolder);
   localization = LocalizationService::Instance();
   if (localization != nullptr) {

@@ -7,6 +7,7 @@
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
 #include "core/PlayerPrefSO.h"
+#include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
@@ -64,6 +65,7 @@ class Assets {
   std::filesystem::path assetsFolder;
   device::PreferenceStore preferences;
   device::CredentialStore credentials;
+  RecordBackups recordBackups;
   LocalizationService* localization = nullptr;  // the process-wide service, set up here
   std::unique_ptr<LocalizationLanguageSwitch> languageSwitch;
 

@@ -1,10 +1,12 @@
 #include "game/SceneBuilder.h"
 
 #include "backend/Preloader.h"
+#include "backend/StorageNotice.h"
 #include "core/BaitController.h"
 #include "core/FishingLine.h"
 #include "core/GameScene.h"
 #include "core/PlayerController.h"
+#include "core/RecordBackupKeeper.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -245,6 +247,20 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   parts.preloader = preloader;
 }
 
+// The record's backups and the notices about the stores, both from the end of the start-up.
+void BuildStorageWatch(engine::Scene& scene, Assets& assets) {
+  engine::GameObject* watch = scene.CreateGameObject("StorageWatch");
+  auto* keeper = watch->AddComponent<RecordBackupKeeper>();
+  keeper->playerPrefSO = &assets.playerPrefSO;
+  auto* notice = watch->AddComponent<StorageNotice>();
+  notice->playerPrefSO = &assets.playerPrefSO;
+  notice->messageMenuID = &assets.menus.messageMenuID;
+  notice->openMenuWithDataEvent = &assets.channels.openMenuWithDataEvent;
+  notice->localization = assets.localization;
+  Listen(assets.channels.initSceneEvent, keeper, &RecordBackupKeeper::Begin);
+  Listen(assets.channels.initSceneEvent, notice, &StorageNotice::Begin);
+}
+
 void BuildGameLoop(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   auto* loop = scene.CreateGameObject("GameScene")->AddComponent<GameScene>();
   ChannelCatalogue& c = assets.channels;
@@ -411,6 +427,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildHudCanvas(scene, assets, parts);
   WireAlpaca(scene, assets, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
+  BuildStorageWatch(scene, assets);
   BuildScreens(scene, assets, parts);
   templates->SetActive(false);
   return parts;

@@ -76,6 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--frames", "10"}, "--frames needs --screenshot or --headless"},
         Refused{{"--print-record", "--headless"}, "--print-record cannot be combined with --headless"},
         Refused{{"--print-record", "--seed", "1"}, "--print-record cannot be combined with --seed"},
+        Refused{{"--export-record", ""}, "--export-record: wants the name of a file"},
+        Refused{{"--import-record", ""}, "--import-record: wants the name of a file"},
+        Refused{{"--export-record", "a.json", "--import-record", "b.json"},
+                "--export-record cannot be combined with --import-record"},
+        Refused{{"--export-record", "a.json", "--headless"}, "--export-record cannot be combined with --headless"},
+        Refused{{"--import-record", "a.json", "--print-record"}, "--import-record cannot be combined with --print-record"},
+        Refused{{"--import-record", "a.json", "--headless", "--autoplay", "60"},
+                "--import-record cannot be combined with --headless"},
+        Refused{{"--screenshot", "a.png", "--export-record", "a.json"}, "--export-record cannot be combined with --screenshot"},
         Refused{{"--no-such-option"}, "--no-such-option"},
         Refused{{"--screenshot", "a.png", "--size", "414"}, "--size"}));
 
@@ -101,6 +110,19 @@ TEST(CommandLine, AnAutoplayKeepsItsValues) {
   EXPECT_DOUBLE_EQ(parsed.options->tapsPerSecond, 0);
   EXPECT_EQ(*parsed.options->seed, 4294967295u);
   EXPECT_EQ(parsed.options->dataFolder, "d");
+}
+
+TEST(CommandLine, ARecordTransferKeepsItsFileAndDataFolder) {
+  ParsedCommandLine exported = Parse({"--export-record", "out/record.json", "--data-dir", "d"});
+  ASSERT_TRUE(exported.options.has_value()) << exported.error;
+  EXPECT_EQ(exported.options->exportRecord, "out/record.json");
+  EXPECT_TRUE(exported.options->importRecord.empty());
+  EXPECT_EQ(exported.options->dataFolder, "d");
+
+  ParsedCommandLine imported = Parse({"--import-record", "record.json"});
+  ASSERT_TRUE(imported.options.has_value()) << imported.error;
+  EXPECT_EQ(imported.options->importRecord, "record.json");
+  EXPECT_TRUE(imported.options->exportRecord.empty());
 }
 
 TEST(CommandLine, ScreenshotTapsAreCheckedAgainstTheGivenSizeAndFrames) {

@@ -34,10 +34,14 @@ class ProgramRun {
       for (const auto& [name, value] : environment) {
         if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
       }
-      std::vector<char*> argv{const_cast<char*>(DRIFTLINE_PROGRAM)};
+      // A cross-built program runs through the emulator: without binfmt the kernel cannot start it.
+      const std::string emulator = DRIFTLINE_EMULATOR;
+      std::vector<char*> argv;
+      if (!emulator.empty()) argv.push_back(const_cast<char*>(emulator.c_str()));
+      argv.push_back(const_cast<char*>(DRIFTLINE_PROGRAM));
       for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
-      execv(DRIFTLINE_PROGRAM, argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);

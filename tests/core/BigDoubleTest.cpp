@@ -34,6 +34,21 @@ std::string Describe(const BigDouble& value) {
   return "(" + std::to_string(value.Mantissa()) + ", " + std::to_string(value.Exponent()) + ")";
 }
 
+// Equal within 15 significant digits, also where rounding carried into the exponent.
+// Compared by hand: dividing two amounts at the ends of the exponent range underflows.
+bool SameAmount(const BigDouble& a, const BigDouble& b) {
+  if (a.Mantissa() == 0 || b.Mantissa() == 0) return a.Mantissa() == b.Mantissa();
+  double scale = 1;
+  if (b.Exponent() > a.Exponent() && b.Exponent() - 1 == a.Exponent()) {
+    scale = 10;
+  } else if (a.Exponent() > b.Exponent() && a.Exponent() - 1 == b.Exponent()) {
+    scale = 0.1;
+  } else if (a.Exponent() != b.Exponent()) {
+    return false;
+  }
+  return std::fabs(b.Mantissa() * scale - a.Mantissa()) <= 1e-14 * std::fabs(a.Mantissa());
+}
+
 }  // namespace
 
 TEST(BigDoublePowersOf10, EveryEntryIsTheCorrectlyRoundedPower) {
@@ -409,7 +424,9 @@ TEST(BigDoubleText, WritesTheStorageForm) {
       {BigDouble(1, -6), "1E-06"},
       {BigDouble(-1.5, 3), "-1500"},
       {BigDouble(1.23456789012345678, 0), "1.23456789012346"},
-      {BigDouble(9.999999999999999, 30), "10E+30"},
+      {BigDouble(9.999999999999999, 30), "1E+31"},  // the mantissa rounds up to ten
+      {BigDouble(-9.999999999999999, -7), "-1E-06"},
+      {BigDouble(9.999999999999999, BigDouble::ExpLimit - 1), "9.999999999999998E+9223372036854775806"},
       {BigDouble(1, 14), "100000000000000"},
       {BigDouble(-4.25, -2000), "-4.25E-2000"},
       {BigDouble(299) + 18, "317"},
@@ -491,6 +508,35 @@ TEST(BigDoubleText, EveryFiniteValueSurvivesTheRoundTrip) {
     const BigDouble back = BigDouble::Parse(text);
     const double ratio = (back / value).ToDouble();
     ASSERT_NEAR(ratio, 1, 1e-14) << Describe(value) << " -> " << text;
+  }
+}
+
+// A stored amount is read and written again at every start: once written, its text must not
+// drift (a mantissa that rounds up to ten once came back as "10E+30", then "1E+31").
+TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
+  std::vector<BigDouble> values = {
+      BigDouble(9.999999999999999, 25), BigDouble(9.999999999999998, -7), BigDouble(-9.999999999999999, 21),
+      BigDouble(9.9999999999999947, 40), BigDouble(9.999999999999995, 40), BigDouble(0.9999999999999999, 30),
+      BigDouble(1, BigDouble::ExpLimit - 1), BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
+      BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1), BigDouble(1) / BigDouble(3), BigDouble(2, 300) / 7,
+      BigDouble(DENORM_MIN), BigDouble(INF, 50), BigDouble::NaN, BigDouble::NegativeInfinity,
+      BigDouble(9.9999999e-316),  // normalising the subnormal leaves a mantissa above ten
+      BigDouble(-3.3e-320), BigDouble(1.0000000000000002e-310),
+  };
+  std::mt19937_64 generator(20261225);
+  std::uniform_real_distribution<double> mantissas(1, 10);
+  std::uniform_int_distribution<int64_t> exponents(-40, 40);
+  for (int i = 0; i < 5000; ++i) {
+    const double m = i % 4 == 0 ? std::nextafter(10.0, 0.0) - (i % 7) * 1e-15 : mantissas(generator);
+    values.emplace_back(i % 3 == 0 ? -m : m, exponents(generator) * (i % 5 == 0 ? 1'000'000'000'000'000 : 1));
+  }
+  for (const BigDouble& value : values) {
+    const std::string text = value.ToString();
+    const BigDouble back = BigDouble::Parse(text);
+    ASSERT_EQ(back.ToString(), text) << Describe(value);
+    if (std::isfinite(value.Mantissa())) {
+      ASSERT_TRUE(SameAmount(back, value)) << Describe(value) << " -> " << text;
+    }
   }
 }
 

@@ -230,15 +230,34 @@ TEST_F(CredentialStoreTest, DamagedKeyFileIsSetAsideNotDeleted) {
   EXPECT_EQ(fs::file_size(keyFile), 32u);
 }
 
-TEST_F(CredentialStoreTest, DamagedDatabaseIsLeftAloneAndTheStoreRunsInMemory) {
+// The damaged file goes aside untouched; the fresh one keeps new secrets encrypted.
+TEST_F(CredentialStoreTest, DamagedDatabaseIsMovedAsideAndAFreshOneStarted) {
   const std::string garbage(8192, '\x5a');
   std::ofstream(folder / "credentials.db", std::ios::binary) << garbage;
+  fs::path aside;
   {
     CredentialStore store(folder);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "could not be opened"));
+    aside = store.DamagedCopy();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(log->Contains(LogLevel::Error, aside.filename().string()));
     store.Set("token", TOKEN);
-    EXPECT_EQ(store.Get("token"), TOKEN);
+    EXPECT_TRUE(store.SaveError().empty()) << store.SaveError();
   }
-  EXPECT_EQ(ReadFile(folder / "credentials.db"), garbage);
+  EXPECT_EQ(aside.filename().string().rfind("credentials.db.damaged-", 0), 0u) << aside;
+  EXPECT_EQ(ReadFile(aside), garbage);
+  EXPECT_EQ(CredentialStore(folder).Get("token"), TOKEN);
   EXPECT_FALSE(AnyFileContains(TOKEN));
+}
+
+TEST_F(CredentialStoreTest, UnusableDatabaseKeepsSecretsInMemoryAndSavesOnceItCan) {
+  fs::create_directory(folder / "credentials.db");
+  CredentialStore store(folder);
+  store.Set("token", TOKEN);
+  EXPECT_EQ(store.Get("token"), TOKEN);
+  EXPECT_FALSE(store.SaveError().empty());
+  fs::remove(folder / "credentials.db");
+  store.Set("token_expire", "2030-01-01T00:00:00Z");
+  EXPECT_TRUE(store.SaveError().empty()) << store.SaveError();
+  EXPECT_EQ(CredentialStore(folder).Get("token"), TOKEN);
+  EXPECT_FALSE(log->ContainsAnywhere(TOKEN));
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 TEST(DataFolder, FollowsXdgDataHome) {
   const char* old = std::getenv("XDG_DATA_HOME");
   std::string saved = old ? old : "";
@@ -33,4 +35,21 @@ TEST(DataFolder, AFolderThatCannotBeUsedSaysWhy) {
   EXPECT_TRUE(device::EnsureDataFolder(root / "new" / "player", &reason)) << reason;
   EXPECT_TRUE(std::filesystem::is_directory(root / "new" / "player"));
   std::filesystem::remove_all(root);
+}
+
+// Only a folder the game creates is made private; one the player made keeps its modes.
+TEST(DataFolder, SetsModesOnlyOnAFolderItCreates) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir dir;
+  const fs::path made = dir.path() / "new" / "driftline";
+  ASSERT_TRUE(device::EnsureDataFolder(made));
+  EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+
+  const fs::path players = dir.path() / "players";
+  fs::create_directory(players);
+  const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_exec;
+  fs::permissions(players, chosen);
+  EXPECT_TRUE(device::EnsureDataFolder(players));
+  EXPECT_EQ(fs::status(players).permissions(), chosen);
+  fs::permissions(players, fs::perms::owner_all);
 }

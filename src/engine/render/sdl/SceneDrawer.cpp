@@ -168,6 +168,9 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dst);
       continue;
     }
+    // At its texture's size a sprite is turned from its own pixels; stretched, SDL turns a copy
+    // whose channels lie as the target's, which x86-64 and arm64 blend apart (TextRenderer).
+    dst = Snap(dst, *entry);
     // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
     SDL_RenderCopyExF(renderer_, entry->texture, nullptr, &dst, turned ? -draw.rotation : 0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));

@@ -28,6 +28,19 @@ TextRenderer::~TextRenderer() {
   }
 }
 
+// SDL's software blending of a texture whose channels lie as the target's (both ARGB, as the
+// glyphs come) takes a SIMD path on x86-64 and plain C on arm64, and the two round apart.
+// With red and blue swapped, every machine takes the plain path: a label draws the same pixels
+// on all of them.
+SDL_Texture* TextRenderer::MakeLabelTexture(SDL_Surface* glyphs) {
+  SDL_Surface* swapped = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (swapped == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, swapped);
+  SDL_FreeSurface(swapped);
+  if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
 void TextRenderer::MakeTextures(Entry& entry) {
   const FontSet& fonts = system_->fonts();
   for (const TextLine& line : entry.layout.lines) {
@@ -35,10 +48,9 @@ void TextRenderer::MakeTextures(Entry& entry) {
       SDL_Texture* texture = nullptr;
       auto* font = static_cast<TTF_Font*>(fonts.Font(segment.face, segment.pixelSize));
       if (font != nullptr && !segment.text.empty()) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, segment.text.c_str(), SDL_Color{255, 255, 255, 255})) {
-          texture = SDL_CreateTextureFromSurface(renderer_, s);
-          SDL_FreeSurface(s);
-          if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, segment.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+          texture = MakeLabelTexture(glyphs);
+          SDL_FreeSurface(glyphs);
         }
       }
       entry.textures.push_back(texture);

@@ -9,6 +9,7 @@
 #include "engine/ui/UiRect.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -52,6 +53,7 @@ class TextRenderer {
 
   Entry& Lookup(const Text& text, float scale, float maxWidth);
   void MakeTextures(Entry& entry);
+  SDL_Texture* MakeLabelTexture(SDL_Surface* glyphs);
 
   SDL_Renderer* renderer_;
   std::shared_ptr<TextSystem> system_;

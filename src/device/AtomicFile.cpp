@@ -1,0 +1,104 @@
+#include "device/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+namespace device {
+namespace {
+
+std::string SystemError(std::string_view what, const std::filesystem::path& file) {
+  return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void IgnoreFileSizeLimitSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error) {
+  IgnoreFileSizeLimitSignal();
+  const std::filesystem::path folder = file.parent_path();
+  std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = SystemError("cannot create a file in", folder);
+    return false;
+  }
+  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (!ok) error = SystemError("cannot write", temporary);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = SystemError("cannot write", temporary);
+  }
+  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+    ok = false;
+    error = SystemError("cannot rename into", file);
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+bool ReadFileText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError("cannot open", file);
+    return false;
+  }
+  struct stat info {};
+  bool ok = false;
+  if (::fstat(fd, &info) != 0) {
+    error = SystemError("cannot read", file);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = file.string() + " is not a regular file";
+  } else if (static_cast<std::size_t>(info.st_size) > maxBytes) {
+    error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+  } else {
+    text.assign(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    ok = true;
+    while (ok && done < text.size()) {
+      const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = SystemError("cannot read", file);
+        ok = false;
+      }
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    text.resize(done);
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace device
