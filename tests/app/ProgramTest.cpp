@@ -128,6 +128,26 @@ TEST(Program, AnAutoplayResumesTheGivenPlayerAndKeepsItsLog) {
   EXPECT_TRUE(std::filesystem::exists(data.path() / "driftline.log"));
 }
 
+TEST(Program, AnExportedRecordImportedIntoAnotherFolderIsThePlayersThere) {
+  testsupport::TempDir data;
+  const std::filesystem::path played = data.path() / "played";
+  const std::filesystem::path other = data.path() / "other";
+  const std::filesystem::path file = data.path() / "record.json";
+  ProgramRun autoplay({"--headless", "--autoplay", "120", "--data-dir", played.string()}, HEADLESS);
+  ASSERT_EQ(autoplay.Finish(), 0) << autoplay.out << autoplay.err;
+  ProgramRun exported({"--export-record", file.string(), "--data-dir", played.string()}, HEADLESS);
+  ASSERT_EQ(exported.Finish(), 0) << exported.out << exported.err;
+  ProgramRun imported({"--import-record", file.string(), "--data-dir", other.string()}, HEADLESS);
+  ASSERT_EQ(imported.Finish(), 0) << imported.out << imported.err;
+
+  ProgramRun before({"--print-record", "--data-dir", played.string()}, HEADLESS);
+  ProgramRun after({"--print-record", "--data-dir", other.string()}, HEADLESS);
+  ASSERT_EQ(before.Finish(), 0) << before.err;
+  ASSERT_EQ(after.Finish(), 0) << after.err;
+  EXPECT_NE(before.out.find("fish_total: "), std::string::npos) << before.out;
+  EXPECT_EQ(after.out, before.out);
+}
+
 TEST(Program, PrintRecordSetsAnUnreadableRecordAsideAndSaysSo) {
   testsupport::TempDir data;
   device::PreferenceStore(data.path() / "preferences.db").SetString(PlayerPrefSO::USER_KEY, "{\"stage\":");
