@@ -1,18 +1,20 @@
 #include "Autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <ostream>
-#include <random>
 
 #include "FixedGameClock.h"
+#include "StopSignals.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/AllocationCounter.h"
+#include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
-#include "game/Game.h"
 #include "primitives/Listen.h"
+#include "game/Game.h"
 
 namespace driftline {
 
@@ -22,41 +24,60 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr double WARM_UP_SECONDS = 10;
 constexpr int TAP_FINGERS = 8;
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / fmt::format("driftline-autoplay-{}{}", seed(), seed());
-    std::filesystem::create_directories(path_);
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Open water between the alpaca and the HUD's bottom row: no control there.
 engine::Vector2 TapPoint() {
   return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.42f};
 }
 
+engine::TestClock StartClock(const AutoplayOptions& options) {
+  if (!options.startAtRealTime) return FixedGameClock();
+  engine::SystemClock system;
+  return engine::TestClock(system.UtcNow(), system.UtcOffsetMinutes());
+}
+
+std::int64_t FishInRecord(const UserModel& user) {
+  std::int64_t total = 0;
+  for (const auto& [id, fish] : user.UserFishes()) total += fish.number_collected;
+  return total;
+}
+
+// The taps of one frame at the steady rate; true when a finger landed.
+class Tapper {
+ public:
+  explicit Tapper(double tapsPerSecond) : tapsPerFrame_(tapsPerSecond * FRAME_SECONDS) {}
+  bool TapFrame(Game& game, AutoplaySummary& summary) {
+    credit_ += tapsPerFrame_;
+    bool tapped = false;
+    while (credit_ >= 1) {
+      credit_ -= 1;
+      game.Input().Tap(finger_, TapPoint());
+      finger_ = (finger_ + 1) % TAP_FINGERS;
+      ++summary.taps;
+      tapped = true;
+    }
+    return tapped;
+  }
+
+ private:
+  double tapsPerFrame_;
+  double credit_ = 0;
+  int finger_ = 0;
+};
+
+void TakeRecordFigures(Game& game, AutoplaySummary& summary) {
+  const UserModel& user = game.Assets().playerPrefSO.userModel;
+  summary.stage = user.stage;
+  summary.unlockedStage = user.unlocked_stage;
+  summary.fishInRecord = FishInRecord(user);
+  summary.gold = user.gold.ToGameNotation();
+  summary.attack = user.Attack().ToGameNotation();
+}
+
 }  // namespace
 
 AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
-  std::optional<TemporaryFolder> temporary;
-  std::filesystem::path dataFolder = options.dataFolder;
-  if (dataFolder.empty()) {
-    temporary.emplace();
-    dataFolder = temporary->Path();
-  }
-  FixedGameClock clock;
-  Game game(dataFolder, options.assetsFolder, &clock, options.seed);
+  engine::TestClock clock = StartClock(options);
+  Game game(options.dataFolder, options.assetsFolder, &clock, options.seed);
 
   AutoplaySummary summary;
   Listen(*game.Scene().CreateGameObject("AutoplayCounter"), game.Assets().channels.caughtFishEvent,
@@ -64,30 +85,26 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
 
   const auto totalFrames = static_cast<std::int64_t>(options.seconds / FRAME_SECONDS + 0.5);
   const auto warmUpFrames = std::min<std::int64_t>(totalFrames, static_cast<std::int64_t>(WARM_UP_SECONDS / FRAME_SECONDS));
-  const double tapsPerFrame = options.tapsPerSecond * FRAME_SECONDS;
-  double tapCredit = 0;
-  int finger = 0;
+  Tapper tapper(options.tapsPerSecond);
   std::uint64_t allocationsAtWarmUp = 0;
   std::int64_t tapsAtWarmUp = 0;
 
   auto wallStart = std::chrono::steady_clock::now();
-  for (std::int64_t frame = 0; frame < totalFrames; ++frame) {
+  std::int64_t frame = 0;
+  for (; frame < totalFrames && !StopRequested(); ++frame) {
     if (frame == warmUpFrames) {
       allocationsAtWarmUp = engine::AllocationCount();
       tapsAtWarmUp = summary.taps;
     }
-    tapCredit += tapsPerFrame;
-    bool tapped = false;
-    while (tapCredit >= 1) {
-      tapCredit -= 1;
-      game.Input().Tap(finger, TapPoint());
-      finger = (finger + 1) % TAP_FINGERS;
-      ++summary.taps;
-      tapped = true;
-    }
+    bool tapped = tapper.TapFrame(game, summary);
     clock.AdvanceSeconds(FRAME_SECONDS);
     std::uint64_t before = engine::AllocationCount();
     game.Frame(FRAME_SECONDS);
+    if (frame == 0 && options.progress != nullptr) {
+      *options.progress << fmt::format("driftline: autoplay of {} s of game time in {}\n", options.seconds,
+                                       options.dataFolder.string())
+                        << std::flush;
+    }
     if (frame < warmUpFrames) continue;
     std::uint64_t made = engine::AllocationCount() - before;
     if (tapped) {
@@ -99,16 +116,15 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   }
   std::uint64_t allocationsAtEnd = engine::AllocationCount();
   summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (StopRequested()) summary.stoppedBy = StopSignalName();
+  game.Close();
 
-  summary.frames = totalFrames;
-  summary.gameSeconds = static_cast<double>(totalFrames) * FRAME_SECONDS;
-  summary.measuredFrames = totalFrames - warmUpFrames;
-  summary.measuredTaps = summary.taps - tapsAtWarmUp;
+  summary.frames = frame;
+  summary.gameSeconds = static_cast<double>(frame) * FRAME_SECONDS;
+  summary.measuredFrames = std::max<std::int64_t>(frame - warmUpFrames, 0);
+  summary.measuredTaps = summary.measuredFrames > 0 ? summary.taps - tapsAtWarmUp : 0;
   summary.allocationsAfterWarmUp = summary.measuredFrames > 0 ? allocationsAtEnd - allocationsAtWarmUp : 0;
-  const UserModel& user = game.Assets().playerPrefSO.userModel;
-  summary.stage = user.stage;
-  summary.gold = user.gold.ToGameNotation();
-  summary.attack = user.Attack().ToGameNotation();
+  TakeRecordFigures(game, summary);
   return summary;
 }
 
@@ -117,6 +133,7 @@ void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& s) {
   double ratio = s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0;
   double perFrame = s.measuredFrames > 0 ? static_cast<double>(s.allocationsAfterWarmUp) / static_cast<double>(s.measuredFrames) : 0;
   double perTap = s.measuredTaps > 0 ? static_cast<double>(s.allocationsAfterWarmUp) / static_cast<double>(s.measuredTaps) : 0;
+  if (s.stoppedBy != nullptr) out << fmt::format("stopped early by {}; the record is saved\n", s.stoppedBy);
   out << fmt::format("game time: {:.1f} s ({} frames at 60 per second)\n", s.gameSeconds, s.frames);
   out << fmt::format("wall time: {:.3f} s\n", s.wallSeconds);
   out << fmt::format("frames per wall second: {:.0f}\n", fps);
@@ -124,6 +141,8 @@ void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& s) {
   out << fmt::format("taps: {}\n", s.taps);
   out << fmt::format("stage reached: {} ({}/10, index {})\n", s.stage / 10 + 1, s.stage % 10 + 1, s.stage);
   out << fmt::format("fish caught: {}\n", s.fishCaught);
+  out << fmt::format("fish in the record: {}\n", s.fishInRecord);
+  out << fmt::format("unlocked stage: index {}\n", s.unlockedStage);
   out << fmt::format("gold: {}\n", s.gold);
   out << fmt::format("attack: {}\n", s.attack);
   out << fmt::format("heap allocations after warm-up: {} in {} frames and {} taps\n", s.allocationsAfterWarmUp,

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace driftline {
@@ -13,8 +14,11 @@ struct AutoplayOptions {
   double tapsPerSecond = 8;
   std::uint32_t seed = 1;
   std::filesystem::path assetsFolder;
-  // Empty: a fresh temporary folder, removed afterwards, so every run starts from a new player.
-  std::filesystem::path dataFolder;
+  std::filesystem::path dataFolder;  // the player's, or a fresh temporary one
+  // A fresh player starts on a fixed morning, so that runs with the same seed compare; a
+  // player's own data starts at the real time, so that the dates it keeps lie in its present.
+  bool startAtRealTime = false;
+  std::ostream* progress = nullptr;  // told once the game has started
 };
 
 struct AutoplaySummary {
@@ -23,7 +27,9 @@ struct AutoplaySummary {
   double wallSeconds = 0;
   std::int64_t taps = 0;
   int stage = 0;  // the record's stage index
-  std::int64_t fishCaught = 0;
+  std::int64_t fishCaught = 0;  // in this run
+  std::int64_t fishInRecord = 0;  // every catch the record counts
+  int unlockedStage = 0;
   std::string gold;
   std::string attack;
   std::int64_t measuredFrames = 0;  // after warm-up
@@ -33,8 +39,10 @@ struct AutoplaySummary {
   std::int64_t measuredTapFrames = 0;
   std::uint64_t allocationsInTapFrames = 0;
   std::uint64_t allocationsInOtherFrames = 0;
+  const char* stoppedBy = nullptr;  // the signal that ended the run early
 };
 
+// Stops early, through the pause path, when a stop signal arrives (StopSignals.h).
 AutoplaySummary RunAutoplay(const AutoplayOptions& options);
 void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& summary);
 

@@ -3,15 +3,37 @@
 #include <algorithm>
 #include <iostream>
 
+#include "StopSignals.h"
+
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SdlRuntime.h"
 #include "engine/frame/Engine.h"
 
-int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& file, int frames, int width, int height,
-                    const std::vector<ScriptedTap>& taps) {
+namespace {
+
+int SavePicture(engine::OffscreenRenderer& renderer, const std::filesystem::path& file) {
+  std::error_code error;
+  if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path(), error);
+  if (error) {
+    std::cerr << "driftline: cannot make the folder " << file.parent_path().string() << ": " << error.message() << "\n";
+    return 1;
+  }
+  if (!renderer.SavePng(file)) {
+    std::cerr << "driftline: " << renderer.error() << "\n";
+    return 1;
+  }
+  std::cout << "driftline: wrote " << file.string() << " (" << renderer.width() << " x " << renderer.height() << ", "
+            << renderer.framesRendered() << " frames)\n";
+  return 0;
+}
+
+}  // namespace
+
+int WriteScreenshot(const SceneFactory& makeScene, const ScreenshotRun& run) {
   int code = 0;
   {
-    engine::OffscreenRenderer renderer(width, height);  // before the scene: it sets the screen size
+    // Before the scene: it sets the screen size.
+    engine::OffscreenRenderer renderer(run.width, run.height, run.spritesFolder);
     if (!renderer.ok()) {
       std::cerr << "driftline: " << renderer.error() << "\n";
       return 1;
@@ -20,22 +42,18 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
     engine::Engine& engine = scene->Engine();
     engine.SetRenderer(&renderer);
     renderer.SetWorldLineSource(scene->WorldLines());
-    for (int i = 0; i < std::max(frames, 1); ++i) {
-      for (const ScriptedTap& tap : taps) {
-        if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(height) - tap.y);
+    for (int i = 0; i < std::max(run.frames, 1) && !StopRequested(); ++i) {
+      for (const ScriptedTap& tap : run.taps) {
+        if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(run.height) - tap.y);
       }
       scene->Frame(OFFSCREEN_FRAME_SECONDS);
     }
-    if (!file.parent_path().empty()) {
-      std::error_code ignored;
-      std::filesystem::create_directories(file.parent_path(), ignored);
-    }
-    if (renderer.SavePng(file)) {
-      std::cout << "driftline: wrote " << file.string() << " (" << width << " x " << height << ", "
-                << renderer.framesRendered() << " frames)\n";
+    scene->Close();
+    if (StopRequested()) {
+      std::cerr << "driftline: stopped by " << StopSignalName() << "; no picture written\n";
+      code = StopExitCode();
     } else {
-      std::cerr << "driftline: " << renderer.error() << "\n";
-      code = 1;
+      code = SavePicture(renderer, run.file);
     }
     engine.SetRenderer(nullptr);
     scene.reset();
@@ -46,7 +64,14 @@ int WriteScreenshot(const SceneFactory& makeScene, const std::filesystem::path& 
 
 int RunHeadless(const SceneFactory& makeScene, int frames) {
   std::unique_ptr<ShownScene> scene = makeScene();
-  for (int i = 0; i < frames; ++i) scene->Frame(OFFSCREEN_FRAME_SECONDS);
-  std::cout << "driftline: ran " << frames << " frames headless (" << frames * OFFSCREEN_FRAME_SECONDS << " s)\n";
-  return 0;
+  int ran = 0;
+  for (; ran < frames && !StopRequested(); ++ran) {
+    scene->Frame(OFFSCREEN_FRAME_SECONDS);
+    if (ran == 0) std::cout << "driftline: running " << frames << " frames headless" << std::endl;
+  }
+  scene->Close();
+  std::cout << "driftline: ran " << ran << " frames headless (" << ran * OFFSCREEN_FRAME_SECONDS << " s)\n";
+  if (!StopRequested()) return 0;
+  std::cout << "driftline: stopped by " << StopSignalName() << "; the record is saved\n";
+  return StopExitCode();
 }

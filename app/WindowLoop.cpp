@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "StopSignals.h"
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/sdl/AudioDevice.h"
 #include "engine/frame/Engine.h"
@@ -22,9 +24,11 @@ bool Set(const char* name) {
 }
 
 // Runs until quit; the renderer, input and scene are made and torn down here.
-int Loop(const SceneFactory& makeScene) {
+int Loop(const SceneFactory& makeScene, const std::filesystem::path& assetsFolder) {
   std::string error;
-  std::unique_ptr<engine::WindowRenderer> window = engine::WindowRenderer::Open({}, &error);
+  engine::WindowRenderer::Options options;
+  options.spritesFolder = assetsFolder / "sprites";
+  std::unique_ptr<engine::WindowRenderer> window = engine::WindowRenderer::Open(options, &error);
   if (!window) {
     std::cerr << "driftline: " << error << "\n";
     return 2;
@@ -35,14 +39,12 @@ int Loop(const SceneFactory& makeScene) {
   engine.SetRenderer(window.get());
   window->SetWorldLineSource(scene->WorldLines());
   engine.SetInputSource(&input);
-  std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
-            << "); close it to quit\n";
 
   engine::FrameClock clock;
   engine::FrameClock wall;
   double shownSeconds = 0;
   long frames = 0;
-  while (!input.quitRequested()) {
+  while (!input.quitRequested() && !StopRequested()) {
     bool paused = false;
     if (input.TakePauseChange(paused)) engine.SetPaused(paused);
     if (engine.paused()) {
@@ -54,12 +56,20 @@ int Loop(const SceneFactory& makeScene) {
     }
     input.SetViewport(window->viewport());
     engine.Frame(clock.Tick(LONGEST_FRAME_SECONDS));
+    // After the first frame: the game has started, as a script reading this can rely on.
+    if (frames == 0) {
+      std::cout << "driftline: window open (" << window->rendererName() << (window->vsync() ? ", vsync" : "")
+                << "); close it to quit" << std::endl;
+    }
     // Also with vsync: some drivers claim it without waiting, and a faster display need not
     // run the game faster than its target.
     clock.WaitForFrame(engine.targetFrameRate());
     shownSeconds += wall.Tick(LONGEST_FRAME_SECONDS);
     ++frames;
   }
+  // Closing is the last pause the game sees; the window still stands while it is saved.
+  scene->Close();
+  if (StopRequested()) std::cout << "driftline: stopped by " << StopSignalName() << "; the record is saved\n";
   if (shownSeconds > 0) {
     std::cout << "driftline: " << frames << " frames in " << shownSeconds << " s ("
               << static_cast<int>(frames / shownSeconds + 0.5) << " per second)\n";
@@ -67,17 +77,17 @@ int Loop(const SceneFactory& makeScene) {
   engine.SetRenderer(nullptr);
   engine.SetInputSource(nullptr);
   scene.reset();
-  return 0;
+  return StopExitCode();
 }
 
 }  // namespace
 
 bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
-int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& soundsFolder) {
-  std::unique_ptr<engine::AudioOutput> audio = engine::OpenAudioOutput(soundsFolder);
+int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& assetsFolder) {
+  std::unique_ptr<engine::AudioOutput> audio = engine::OpenAudioOutput(assetsFolder / "sounds");
   engine::AudioOutput::SetCurrent(audio.get());
-  int code = Loop(makeScene);
+  int code = Loop(makeScene, assetsFolder);
   engine::AudioOutput::SetCurrent(nullptr);  // the scene is gone; nothing reports to it any more
   audio.reset();
   engine::QuitSdl();

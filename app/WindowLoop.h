@@ -7,4 +7,4 @@ bool HasDisplay();
 
 // Opens the window with sound and real input and runs the scene until the window is closed.
 // Returns the process exit code; 2 when no window could be opened (the caller may go headless).
-int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& soundsFolder);
+int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& assetsFolder);

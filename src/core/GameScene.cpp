@@ -158,6 +158,9 @@ void GameScene::Update() {
 void GameScene::OnApplicationPause(bool paused) {
   if (paused) {
     playerPrefSO->SetLastOnlineTime(engine::Clock::Current().Now().ToInvariantString());
+    // The app may not come back (closed, stopped): the last moments are saved too. Before
+    // the start the profile holds no record read from the store yet, so nothing is written.
+    if (isInitialized) playerPrefSO->SaveUserInPlayerPref();
   } else if (isInitialized) {
     Online();
   }

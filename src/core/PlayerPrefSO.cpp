@@ -108,15 +108,29 @@ void PlayerPrefSO::InitLanguage() {
   localizationService->SwitchLanguage(currentLanguage_);
 }
 
+// language[_Script][_REGION][.encoding][@modifier], with '-' or '_'. The script decides
+// where it is given; Chinese with neither script nor a traditional region is simplified,
+// the likely form of a bare "zh".
 std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
-  std::string name(localeName);
+  std::string name(localeName.substr(0, localeName.find_first_of(".@")));
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
     return c == '-' ? '_' : static_cast<char>(std::tolower(c));
   });
-  if (!name.starts_with("zh")) return "EN";
-  bool traditional = name.find("hant") != std::string::npos || name.find("_tw") != std::string::npos ||
-                     name.find("_hk") != std::string::npos || name.find("_mo") != std::string::npos;
-  return traditional ? "ZH_TW" : "ZH_CN";
+  std::vector<std::string_view> parts;
+  for (std::string_view rest = name; !rest.empty();) {
+    const std::size_t cut = rest.find('_');
+    parts.push_back(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+  }
+  if (parts.empty() || parts[0] != "zh") return "EN";
+  for (std::string_view part : parts) {
+    if (part == "hant") return "ZH_TW";
+    if (part == "hans") return "ZH_CN";
+  }
+  for (std::string_view part : parts) {
+    if (part == "tw" || part == "hk" || part == "mo") return "ZH_TW";
+  }
+  return "ZH_CN";
 }
 
 void PlayerPrefSO::SaveUserInPlayerPref() {

@@ -50,8 +50,8 @@ TransferResult RecordTransfer::Import(const std::filesystem::path& dataFolder, c
   if (!RecordBackups::TryRead(text, error)) {
     return Refused(fmt::format("{} is not a record the game can read ({}); nothing was changed", file.string(), error));
   }
-  if (!device::EnsureDataFolder(dataFolder)) {
-    return Refused(fmt::format("the data folder {} cannot be made; nothing was changed", dataFolder.string()));
+  if (std::string reason; !device::EnsureDataFolder(dataFolder, &reason)) {
+    return Refused(fmt::format("the data folder {} cannot be used ({}); nothing was changed", dataFolder.string(), reason));
   }
   device::PreferenceStore preferences(PreferencesIn(dataFolder));
   if (!preferences.SaveError().empty()) {

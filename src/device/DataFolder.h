@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace device {
 
@@ -8,7 +9,7 @@ namespace device {
 std::filesystem::path DefaultDataFolder();
 
 // Creates the folder (mode 0700) when missing, leaving an existing one as it is; returns
-// false when that fails.
-bool EnsureDataFolder(const std::filesystem::path& folder);
+// false when it cannot be used, with the system's reason in *reason.
+bool EnsureDataFolder(const std::filesystem::path& folder, std::string* reason = nullptr);
 
 }  // namespace device

@@ -1,5 +1,6 @@
 #include "game/Assets.h"
 
+#include "device/DeviceLocale.h"
 #include "engine/runtime/Log.h"
 #include "game/ContentLoader.h"
 #include "localization/LocalizationService.h"
@@ -19,6 +20,7 @@ Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::p
     languageSwitch = std::make_unique<LocalizationLanguageSwitch>(*localization);
     playerPrefSO.localizationService = languageSwitch.get();
   }
+  playerPrefSO.deviceLocale = [] { return device::DeviceLocale::Current(); };
   gameStateSO.playerPrefSO = &playerPrefSO;
   fishCollection.playerPrefSO = &playerPrefSO;
   newFishDiscoverySO.fishDiscoveryMenuID = &menus.fishDiscoveryMenuID;

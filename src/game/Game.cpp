@@ -23,6 +23,7 @@ Game::Game(const std::filesystem::path& dataFolder, const std::filesystem::path&
 }
 
 Game::~Game() {
+  Close();
   // The scene goes first: its listeners leave the channels, its components the profile.
   engine_.reset();
   physics_.reset();

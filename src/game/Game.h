@@ -62,6 +62,10 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   void Frame(double seconds) { engine_->Frame(seconds); }
+  // The app is closing: the pause path runs first (the last-online time is stamped, the
+  // record saved), as when the app goes to the background; frames stop. Also run by the
+  // destructor, so a game never ends without it.
+  void Close() { engine_->SetPaused(true); }
 
   engine::Engine& Engine() { return *engine_; }
   engine::Scene& Scene() { return engine_->scene(); }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "FixedGameClock.h"
 #include "OffscreenRuns.h"
+#include "PlayerData.h"
 #include "ShownScene.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Clock.h"
@@ -26,7 +29,11 @@ constexpr int FRAMES = 150;
 // The damage-per-second label after a second of pulls, when the machine stalls for `stall`
 // after them (as a slow one, or an emulated one, does all along).
 std::string DpsLabelAfterPulls(std::chrono::milliseconds stall) {
-  SceneChoice choice{false, {}, DRIFTLINE_ASSETS_DIR, 1};
+  std::string error;
+  std::optional<PlayerData> player = PlayerData::Temporary(&error);
+  if (!player) return error;
+  SceneChoice choice{false, player->Folder(), DRIFTLINE_ASSETS_DIR, 1};
+  choice.temporaryPlayer = true;
   choice.frameClock = true;
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
   for (int frame = 0; frame < FRAMES; ++frame) {
@@ -49,6 +56,18 @@ TEST(ShownSceneTest, TheDamagePerSecondOfAScreenshotDoesNotDependOnTheMachinesSp
   std::string stalled = DpsLabelAfterPulls(std::chrono::milliseconds(3200));
   EXPECT_NE(quick, "0 m/s");
   EXPECT_EQ(stalled, quick);
+}
+
+// The app gives every scene a folder, a temporary player's too: that one starts on the morning.
+TEST(ShownSceneTest, AScreenshotOfATemporaryPlayerStartsOnTheFixedMorning) {
+  std::string error;
+  std::optional<PlayerData> player = PlayerData::Temporary(&error);
+  ASSERT_TRUE(player) << error;
+  SceneChoice choice{false, player->Folder(), DRIFTLINE_ASSETS_DIR, 1};
+  choice.temporaryPlayer = true;
+  choice.frameClock = true;
+  std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
+  EXPECT_EQ(engine::Clock::Current().UtcNow(), driftline::FixedGameClock().UtcNow());
 }
 
 // A screenshot of a player's own data must not stamp its record with the fixed morning: the

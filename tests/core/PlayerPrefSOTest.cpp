@@ -144,6 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{std::nullopt, "zh_CN.UTF-8", "ZH_CN"},
                       LanguageCase{std::nullopt, "zh-Hans", "ZH_CN"},
                       LanguageCase{std::nullopt, "de_DE.UTF-8", "EN"},
+                      LanguageCase{std::nullopt, "zh_SG.GB2312", "ZH_CN"},
+                      LanguageCase{std::nullopt, "zh_MO", "ZH_TW"},
+                      LanguageCase{std::nullopt, "zh_HK.big5hkscs@stroke", "ZH_TW"},
+                      LanguageCase{std::nullopt, "zh_Hans_HK", "ZH_CN"},  // the script decides
+                      LanguageCase{std::nullopt, "zh", "ZH_CN"},
+                      LanguageCase{std::nullopt, "zha_CN", "EN"},  // Zhuang, not Chinese
+                      LanguageCase{std::nullopt, "en_TW.UTF-8", "EN"},
+                      LanguageCase{std::nullopt, "C", "EN"},
                       LanguageCase{std::nullopt, "", "EN"},
                       LanguageCase{"EN", "zh_TW.UTF-8", "EN"},
                       LanguageCase{"ZH_CN", "en_US", "ZH_CN"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/Clock.h"
@@ -26,6 +27,7 @@ class GameFixture : public ::testing::Test {
   void BuildGame(std::uint32_t seed = 1) {
     game.reset();
     game = std::make_unique<Game>(folder.Path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
+    if (deviceLocale) Assets().playerPrefSO.deviceLocale = [locale = *deviceLocale] { return locale; };
   }
   void StartGame(std::uint32_t seed = 1) {
     BuildGame(seed);
@@ -53,6 +55,8 @@ class GameFixture : public ::testing::Test {
 
   testsupport::TempDir folder;
   engine::TestClock clock;
+  // The device's language, the same wherever the tests run; nullopt: the system's own.
+  std::optional<std::string> deviceLocale = "en_US.UTF-8";
   std::unique_ptr<Game> game;
 };
 

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SceneDrawer.h"
@@ -20,6 +23,28 @@ struct WindowRenderer::Impl {
   std::string name;
 };
 
+namespace {
+
+std::string EnvironmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return std::string(name) + "=" + (value != nullptr ? value : "");
+}
+
+// With no display server behind $DISPLAY SDL falls back to a video driver that draws where
+// nobody sees it; such a window counts as none unless SDL was told to use that driver.
+std::string InvisibleVideo() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return {};
+  std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return {};
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && std::string_view(asked).find(name) != std::string_view::npos) return {};
+  return "no display answers (" + EnvironmentText("DISPLAY") + ", " + EnvironmentText("WAYLAND_DISPLAY") +
+         "); SDL could start only its " + name + " video, which nobody sees";
+}
+
+}  // namespace
+
 WindowRenderer::WindowRenderer() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<WindowRenderer> WindowRenderer::Open(const Options& options, std::string* error) {
@@ -31,6 +56,10 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Open(const Options& options, std
   Impl& impl = *self->impl_;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
   impl.videoStarted = true;
+  if (std::string invisible = InvisibleVideo(); !invisible.empty()) {
+    if (error != nullptr) *error = invisible;
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
