@@ -197,13 +197,11 @@ SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Ass
 TutorialMenu* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, Assets& assets, MenuManager& manager) {
   engine::RectTransform* root = FullScreen(scene, "TutorialMenu", canvas);
   auto* menu = root->gameObject().AddComponent<TutorialMenu>();
-  // Nothing here takes a touch: the first tap on the water reels in, as the text says, and
-  // closes the tutorial; the HUD's buttons stay usable under it.
+  // The whole screen is the close control: the tap that dismisses it lands on the tutorial,
+  // so it pulls no line.
   engine::Image* shade = Dim(scene, &root->transform(), 0.3f);
-  shade->raycastTarget = false;
-  Listen(root->gameObject(), assets.channels.mouseDownEvent, [menu](engine::Vector2, bool newTouch, int) {
-    if (newTouch) menu->CloseMenu();
-  });
+  auto* dismiss = shade->gameObject().AddComponent<engine::Button>();
+  dismiss->onClick.AddListener([menu] { menu->CloseMenu(); });
 
   engine::Image* panel = Panel(scene, &root->transform(), assets, {1060, 640}, {0, -520});
   panel->raycastTarget = false;

@@ -52,11 +52,13 @@ TEST_F(ScreensTest, TheTutorialShowsAtTheFirstStartOnlyUntilItWasClosed) {
   EXPECT_TRUE(tutorial->gameObject().activeSelf());
   EXPECT_TRUE(IsOpen("TutorialMenu"));
 
-  // The first tap on the water reels in, as the tutorial says, and closes it.
+  // The tap that closes the tutorial is a tap on the tutorial: the line is not pulled.
   Tap();
-  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
+  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
   EXPECT_FALSE(tutorial->gameObject().activeSelf());
   EXPECT_FALSE(IsOpen("TutorialMenu"));
+  Tap();  // the next one pulls
+  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
 
   QuitGame();
   StartGame();
