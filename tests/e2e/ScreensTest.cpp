@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/MenuManager.h"
+#include "game/Theme.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
 #include "screens/SettingsMenu.h"
@@ -147,6 +148,16 @@ TEST_F(ScreensTest, TheSoundButtonMutesTheGameAndTheBackKeyClosesTheSettings) {
   Step(1);
   EXPECT_FALSE(settings->gameObject().activeSelf());
   EXPECT_TRUE(parts().inGameUi->gameObject().activeSelf());
+}
+
+// The labels of the two boss buttons read on the buttons' gold, as the colour table says.
+TEST_F(ScreensTest, TheBossButtonsLabelsReadOnTheirGold) {
+  StartGame();
+  for (engine::GameObject* button : {parts().inGameUi->bossStageButton, parts().inGameUi->leaveBossStageButton}) {
+    auto* label = button->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(label, nullptr) << button->name();
+    EXPECT_GE(ContrastRatio(label->color, theme::Hex(0xffe28a)), 4.5) << button->name();
+  }
 }
 
 }  // namespace
