@@ -23,6 +23,10 @@ using engine::Vector2;
 namespace {
 
 constexpr float CANVAS_WIDTH = 1242;
+// The boss badge's stars end at 0.19 and begin again at 0.81 of its width.
+constexpr float BOSS_ALERT_FROM = 0.2f;
+constexpr float BOSS_ALERT_TO = 0.8f;
+constexpr float BOSS_ALERT_SIZE = 40;
 
 // Pins a rect at a point of its parent: anchor and pivot share the fraction.
 void PinAt(engine::RectTransform* rect, Vector2 anchor, Vector2 size, Vector2 position) {
@@ -60,7 +64,9 @@ void BuildStage(engine::Scene& scene, engine::Transform* root, Assets& assets, I
   hud.bossStageTextBgSprite = assets.SpriteAt("ui/stage_badge_boss.svg");
   hud.stageText = Label(scene, "StageText", &badge->transform(), 96, theme::INK);
 
-  engine::Text* alert = Label(scene, "BossAlert", &badge->transform(), 54, theme::LIGHT);
+  // Between the two stars of the boss badge's art, small enough to fit there in every language.
+  engine::Text* alert = Label(scene, "BossAlert", &badge->transform(), BOSS_ALERT_SIZE, theme::LIGHT);
+  ui::RectOf(alert->transform())->SetAnchors({BOSS_ALERT_FROM, 0}, {BOSS_ALERT_TO, 1});
   alert->SetText("BOSS");
   hud.bossAlert = &alert->gameObject();
 
