@@ -53,8 +53,9 @@ double Luminance(const engine::Color& c) { return 0.2126 * Linear(c.r) + 0.7152 
 std::span<const ColourPair> ThemeColourPairs() { return PAIRS; }
 
 double ContrastRatio(const engine::Color& a, const engine::Color& b) {
-  auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
-  return (light + 0.05) / (dark + 0.05);
+  double la = Luminance(a);
+  double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 engine::Color Over(const engine::Color& top, const engine::Color& under) {
