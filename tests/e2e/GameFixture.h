@@ -49,6 +49,11 @@ class GameFixture : public ::testing::Test {
     Step(2);
   }
 
+  // A first start shows the tutorial; its closing tap pulls no line.
+  void DismissTutorial() {
+    if (!assets().playerPrefSO.HasShownTutorial()) Tap();
+  }
+
   Assets& assets() { return game->assets(); }
   const SceneParts& parts() { return game->parts(); }
   UserModel& user() { return assets().playerPrefSO.userModel; }
