@@ -20,6 +20,21 @@ double ClipLength(const engine::AudioClip* clip) { return clip != nullptr && cli
 
 }  // namespace
 
+void AudioManager::OnApplicationPause(bool paused) {
+  if (!paused) {
+    for (engine::AudioSource* source : pausedByApp_) source->UnPause();
+    pausedByApp_.clear();
+    return;
+  }
+  auto pause = [this](engine::AudioSource* source) {
+    if (source == nullptr || !source->isPlaying()) return;
+    source->Pause();
+    pausedByApp_.push_back(source);
+  };
+  pause(bgmAudioSource);
+  for (auto& [id, data] : sfxAudioDatas_) pause(data.audioSource);
+}
+
 void AudioManager::Init() {
   UpdateBgmVolume();
   UpdateSfxVolume();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Component.h"
@@ -46,6 +47,8 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   void StopSfx(const AudioSO* audioSO);
   void UpdateSfxVolume();
   void UpdateBgmVolume();
+  // The app in the background is quiet: music and effects pause and go on where they were.
+  void OnApplicationPause(bool paused) override;
 
   const AudioSO* CurrentBgm() const { return currentBgm_; }
   // Every effect playing, by its player's instance id.
@@ -65,6 +68,7 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   void ReturnPlayer(engine::AudioSource& player);
 
   const AudioSO* currentBgm_ = nullptr;
+  std::vector<engine::AudioSource*> pausedByApp_;  // resumed on the return, and only these
   std::unordered_map<std::int32_t, AudioData> sfxAudioDatas_;
   std::unordered_map<std::string, engine::AudioSource*> loopAudioSources_;
   std::unordered_map<std::string, engine::RoutineHandle> loopRoutines_;

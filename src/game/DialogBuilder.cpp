@@ -10,6 +10,7 @@
 #include "framework/Blocker.h"
 #include "framework/MessageMenu.h"
 #include "game/Assets.h"
+#include "game/Theme.h"
 
 namespace driftline {
 
@@ -39,7 +40,10 @@ engine::Button* DialogButton(engine::Scene& scene, const char* name, engine::Tra
   ui::RectOf(button->transform())->Pin({0.5f, 0}, {0.5f, 0}, {340, 120}, {x, 50});
   if (auto* image = button->GetComponent<engine::Image>()) image->sprite = assets.SpriteAt("ui/button_enabled.svg");
   label = button->GetComponentInChildren<engine::Text>();
-  if (label != nullptr) label->fontSize = 48;
+  if (label != nullptr) {
+    label->fontSize = 48;
+    label->color = theme::GREEN_BUTTON_INK;
+  }
   return button;
 }
 
@@ -61,7 +65,7 @@ MessageMenu* BuildMessageDialog(engine::Scene& scene, Assets& assets) {
   dialog->messageText = ui::CreateText(scene, "MessageText", &textArea->transform(), "", 52);
   ui::RectOf(dialog->messageText->transform())->Stretch();
   dialog->messageText->alignment = engine::TextAnchor::MiddleCenter;
-  dialog->messageText->color = engine::Color{0.13f, 0.16f, 0.24f, 1};
+  dialog->messageText->color = theme::INK;
 
   dialog->confirmButton = DialogButton(scene, "ConfirmButton", &panel->transform(), assets, 200, dialog->confirmButtonText);
   dialog->cancelButton = DialogButton(scene, "CancelButton", &panel->transform(), assets, -200, dialog->cancelButtonText);

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/Assets.h"
+#include "game/Theme.h"
 #include "perks/ActivePerksItem.h"
 #include "screens/InGameUi.h"
 
@@ -22,9 +23,10 @@ using engine::Vector2;
 namespace {
 
 constexpr float CANVAS_WIDTH = 1242;
-constexpr engine::Color INK{0.13f, 0.16f, 0.24f, 1};
-constexpr engine::Color LIGHT{1, 1, 1, 1};
-constexpr engine::Color GOLD_INK{0.55f, 0.36f, 0.05f, 1};
+// The boss badge's stars end at 0.19 and begin again at 0.81 of its width.
+constexpr float BOSS_ALERT_FROM = 0.2f;
+constexpr float BOSS_ALERT_TO = 0.8f;
+constexpr float BOSS_ALERT_SIZE = 40;
 
 // Pins a rect at a point of its parent: anchor and pivot share the fraction.
 void PinAt(engine::RectTransform* rect, Vector2 anchor, Vector2 size, Vector2 position) {
@@ -48,21 +50,29 @@ engine::Image* Decoration(engine::Scene& scene, const char* name, engine::Transf
   return image;
 }
 
+// A dark plate under a HUD text, so that it reads on every sky by day and night.
+engine::RectTransform* Plate(engine::Scene& scene, const char* name, engine::Transform* parent, Assets& assets) {
+  engine::Image* plate = Decoration(scene, name, parent, assets.SpriteAt("ui/hud_backing.svg"));
+  return ui::RectOf(plate->transform());
+}
+
 void BuildStage(engine::Scene& scene, engine::Transform* root, Assets& assets, InGameUi& hud) {
   engine::Image* badge = Decoration(scene, "StageBadge", root, assets.SpriteAt("ui/stage_badge.svg"));
   PinAt(ui::RectOf(badge->transform()), {0.5f, 1}, {420, 184}, {0, -120});
   hud.stageTextBg = badge;
   hud.normalStageTextBgSprite = assets.SpriteAt("ui/stage_badge.svg");
   hud.bossStageTextBgSprite = assets.SpriteAt("ui/stage_badge_boss.svg");
-  hud.stageText = Label(scene, "StageText", &badge->transform(), 96, LIGHT);
+  hud.stageText = Label(scene, "StageText", &badge->transform(), 96, theme::INK);
 
-  engine::Text* alert = Label(scene, "BossAlert", &badge->transform(), 54, LIGHT);
+  // Between the two stars of the boss badge's art, small enough to fit there in every language.
+  engine::Text* alert = Label(scene, "BossAlert", &badge->transform(), BOSS_ALERT_SIZE, theme::LIGHT);
+  ui::RectOf(alert->transform())->SetAnchors({BOSS_ALERT_FROM, 0}, {BOSS_ALERT_TO, 1});
   alert->SetText("BOSS");
   hud.bossAlert = &alert->gameObject();
 
-  engine::RectTransform* sub = ui::CreateUiObject(scene, "SubStage", root);
-  PinAt(sub, {0.5f, 1}, {300, 70}, {0, -310});
-  hud.subStageText = Label(scene, "SubStageText", &sub->transform(), 52, INK);
+  engine::RectTransform* sub = Plate(scene, "SubStage", root, assets);
+  PinAt(sub, {0.5f, 1}, {300, 76}, {0, -310});
+  hud.subStageText = Label(scene, "SubStageText", &sub->transform(), 52, theme::LIGHT);
 }
 
 void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& assets, InGameUi& hud) {
@@ -91,19 +101,21 @@ void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& asset
 
   engine::RectTransform* hpArea = ui::CreateUiObject(scene, "FishHp", &area->transform());
   hpArea->Stretch();
-  hud.fishHpText = Label(scene, "FishHpText", &hpArea->transform(), 48, LIGHT);
+  hud.fishHpText = Label(scene, "FishHpText", &hpArea->transform(), 48, theme::LIGHT);
 
-  engine::RectTransform* dpsArea = ui::CreateUiObject(scene, "Dps", root);
-  PinAt(dpsArea, {0.5f, 1}, {700, 64}, {0, -510});
-  hud.dpsText = Label(scene, "DpsText", &dpsArea->transform(), 44, INK);
+  engine::RectTransform* dpsArea = Plate(scene, "Dps", root, assets);
+  PinAt(dpsArea, {0.5f, 1}, {520, 72}, {0, -510});
+  hud.dpsText = Label(scene, "DpsText", &dpsArea->transform(), 44, theme::LIGHT);
 }
 
 void BuildGold(engine::Scene& scene, engine::Transform* root, Assets& assets, InGameUi& hud) {
   engine::Image* icon = Decoration(scene, "GoldIcon", root, assets.SpriteAt("ui/icon_gold.svg"));
   PinAt(ui::RectOf(icon->transform()), {0, 1}, {110, 110}, {40, -80});
-  engine::RectTransform* area = ui::CreateUiObject(scene, "Gold", root);
-  PinAt(area, {0, 1}, {280, 110}, {160, -80});
-  hud.goldText = Label(scene, "GoldText", &area->transform(), 60, GOLD_INK);
+  engine::RectTransform* area = Plate(scene, "Gold", root, assets);
+  PinAt(area, {0, 1}, {300, 96}, {150, -87});
+  engine::RectTransform* inset = ui::CreateUiObject(scene, "GoldInset", &area->transform());
+  inset->Stretch(28, 20, 0, 0);
+  hud.goldText = Label(scene, "GoldText", &inset->transform(), 60, theme::GOLD_TEXT);
   hud.goldText->alignment = engine::TextAnchor::MiddleLeft;
 }
 
@@ -123,7 +135,7 @@ void BuildAdPerkBar(engine::Scene& scene, engine::Transform* root, Assets& asset
 
   engine::RectTransform* caption = ui::CreateUiObject(scene, "Caption", &bar->transform());
   PinAt(caption, {0.5f, 1}, {860, 70}, {0, -16});
-  hud.perkDescriptionText = Label(scene, "PerkDescriptionText", &caption->transform(), 42, INK);
+  hud.perkDescriptionText = Label(scene, "PerkDescriptionText", &caption->transform(), 42, theme::INK);
 
   engine::Slider* remaining = ui::CreateSlider(scene, "PerkDurationSlider", &bar->transform());
   PinAt(ui::RectOf(remaining->transform()), {0.5f, 0}, {820, 48}, {0, 24});
@@ -140,6 +152,7 @@ engine::Button* BossButton(engine::Scene& scene, const char* name, engine::Trans
   engine::Button* button = ui::CreateButton(scene, name, root, label);
   PinAt(ui::RectOf(button->transform()), {1, 1}, {300, 112}, {-36, y});
   if (auto* image = button->GetComponent<engine::Image>()) image->sprite = assets.SpriteAt("ui/button_gold.svg");
+  if (auto* text = button->GetComponentInChildren<engine::Text>()) text->color = theme::GOLD_BUTTON_INK;
   return button;
 }
 

@@ -33,6 +33,7 @@
 #include "game/Game.h"
 #include "game/HudBuilder.h"
 #include "game/ScreensBuilder.h"
+#include "game/Theme.h"
 #include "game/WorldAnchoredLabel.h"
 #include "localization/LocalizationService.h"
 #include "perks/PerksManager.h"
@@ -290,7 +291,7 @@ engine::GameObject* BuildLoadingText(engine::Scene& scene, Assets& assets, engin
   engine::Text* text = engine::ui::CreateText(scene, "Label", &area->transform(), label, 40);
   engine::ui::RectOf(text->transform())->Stretch();
   text->alignment = engine::TextAnchor::MiddleCenter;
-  text->color = engine::Color{1, 1, 1, 0.85f};
+  text->color = theme::INK;
   return &area->gameObject();
 }
 

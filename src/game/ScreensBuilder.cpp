@@ -17,6 +17,7 @@
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"
+#include "game/Theme.h"
 #include "primitives/Listen.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
@@ -35,8 +36,8 @@ namespace {
 
 // Above the HUD (0), under the message dialog (10) and the blocker (20).
 constexpr int SCREENS_SORT_ORDER = 5;
-constexpr engine::Color INK{0.13f, 0.16f, 0.24f, 1};
-constexpr engine::Color LIGHT{1, 1, 1, 1};
+constexpr engine::Color INK = theme::INK;
+constexpr engine::Color LIGHT = theme::LIGHT;
 constexpr const char* CHANGE_AREA = "ChangeArea";
 
 // The transition: the banner slides in, holds, and fades out; its end changes the area.
@@ -148,7 +149,7 @@ engine::Dropdown* LanguageDropdown(engine::Scene& scene, engine::Transform* row,
   if (auto* frame = dropdown->GetComponent<engine::Image>()) frame->sprite = assets.SpriteAt("ui/button_enabled.svg");
   if (dropdown->captionText != nullptr) {
     dropdown->captionText->fontSize = 54;
-    dropdown->captionText->color = LIGHT;
+    dropdown->captionText->color = theme::GREEN_BUTTON_INK;
     dropdown->captionText->alignment = engine::TextAnchor::MiddleCenter;
   }
   dropdown->itemHeight = 130;
@@ -197,13 +198,11 @@ SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Ass
 TutorialMenu* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, Assets& assets, MenuManager& manager) {
   engine::RectTransform* root = FullScreen(scene, "TutorialMenu", canvas);
   auto* menu = root->gameObject().AddComponent<TutorialMenu>();
-  // Nothing here takes a touch: the first tap on the water reels in, as the text says, and
-  // closes the tutorial; the HUD's buttons stay usable under it.
+  // The whole screen is the close control: the tap that dismisses it lands on the tutorial,
+  // so it pulls no line.
   engine::Image* shade = Dim(scene, &root->transform(), 0.3f);
-  shade->raycastTarget = false;
-  Listen(root->gameObject(), assets.channels.mouseDownEvent, [menu](engine::Vector2, bool newTouch, int) {
-    if (newTouch) menu->CloseMenu();
-  });
+  auto* dismiss = shade->gameObject().AddComponent<engine::Button>();
+  dismiss->onClick.AddListener([menu] { menu->CloseMenu(); });
 
   engine::Image* panel = Panel(scene, &root->transform(), assets, {1060, 640}, {0, -520});
   panel->raycastTarget = false;
@@ -217,7 +216,7 @@ TutorialMenu* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, Ass
   engine::RectTransform* hint = ui::CreateUiObject(scene, "Hint", &panel->transform());
   hint->Pin({0.5f, 0}, {0.5f, 0}, {900, 90}, {0, 45});
   engine::Text* hintText = KeyLabel(scene, "HintText", &hint->transform(), "Tap To Continue", 44,
-                                    engine::Color{0.35f, 0.42f, 0.55f, 1});
+                                    theme::HINT_INK);
   hintText->wrap = false;
 
   menu->playerPrefSO = &assets.playerPrefSO;
@@ -281,14 +280,14 @@ AreaTransitionMenu* BuildAreaTransition(engine::Scene& scene, engine::Transform*
   // Touches wait while the location changes.
   engine::Image* dim = Dim(scene, &root->transform(), 0);
 
-  engine::Image* banner = ui::CreateImage(scene, "Banner", &root->transform(), engine::Color{0.16f, 0.55f, 0.62f, 0.95f},
+  engine::Image* banner = ui::CreateImage(scene, "Banner", &root->transform(), theme::AREA_BANNER_TINT,
                                           assets.SpriteAt("ui/panel.svg"));
   PinAt(ui::RectOf(banner->transform()), {0.5f, 0.5f}, {1120, 300}, {0, 420});
   banner->raycastTarget = false;
   engine::RectTransform* captionArea = ui::CreateUiObject(scene, "Caption", &banner->transform());
   captionArea->Pin({0.5f, 1}, {0.5f, 1}, {1000, 90}, {0, -24});
   engine::Text* caption = KeyLabel(scene, "CaptionText", &captionArea->transform(), "Now Fishing At", 50,
-                                   engine::Color{0.85f, 0.96f, 1, 1});
+                                   theme::CAPTION_LIGHT);
   caption->wrap = false;
   engine::RectTransform* nameArea = ui::CreateUiObject(scene, "LocationName", &banner->transform());
   nameArea->Stretch(40, 40, 100, 24);

@@ -23,6 +23,7 @@ class DialogTest : public GameFixture {
 
 TEST_F(DialogTest, AMessageTakesTheTouchesUntilItsButtonClosesIt) {
   StartGame();
+  DismissTutorial();
   int confirmed = 0;
   MessageMenuData data;
   data.type = MessageType::Close;
@@ -46,6 +47,7 @@ TEST_F(DialogTest, AMessageTakesTheTouchesUntilItsButtonClosesIt) {
 
 TEST_F(DialogTest, TheBlockerStopsTapsWhileItIsOpen) {
   StartGame();
+  DismissTutorial();
   Assets().channels.openMenuEvent.Raise(Assets().menus.blockerMenuID.Value);
   Tap();
   EXPECT_DOUBLE_EQ(FishHp(), 10);

@@ -4,12 +4,12 @@
 #include "core/GameScene.h"
 #include "core/GameStateSO.h"
 #include "core/PlayerController.h"
-#include "e2e/GameFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/Animations.h"
+#include "e2e/GameFixture.h"
 #include "primitives/Listen.h"
 #include "screens/InGameUi.h"
 
@@ -39,6 +39,7 @@ TEST_F(FishingTest, TheGameOpensOnTheFirstFishWithTheHud) {
 
 TEST_F(FishingTest, ATapAtStageZeroDealsOnePointFiveAndShowsIt) {
   StartGame();
+  DismissTutorial();
   Tap();
   EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
   EXPECT_EQ(Hud().fishHpText->text(), Hp("8.5"));
@@ -62,6 +63,7 @@ TEST_F(FishingTest, ATapAtStageZeroDealsOnePointFiveAndShowsIt) {
 
 TEST_F(FishingTest, AMovingFingerDoesNotPull) {
   StartGame();
+  DismissTutorial();
   game->Input().TouchDown(0, WATER);
   Step(1);
   game->Input().Move(0, {WATER.x + 40, WATER.y});
@@ -75,6 +77,7 @@ TEST_F(FishingTest, AMovingFingerDoesNotPull) {
 
 TEST_F(FishingTest, SevenTapsCatchTheFirstFishPayTenGoldAndTheNextFishFollowsTheCatch) {
   StartGame();
+  DismissTutorial();
   int caught = 0;
   Listen(*game->Scene().CreateGameObject("Probe"), Assets().channels.caughtFishEvent, [&](std::int64_t) { ++caught; });
   for (int i = 0; i < 6; ++i) Tap();
@@ -151,6 +154,7 @@ TEST_F(FishingTest, TheBossButtonsMoveBetweenTheNinthFishAndTheBoss) {
 
 TEST_F(FishingTest, ARestartResumesWithTheSavedGoldAndStage) {
   StartGame();
+  DismissTutorial();
   for (int i = 0; i < 7; ++i) Tap();
   StepSeconds(GameAnimations::CATCH_SECONDS);
   ASSERT_EQ(User().stage, 1);
@@ -167,6 +171,7 @@ TEST_F(FishingTest, ARestartResumesWithTheSavedGoldAndStage) {
 
 TEST_F(FishingTest, TheDamagePerSecondShowsTheTapsOfTheLastThreeSeconds) {
   StartGame();
+  DismissTutorial();
   StepSeconds(1);
   EXPECT_EQ(Hud().dpsText->text(), "0 m/s");
   for (int i = 0; i < 4; ++i) Tap();  // 6 damage within a fraction of a second

@@ -49,6 +49,11 @@ class GameFixture : public ::testing::Test {
     Step(2);
   }
 
+  // A first start shows the tutorial; its closing tap pulls no line.
+  void DismissTutorial() {
+    if (!Assets().playerPrefSO.HasShownTutorial()) Tap();
+  }
+
   driftline::Assets& Assets() { return game->Assets(); }
   const SceneParts& Parts() { return game->Parts(); }
   UserModel& User() { return Assets().playerPrefSO.userModel; }

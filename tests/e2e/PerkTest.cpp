@@ -47,6 +47,7 @@ class PerkTest : public GameFixture {
 
 TEST_F(PerkTest, ABoughtPerkChangesTheNextTapAndExpiresOnTime) {
   StartGame();
+  DismissTutorial();
   const PerkModel& perk = FindPerk(false, false);
   Activate(perk);
   EXPECT_DOUBLE_EQ(HpAfterTap(), 1.5 * perk.alpacaAttackMultiplier);

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/MenuManager.h"
+#include "game/Theme.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
 #include "screens/SettingsMenu.h"
@@ -52,11 +53,13 @@ TEST_F(ScreensTest, TheTutorialShowsAtTheFirstStartOnlyUntilItWasClosed) {
   EXPECT_TRUE(tutorial->gameObject().activeSelf());
   EXPECT_TRUE(IsOpen("TutorialMenu"));
 
-  // The first tap on the water reels in, as the tutorial says, and closes it.
+  // The tap that closes the tutorial is a tap on the tutorial: the line is not pulled.
   Tap();
-  EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
+  EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
   EXPECT_FALSE(tutorial->gameObject().activeSelf());
   EXPECT_FALSE(IsOpen("TutorialMenu"));
+  Tap();  // the next one pulls
+  EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
 
   QuitGame();
   StartGame();
@@ -145,6 +148,16 @@ TEST_F(ScreensTest, TheSoundButtonMutesTheGameAndTheBackKeyClosesTheSettings) {
   Step(1);
   EXPECT_FALSE(settings->gameObject().activeSelf());
   EXPECT_TRUE(Parts().inGameUi->gameObject().activeSelf());
+}
+
+// The labels of the two boss buttons read on the buttons' gold, as the colour table says.
+TEST_F(ScreensTest, TheBossButtonsLabelsReadOnTheirGold) {
+  StartGame();
+  for (engine::GameObject* button : {Parts().inGameUi->bossStageButton, Parts().inGameUi->leaveBossStageButton}) {
+    auto* label = button->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(label, nullptr) << button->name();
+    EXPECT_GE(ContrastRatio(label->color, theme::Hex(0xffe28a)), 4.5) << button->name();
+  }
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ TEST_F(StorageTest, AFailedSaveIsToldOnceAndTheGameSavesAgainWhenItCan) {
   StartGame();
   EXPECT_TRUE(DialogShows(StorageNotice::CANNOT_SAVE_KEY)) << Dialog().messageText->text();
   CloseDialog();
+  DismissTutorial();
   CatchAFish();
   EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 10);
   EXPECT_FALSE(Dialog().gameObject().activeSelf());  // once per run
@@ -159,6 +160,7 @@ TEST_F(StorageTest, UnderAFileSizeLimitTheGamePlaysOnAndSaysItCannotSave) {
         setrlimit(RLIMIT_FSIZE, &limit);
         StartGame();
         CloseDialog();
+        DismissTutorial();
         CatchAFish();
         CatchAFish();
         const bool ok = User().gold.ToDouble() == 20 && !Assets().playerPrefSO.SaveProblem().empty();

@@ -275,6 +275,38 @@ TEST_F(AudioWorld, MusicIsNotRestartedByItsOwnRequestButSwitchesAtOnceToAnother)
   EXPECT_TRUE(Players().empty());  // music never takes an effect player
 }
 
+TEST_F(AudioWorld, PausingTheAppPausesMusicAndEffectsAndTheReturnResumesThem) {
+  manager->PlayBgm(&theme);
+  manager->PlaySfx(&reel);
+  manager->PlaySfx(&tap);
+  Step(FRAME);
+  std::vector<AudioSource*> effects = PlayingClip(reelStartClip);
+  ASSERT_EQ(effects.size(), 1u);
+  AudioSource* reelPlayer = effects[0];
+  float reelTime = reelPlayer->time();
+
+  engine.SetPaused(true);
+  EXPECT_TRUE(bgm->isPaused());
+  EXPECT_TRUE(reelPlayer->isPaused());
+  EXPECT_TRUE(PlayingClip(tapClip).empty());
+  EXPECT_TRUE(PlayingClip(reelStartClip).empty());
+
+  engine.SetPaused(false);
+  EXPECT_TRUE(bgm->isPlaying());
+  EXPECT_TRUE(reelPlayer->isPlaying());
+  EXPECT_EQ(PlayingClip(tapClip).size(), 1u);
+  EXPECT_FLOAT_EQ(reelPlayer->time(), reelTime);  // goes on where it stopped
+  EXPECT_EQ(bgm->clip(), &themeClip);
+}
+
+TEST_F(AudioWorld, TheReturnLeavesStoppedMusicStopped) {
+  manager->PlayBgm(&theme);
+  bgm->Stop();
+  engine.SetPaused(true);
+  engine.SetPaused(false);
+  EXPECT_FALSE(bgm->isPlaying());
+}
+
 TEST_F(AudioWorld, HandlersIgnoreASoundThatWasNeverSet) {
   manager->PlayBgm(nullptr);
   manager->PlaySfx(nullptr);

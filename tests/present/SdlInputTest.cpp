@@ -92,6 +92,29 @@ TEST_F(SdlInputTest, TheMouseIsFingerZeroThroughTheViewport) {
   EXPECT_TRUE(Poll().touches.empty());
 }
 
+TEST_F(SdlInputTest, PressesOnTheLetterboxBarsAreNoTouches) {
+  // A landscape window: the portrait picture in the middle, black bars left and right.
+  engine::WindowViewport viewport = engine::LetterboxViewport(1200, 896, 1242, 2688);
+  ASSERT_GT(viewport.x, 100);
+  input.SetViewport(viewport);
+  Mouse(SDL_MOUSEBUTTONDOWN, 40, 400);
+  Finger(SDL_FINGERDOWN, 3, 0.98f, 0.5f);
+  EXPECT_TRUE(Poll().touches.empty());
+  Mouse(SDL_MOUSEMOTION, 600, 400);
+  Finger(SDL_FINGERMOTION, 3, 0.5f, 0.5f);
+  Mouse(SDL_MOUSEBUTTONUP, 600, 400);
+  Finger(SDL_FINGERUP, 3, 0.5f, 0.5f);
+  EXPECT_TRUE(Poll().touches.empty());
+
+  // A press on the picture still counts, and keeps its touch when it slides onto a bar.
+  Mouse(SDL_MOUSEBUTTONDOWN, 600, 400);
+  ASSERT_EQ(1u, Poll().touches.size());
+  Mouse(SDL_MOUSEMOTION, 40, 400);
+  EXPECT_EQ(TouchPhase::Moved, Poll().touches.at(0).phase);
+  Mouse(SDL_MOUSEBUTTONUP, 40, 400);
+  EXPECT_EQ(TouchPhase::Ended, Poll().touches.at(0).phase);
+}
+
 TEST_F(SdlInputTest, MouseEventsMadeFromTouchesAreNotCountedTwice) {
   Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
   Finger(SDL_FINGERDOWN, 99, 0.25f, 0.25f);

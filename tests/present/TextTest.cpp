@@ -61,6 +61,27 @@ class Coverage {
   TTF_Font* chinese_ = nullptr;
 };
 
+TEST(TextTest, NoRunIsDrawnBelowTheReadableFloor) {
+  FontSet fonts;
+  ASSERT_TRUE(fonts.AnyAvailable());
+  const float scale = 414.0f / 1242;  // the 2688-unit canvas in a 414-wide window
+  struct Case {
+    const char* text;
+    FontFamily family;
+  } cases[] = {{"1.5K <size=15>Metres Left</size >", FontFamily::Latin},
+               {"1.5K <size=15>剩余米数</size >", FontFamily::Chinese}};
+  for (const Case& c : cases) {
+    TextLayout layout = LayOutText(fonts, ParseRichText(c.text, 48), TextStyle{c.family, scale, 0, 1});
+    ASSERT_EQ(1u, layout.lines.size()) << c.text;
+    const auto& segments = layout.lines[0].segments;
+    ASSERT_GE(segments.size(), 2u) << c.text;
+    EXPECT_EQ(16, segments.front().pixelSize) << c.text;  // big enough: scaled as it is
+    EXPECT_EQ(engine::MIN_DRAWN_PIXEL_SIZE, segments.back().pixelSize) << c.text;  // 5 px raised to 9
+    EXPECT_GE(layout.lines[0].height, static_cast<float>(engine::MIN_DRAWN_PIXEL_SIZE)) << c.text;
+  }
+  EXPECT_EQ(15.0f, ParseRichText("1.5K <size=15>Metres Left</size >", 48).back().size);  // the model keeps 15
+}
+
 TEST(TextTest, SizeRunsAreMeasuredSmallerThanTheTextAroundThem) {
   FontSet fonts;
   ASSERT_TRUE(fonts.AnyAvailable());

@@ -100,6 +100,9 @@ Vector2 SdlInputSource::TouchPoint(float nx, float ny) const {
   return {nx * static_cast<float>(Screen::width()), (1 - ny) * static_cast<float>(Screen::height())};
 }
 
+// Presses on the letterbox bars belong to no control and pull no line.
+bool SdlInputSource::OnPicture(Vector2 screen) const { return !hasViewport_ || viewport_.OnPicture(screen); }
+
 // Touch-screen fingers get the lowest free id from 1 up (0 is the mouse), as phones reuse them.
 int SdlInputSource::FingerFor(std::int64_t touchId, std::int64_t fingerId, bool create) {
   for (const FingerSlot& slot : fingers_) {
@@ -161,6 +164,7 @@ void SdlInputSource::Handle(const void* raw, InputState& state) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (!OnPicture(MousePoint(e.button.x, e.button.y))) break;
         touches_.Down(MOUSE_FINGER, MousePoint(e.button.x, e.button.y));
         mouseDown_ = true;
       } else if (mouseDown_) {
@@ -185,7 +189,7 @@ void SdlInputSource::Handle(const void* raw, InputState& state) {
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       Vector2 point = TouchPoint(e.tfinger.x, e.tfinger.y);
-      int id = FingerFor(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      int id = FingerFor(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN && OnPicture(point));
       if (id < 0) break;
       if (e.type == SDL_FINGERDOWN) {
         touches_.Down(id, point);

@@ -51,6 +51,7 @@ class SdlInputSource : public InputSource {
   void ForgetFinger(std::int64_t touchId, std::int64_t fingerId);
   Vector2 MousePoint(int x, int y) const;
   Vector2 TouchPoint(float nx, float ny) const;
+  bool OnPicture(Vector2 screen) const;
 
   struct FingerSlot {
     std::int64_t touchId;

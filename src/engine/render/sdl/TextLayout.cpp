@@ -27,7 +27,11 @@ TokenKind KindOf(char32_t c) {
   return utf8::IsWide(c) ? TokenKind::Wide : TokenKind::Word;
 }
 
-int PixelSize(float size, float scale) { return static_cast<int>(std::lround(size * scale)); }
+// A run too small to read on this screen is drawn at the floor; the text keeps its sizes.
+int PixelSize(float size, float scale) {
+  if (!(size > 0) || !(scale > 0)) return 0;
+  return std::max(MIN_DRAWN_PIXEL_SIZE, static_cast<int>(std::lround(size * scale)));
+}
 
 void Tokenize(const FontSet& fonts, const std::vector<TextRun>& runs, const TextStyle& style, std::vector<Token>& out) {
   for (const TextRun& run : runs) {

@@ -34,6 +34,9 @@ struct TextLayout {
   float height = 0;
 };
 
+// No run is drawn smaller than this many pixels, however far the canvas scales down.
+constexpr int MIN_DRAWN_PIXEL_SIZE = 9;
+
 struct TextStyle {
   FontFamily family = FontFamily::Latin;
   float scale = 1;     // pixels per text unit: run sizes times this are pixel sizes

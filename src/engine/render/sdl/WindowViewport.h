@@ -20,6 +20,11 @@ struct WindowViewport {
   Vector2 PointToScreen(Vector2 windowPoint) const {
     return WindowPixelToScreen(windowPoint * pixelsPerPoint);
   }
+  // A screen position on the picture itself, not on a letterbox bar.
+  bool OnPicture(Vector2 screen) const {
+    return screen.x >= 0 && screen.y >= 0 && screen.x < static_cast<float>(width) &&
+           screen.y < static_cast<float>(height);
+  }
   Vector2 WindowPixelToScreen(Vector2 pixel) const {
     return {pixel.x - static_cast<float>(x), static_cast<float>(y + height) - pixel.y};
   }
