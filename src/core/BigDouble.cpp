@@ -116,6 +116,11 @@ Digits Decompose(double value) {
   return d;
 }
 
+// Whether a mantissa's 15 significant digits round up to 10 (9.999999999999999 does).
+bool RoundsUpToTen(double mantissa) {
+  return std::fabs(mantissa) >= 9.99999999999999 && std::isfinite(mantissa) && Decompose(mantissa).exponent == 1;
+}
+
 bool AppendSymbol(std::string& out, double value) {
   if (std::isnan(value)) {
     out += "NaN";
@@ -357,6 +362,9 @@ void BigDouble::AppendString(std::string& out) const {
     out += '0';
   } else if (exponent > -7 && exponent < 21) {
     NumberText::AppendGeneral(out, ToDouble());
+  } else if (RoundsUpToTen(mantissa)) {
+    // Written as "10E+30" it would read back as 1E+31 and be written differently next time.
+    Raw(std::copysign(1.0, mantissa), exponent + 1).AppendString(out);
   } else {
     NumberText::AppendGeneral(out, mantissa);
     out += 'E';

@@ -132,6 +132,13 @@ int GameUtil::ConvertDayToSeconds(int days) {
   return static_cast<int>(seconds);
 }
 
+int GameUtil::TruncateSeconds(double seconds) {
+  if (std::isnan(seconds)) return 0;
+  if (seconds >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (seconds <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(seconds);
+}
+
 double GameUtil::CurrentUnixTime() {
   return (engine::Clock::Current().UtcNow() - engine::DateTime::UnixEpoch()).TotalSeconds();
 }

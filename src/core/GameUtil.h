@@ -33,6 +33,9 @@ class GameUtil {
   static std::string MaskString(std::string_view text, int revealChars);
   // days × 86400, held within the int range.
   static int ConvertDayToSeconds(int days);
+  // Whole seconds, truncated toward zero and held within the int range (NaN gives 0): time
+  // left until a stored end, which may lie thousands of years away.
+  static int TruncateSeconds(double seconds);
   // Seconds, with fraction, from 1970-01-01 00:00:00 UTC to engine::Clock::Current().UtcNow().
   static double CurrentUnixTime();
   // A JSON array of arrays of numbers, e.g. "[[1,2],[3]]", as a jagged int array. Throws

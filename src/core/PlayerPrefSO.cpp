@@ -75,7 +75,11 @@ void PlayerPrefSO::LoadUser() {
   }
 }
 
+// One copy of each content: a start that saves nothing finds the same record again.
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
+  for (const std::string& kept : preferenceStore.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
+    if (preferenceStore.GetString(kept) == text) return kept;
+  }
   std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
                                  KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;
@@ -134,7 +138,8 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
 bool PlayerPrefSO::IsAccessTokenValid() const {
   if (accessToken.empty() || accessTokenExpire.empty()) return false;
   const engine::Clock& clock = engine::Clock::Current();
-  auto expiry = engine::DateTime::Parse(accessTokenExpire, clock.UtcOffsetMinutes());
+  // The server's own form: any of the common ones, each with one meaning.
+  auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire, clock.UtcOffsetMinutes());
   if (!expiry) {
     engine::Log::Warning(
         "The access token's expiry cannot be read as a date-time; the token counts as expired");

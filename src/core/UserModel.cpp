@@ -1,6 +1,9 @@
 #include "core/UserModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "core/GameUtil.h"
@@ -18,9 +21,20 @@ constexpr float REBORN_STAGE_BONUS = 0.01f;
 constexpr float NEXT_REBORN_STAGE_FACTOR = 1.1f;
 constexpr float FISHING_ROD_MULTIPLIER_STEP = 1.5f;
 
-float RebornMultiplierOf(int totalRebornGameStage) {
+// Wide enough for two 32-bit stage counts added together.
+float RebornMultiplierOf(int64_t totalRebornGameStage) {
   return static_cast<float>(totalRebornGameStage) * REBORN_STAGE_BONUS + 1.0f;
 }
+
+// A stored record may hold any 32-bit number: sums hold at the ends of the range.
+int32_t SaturatingSum(int32_t a, int64_t b) {
+  constexpr int64_t LOW = std::numeric_limits<int32_t>::min();
+  constexpr int64_t HIGH = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(int64_t{a} + b, LOW, HIGH));
+}
+
+// Level n counts n + 1 levels.
+float LevelCount(int level) { return static_cast<float>(int64_t{level} + 1); }
 
 BigDouble ParseAmount(std::string_view key, const std::string& text) {
   if (text.empty()) return BigDouble(0.0);
@@ -51,8 +65,11 @@ IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_
 
 }  // namespace
 
+// No end time stays an empty text: written as the calendar's first date it would come back
+// as a local date and be written differently the next time.
 void UserPerkModel::OnBeforeSerialize() {
   end_time.clear();
+  if (endTime.Kind() == engine::DateTimeKind::Unspecified && endTime.Ticks() == 0) return;
   endTime.AppendRoundTripString(end_time);
 }
 
@@ -133,9 +150,11 @@ void UserModel::NextStage(bool enterBossStage) {
   int s = stage;
   // After a lost or abandoned boss fight the player stays below the boss until they enter it.
   if (s % 10 == 8 && !enterBossStage && unlocked_stage > s) return;
-  stage = s + 1;
-  unlocked_stage = s + 1;
+  stage = SaturatingSum(s, 1);
+  unlocked_stage = stage;
 }
+
+void UserModel::PreviousStage() { stage = SaturatingSum(stage, -1); }
 
 void UserModel::SetLevel(int value) {
   level = value;
@@ -156,16 +175,15 @@ BigDouble UserModel::FishingRodLevelUpCost() const {
 }
 
 BigDouble UserModel::GetFishingRodAttackMultiplier(int fishingRodLevel) {
-  return BigDouble(static_cast<float>(fishingRodLevel + 1) * FISHING_ROD_MULTIPLIER_STEP);
+  return BigDouble(LevelCount(fishingRodLevel) * FISHING_ROD_MULTIPLIER_STEP);
 }
 
 float UserModel::GetBaseAttack(int atLevel) const {
-  return RebornAttackMultiplier() * static_cast<float>(atLevel + 1);
+  return RebornAttackMultiplier() * LevelCount(atLevel);
 }
 
 float UserModel::GetPredictedRebornBaseAttack(int atLevel, int futureAddedRebornStages) const {
-  return RebornMultiplierOf(total_reborn_game_stage + futureAddedRebornStages) *
-         static_cast<float>(atLevel + 1);
+  return RebornMultiplierOf(int64_t{total_reborn_game_stage} + futureAddedRebornStages) * LevelCount(atLevel);
 }
 
 float UserModel::RebornAttackMultiplier() const {
@@ -174,12 +192,16 @@ float UserModel::RebornAttackMultiplier() const {
 
 int UserModel::RebornGameStage() const {
   if (last_reborn_game_stage == 0) return BASE_REBORN_ENABLED_STAGE;
-  float next = static_cast<float>(last_reborn_game_stage) * NEXT_REBORN_STAGE_FACTOR;
-  return static_cast<int>(std::floor(next));
+  const float next = std::floor(static_cast<float>(last_reborn_game_stage) * NEXT_REBORN_STAGE_FACTOR);
+  // 1.1 times a large stage leaves the range of an int; it holds at the end.
+  constexpr float LOW = static_cast<float>(std::numeric_limits<int>::min());
+  constexpr float HIGH = 2147483648.0f;  // 2^31, the first float above the range
+  if (next >= HIGH) return std::numeric_limits<int>::max();
+  return next <= LOW ? std::numeric_limits<int>::min() : static_cast<int>(next);
 }
 
 void UserModel::Reborn() {
-  total_reborn_game_stage += stage / 10;
+  total_reborn_game_stage = SaturatingSum(total_reborn_game_stage, stage / 10);
   last_reborn_game_stage = stage / 10;
   gold = BigDouble(0.0);
   SetFishingRodLevel(0);
@@ -219,7 +241,7 @@ void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
   if (UserFishModel* fish = userFishes.Find(fishID)) {
     if (fishLength > fish->largest_fish_collected) fish->largest_fish_collected = fishLength;
     if (fishLength < fish->smallest_fish_collected) fish->smallest_fish_collected = fishLength;
-    fish->number_collected += 1;
+    if (fish->number_collected < std::numeric_limits<int64_t>::max()) fish->number_collected += 1;
   } else {
     userFishes.Insert(fishID, UserFishModel{fishID, fishLength, fishLength, 1, rarity});
     fishCollectedAttackMultiplier += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(rarity)];

@@ -82,7 +82,7 @@ class UserModel : public Model {
   bool IsBossStage() const { return stage % 10 == 9; }
   bool CanSkipToBossStage() const { return stage % 10 == 8 && unlocked_stage > stage; }
   void NextStage(bool enterBossStage);
-  void PreviousStage() { stage -= 1; }
+  void PreviousStage();
 
   // Levels, costs and attack.
   int Level() const { return level; }

@@ -65,8 +65,10 @@ void ReadInteger(const Json& object, std::string_view key, std::string_view pare
 void ReadFloat(const Json& object, std::string_view key, std::string_view parent, float& target) {
   const Json* value = Field(object, key);
   if (!value) return;
-  if (!value->is_number()) Fail(PathOf(parent, key), "a number");
-  target = static_cast<float>(value->get<double>());
+  // Beyond a float the length would be written as null and come back as 0.
+  const float number = value->is_number() ? static_cast<float>(value->get<double>()) : 0.0f;
+  if (!value->is_number() || std::isinf(number)) Fail(PathOf(parent, key), "a number within a 32-bit float");
+  target = number;
 }
 
 void ReadBool(const Json& object, std::string_view key, std::string_view parent, bool& target) {
@@ -191,6 +193,14 @@ void UserModelJson::WriteText(UserModel& user, std::string& out) {
 }
 
 UserModel UserModelJson::Read(const Json& json) {
+  try {
+    return ReadFields(json);
+  } catch (const Json::exception& error) {
+    throw RecordReadError(fmt::format("user record cannot be read: {}", error.what()));
+  }
+}
+
+UserModel UserModelJson::ReadFields(const Json& json) {
   if (!json.is_object()) Fail("the record", "a JSON object");
   UserModel user;
   ReadInteger(json, "id", "", user.id);
@@ -221,7 +231,8 @@ UserModel UserModelJson::ReadText(std::string_view text) {
   Json json;
   try {
     json = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // Also a number beyond a double (1e400), which the library reports as out of range.
     throw RecordReadError(fmt::format("user record is not JSON: {}", error.what()));
   }
   return Read(json);

@@ -20,12 +20,17 @@ class UserModelJson {
   // The same text into out (replacing what it held), for saves that reuse a buffer.
   static void WriteText(UserModel& user, std::string& out);
 
-  // Run the record's read hook. Throw RecordReadError and build nothing when the form is
-  // not a JSON object, a known key has the wrong type, or the read hook rejects it.
+  // Run the record's read hook. Throw RecordReadError and build nothing when the text is
+  // not JSON (numbers beyond a double included), the form is not a JSON object, a known key
+  // has the wrong type or range, or the read hook rejects it; so does every error of the JSON
+  // library.
   static UserModel Read(const nlohmann::ordered_json& json);
   static UserModel ReadText(std::string_view text);
 
   UserModelJson() = delete;
+
+ private:
+  static UserModel ReadFields(const nlohmann::ordered_json& json);
 };
 
 }  // namespace driftline

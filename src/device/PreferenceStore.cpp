@@ -160,6 +160,15 @@ void PreferenceStore::SetFloat(std::string_view key, float value) { impl_->Set(k
 
 bool PreferenceStore::HasKey(std::string_view key) const { return impl_->entries.find(key) != impl_->entries.end(); }
 
+std::vector<std::string> PreferenceStore::KeysStartingWith(std::string_view prefix) const {
+  std::vector<std::string> keys;
+  const auto& entries = impl_->entries;
+  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it) {
+    keys.push_back(it->first);
+  }
+  return keys;
+}
+
 void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
 
 bool PreferenceStore::IsPersistent() const { return impl_->db != nullptr; }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace device {
 
@@ -28,6 +29,8 @@ class PreferenceStore {
   void SetFloat(std::string_view key, float value);
 
   bool HasKey(std::string_view key) const;  // of any type
+  // Keys of any type that begin with prefix, in byte order.
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
   void DeleteKey(std::string_view key);
 
   // False when the store runs in memory only (the file could not be used).

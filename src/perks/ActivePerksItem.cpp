@@ -1,8 +1,5 @@
 #include "perks/ActivePerksItem.h"
 
-#include <cmath>
-#include <limits>
-
 #include "core/GameUtil.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/CloneMap.h"
@@ -13,17 +10,6 @@
 #include "perks/PerkModel.h"
 
 namespace driftline {
-
-namespace {
-
-// Seconds as a 32-bit integer, truncated toward zero and kept in range.
-int TruncatedSeconds(double seconds) {
-  if (seconds >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (seconds <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(std::trunc(seconds));
-}
-
-}  // namespace
 
 ActivePerksItem* ActivePerksItem::CreateTemplate(engine::Scene& scene, engine::Transform* parent) {
   engine::GameObject* root = scene.CreateGameObject("ActivePerksItem", parent);
@@ -56,7 +42,7 @@ void ActivePerksItem::Init(const PerkModel& model) {
 
 void ActivePerksItem::Refresh(engine::DateTime end) {
   endTime = end;
-  const int seconds = TruncatedSeconds((endTime - engine::Clock::Current().Now()).TotalSeconds());
+  const int seconds = GameUtil::TruncateSeconds((endTime - engine::Clock::Current().Now()).TotalSeconds());
   if (seconds < 0) {
     gameObject().SetActive(false);
     return;

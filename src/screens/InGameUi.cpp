@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/GameStateSO.h"
+#include "core/GameUtil.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Clock.h"
@@ -161,8 +162,9 @@ void InGameUi::UpdateAdPerkBar() {
     SetVisible(perkBg, false);
     return;
   }
-  auto remaining = static_cast<float>((adPerkEndTime - engine::Clock::Current().Now()).TotalSeconds());
-  int seconds = static_cast<int>(remaining);  // toward zero: 0.4 s left shows 0
+  const double secondsLeft = (adPerkEndTime - engine::Clock::Current().Now()).TotalSeconds();
+  const auto remaining = static_cast<float>(secondsLeft);
+  const int seconds = GameUtil::TruncateSeconds(secondsLeft);  // toward zero: 0.4 s left shows 0
   if (seconds != shownAdPerkSeconds) {
     shownAdPerkSeconds = seconds;
     perkBuffer.clear();

@@ -409,7 +409,9 @@ TEST(BigDoubleText, WritesTheStorageForm) {
       {BigDouble(1, -6), "1E-06"},
       {BigDouble(-1.5, 3), "-1500"},
       {BigDouble(1.23456789012345678, 0), "1.23456789012346"},
-      {BigDouble(9.999999999999999, 30), "10E+30"},
+      {BigDouble(9.999999999999999, 30), "1E+31"},  // the mantissa rounds up to ten
+      {BigDouble(-9.999999999999999, -7), "-1E-06"},
+      {BigDouble(9.999999999999999, BigDouble::ExpLimit - 1), "Infinity"},
       {BigDouble(1, 14), "100000000000000"},
       {BigDouble(-4.25, -2000), "-4.25E-2000"},
       {BigDouble(299) + 18, "317"},
@@ -491,6 +493,29 @@ TEST(BigDoubleText, EveryFiniteValueSurvivesTheRoundTrip) {
     const BigDouble back = BigDouble::Parse(text);
     const double ratio = (back / value).ToDouble();
     ASSERT_NEAR(ratio, 1, 1e-14) << Describe(value) << " -> " << text;
+  }
+}
+
+// A stored amount is read and written again at every start: once written, its text must not
+// drift (a mantissa that rounds up to ten once came back as "10E+30", then "1E+31").
+TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
+  std::vector<BigDouble> values = {
+      BigDouble(9.999999999999999, 25), BigDouble(9.999999999999998, -7), BigDouble(-9.999999999999999, 21),
+      BigDouble(9.9999999999999947, 40), BigDouble(9.999999999999995, 40), BigDouble(0.9999999999999999, 30),
+      BigDouble(1, BigDouble::ExpLimit - 1), BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
+      BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1), BigDouble(1) / BigDouble(3), BigDouble(2, 300) / 7,
+      BigDouble(DENORM_MIN), BigDouble(INF, 50), BigDouble::NaN, BigDouble::NegativeInfinity,
+  };
+  std::mt19937_64 generator(20261225);
+  std::uniform_real_distribution<double> mantissas(1, 10);
+  std::uniform_int_distribution<int64_t> exponents(-40, 40);
+  for (int i = 0; i < 5000; ++i) {
+    const double m = i % 4 == 0 ? std::nextafter(10.0, 0.0) - (i % 7) * 1e-15 : mantissas(generator);
+    values.emplace_back(i % 3 == 0 ? -m : m, exponents(generator) * (i % 5 == 0 ? 1'000'000'000'000'000 : 1));
+  }
+  for (const BigDouble& value : values) {
+    const std::string text = value.ToString();
+    ASSERT_EQ(BigDouble::Parse(text).ToString(), text) << Describe(value);
   }
 }
 

@@ -176,6 +176,18 @@ TEST(GameUtilConvertDayToSeconds, DaysTimesADayHeldInRange) {
   EXPECT_EQ(GameUtil::ConvertDayToSeconds(-30000), INT_MIN);
 }
 
+TEST(GameUtilTruncateSeconds, TowardZeroHeldInRange) {
+  EXPECT_EQ(GameUtil::TruncateSeconds(0.4), 0);
+  EXPECT_EQ(GameUtil::TruncateSeconds(-0.4), 0);
+  EXPECT_EQ(GameUtil::TruncateSeconds(59.999), 59);
+  EXPECT_EQ(GameUtil::TruncateSeconds(-3.7), -3);
+  EXPECT_EQ(GameUtil::TruncateSeconds(2147483646.5), 2147483646);
+  EXPECT_EQ(GameUtil::TruncateSeconds(2.5e11), INT_MAX);  // an end in the year 9999
+  EXPECT_EQ(GameUtil::TruncateSeconds(-6.3e10), INT_MIN);
+  EXPECT_EQ(GameUtil::TruncateSeconds(std::numeric_limits<double>::infinity()), INT_MAX);
+  EXPECT_EQ(GameUtil::TruncateSeconds(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
 TEST(GameUtilTime, UnixTimeFollowsTheEngineClock) {
   engine::TestClock clock(DateTime::FromParts(2021, 1, 1, 0, 0, 0, DateTimeKind::Utc), 8 * 60);
   engine::ScopedClock scoped(clock);

@@ -209,6 +209,74 @@ TEST_F(PlayerPrefSOTest, TwoUnreadableRecordsInOneSecondGetTwoBackups) {
   EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z_2"), "second {");
 }
 
+class UnreadableNumberTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<const char*> {};
+
+// Numbers beyond a double stop the JSON reader itself; that is an unreadable record too.
+TEST_P(UnreadableNumberTest, RecordIsKeptAsideAndANewOneStarted) {
+  const std::string broken = GetParam();
+  preferences.SetString(PlayerPrefSO::USER_KEY, broken);
+  std::unique_ptr<PlayerPrefSO> profile;
+  ASSERT_NO_THROW(profile = Start());
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z"), broken);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "user_unreadable_20210314T170509Z"));
+  EXPECT_EQ(profile->userModel.stage, 0);
+  EXPECT_EQ(profile->userModel.Level(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableNumberTest,
+                         ::testing::Values(R"({"stage":1e400})", R"({"level":-1e309})",
+                                           R"({"id":1e309,"stage":4})",
+                                           R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":-1e309}]})",
+                                           R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":1e39}]})"));
+
+// Starts that save nothing find the same unreadable record each time: one copy is enough.
+TEST_F(PlayerPrefSOTest, UnreadableRecordIsKeptOnceHoweverOftenItIsFound) {
+  preferences.SetString(PlayerPrefSO::USER_KEY, "{broken");
+  Start();
+  clock.AdvanceSeconds(60);
+  log->Clear();
+  Start();
+  clock.AdvanceSeconds(60);
+  Start();
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z"), "{broken");
+  EXPECT_FALSE(preferences.HasKey("user_unreadable_20210314T170609Z"));
+  EXPECT_FALSE(preferences.HasKey("user_unreadable_20210314T170709Z"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "user_unreadable_20210314T170509Z"));
+
+  // Another unreadable content gets its own copy.
+  preferences.SetString(PlayerPrefSO::USER_KEY, "{broken again");
+  Start();
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170709Z"), "{broken again");
+  EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170509Z"), "{broken");
+}
+
+class RecordAcrossZonesTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<int> {};
+
+// Perks without an end time are kept as the calendar's first date; east of UTC that date
+// once came back unreadable at the third start and the whole record went aside. The same
+// for the calendar's last date west of UTC, and for a player who travels between starts.
+TEST_P(RecordAcrossZonesTest, RecordSurvivesEveryStart) {
+  clock.SetUtcOffsetMinutes(GetParam());
+  preferences.SetString(PlayerPrefSO::USER_KEY,
+                        R"({"user_fishes":[{"fish_id":7,"number_collected":10,"rarity_star":0}],
+                            "user_perks":[{"perk_id":1,"end_time":""},{"perk_id":2,"end_time":null},
+                                          {"perk_id":3},{"perk_id":4,"end_time":"9999-12-31T23:59:59"},
+                                          {"perk_id":5,"end_time":"0001-01-01T00:00:00.0000000"}]})");
+  for (int start = 1; start <= 4; ++start) {
+    SCOPED_TRACE(start);
+    if (start == 4) clock.SetUtcOffsetMinutes(-GetParam());
+    auto profile = Start();
+    ASSERT_NE(profile->userModel.GetFish(7), nullptr);
+    profile->userModel.AddFish(7, 1.0f, Rarity::Common);
+    EXPECT_EQ(profile->userModel.GetFish(7)->number_collected, 10 + start);
+    EXPECT_EQ(profile->userModel.UserPerks().Size(), 5u);
+    profile->SaveUserInPlayerPref();
+  }
+  EXPECT_FALSE(log->Contains(LogLevel::Error, "user_unreadable_"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, RecordAcrossZonesTest, ::testing::Values(-720, -300, 0, 345, 540, 720));
+
 struct ServerSaveIdCase {
   std::string local;
   std::string server;
@@ -315,6 +383,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpiryCase{"same instant, local form", "t", "2021-03-15T01:05:09+08:00", false},
                       ExpiryCase{"past", "t", "2021-03-14T17:05:08.9999999Z", false},
                       ExpiryCase{"local wall clock ahead", "t", "2021-03-15T02:00:00", true},
+                      ExpiryCase{"a blank for the T", "t", "2021-03-14 17:05:10Z", true},
+                      ExpiryCase{"no seconds, local, ahead", "t", "2021-03-15 01:06", true},
+                      ExpiryCase{"no seconds, local, past", "t", "2021-03-15 01:05", false},
+                      ExpiryCase{"no seconds, offset", "t", "2021-03-14T18:06+01:00", true},
+                      ExpiryCase{"invariant form ahead", "t", "03/15/2021 01:05:10", true},
+                      ExpiryCase{"invariant form at the instant", "t", "03/15/2021 01:05:09", false},
+                      ExpiryCase{"microseconds ahead", "t", "2021-03-14 17:05:09.000001Z", true},
+                      ExpiryCase{"trailing text", "t", "2030-01-01T00:00:00Z!", false},
+                      ExpiryCase{"day and month swapped", "t", "15/03/2021 01:05:10", false},
                       ExpiryCase{"no token", "", "2030-01-01T00:00:00Z", false},
                       ExpiryCase{"no expiry", "t", "", false}));
 

@@ -267,7 +267,67 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"fraction for a stage", R"({"stage":2.5})", "stage"},
         BadRecord{"list of the wrong kind", R"({"user_followers":[7]})", "user_followers[0]"},
         BadRecord{"entry field type", R"({"user_fishes":[{"fish_id":1,"number_collected":"x"}]})",
-                  "user_fishes[0].number_collected"}));
+                  "user_fishes[0].number_collected"},
+        BadRecord{"number beyond a double", R"({"stage":1e400})", "1e400"},
+        BadRecord{"negative number beyond a double", R"({"level":-1e309})", "-1e309"},
+        BadRecord{"entry number beyond a double",
+                  R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":-1e309}]})", "-1e309"},
+        BadRecord{"length beyond a float", R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":1e39}]})",
+                  "user_fishes[0].smallest_fish_collected"},
+        BadRecord{"negative length beyond a float",
+                  R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":-3.5e38}]})",
+                  "user_fishes[0].largest_fish_collected"}));
+
+// --- round trip -------------------------------------------------------------------------
+
+struct ZoneCase {
+  int writerZone;
+  int readerZone;
+  friend void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.writerZone << " -> " << c.readerZone; }
+};
+
+class RecordZoneTest : public UserModelJsonTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+// Any record that reads, once written, reads back and writes the same text again; also
+// when the next start is in another zone. Each text here once broke that.
+TEST_P(RecordZoneTest, WrittenRecordReadsBackToTheSameText) {
+  const char* records[] = {
+      R"({"user_perks":[{"perk_id":1,"end_time":""},{"perk_id":2,"end_time":null},{"perk_id":3}]})",
+      R"({"user_perks":[{"perk_id":1,"end_time":"0001-01-01T00:00:00.0000000"}]})",
+      R"({"user_perks":[{"perk_id":1,"end_time":"0001-01-01T00:00:00.0000000+14:00"}]})",
+      R"({"user_perks":[{"perk_id":1,"end_time":"0001-01-01T00:00:00Z"}]})",
+      R"({"user_perks":[{"perk_id":1,"end_time":"9999-12-31T23:59:59"}]})",
+      R"({"user_perks":[{"perk_id":1,"end_time":"9999-12-31T23:59:59.9999999-12:00"}]})",
+      R"({"last_watch_ads_for_gem_time":"9999-12-31T23:59:59.9999999Z"})",
+      R"({"last_watch_ads_for_gem_time":"0001-01-01T00:00:00"})",
+      R"({"gold_str":"9.999999999999998E+25","gem_str":"-9.999999999999998E-7"})",
+      R"({"gold_str":"9.999999999999998E+9223372036854775806"})",
+      R"({"stage":19,"user_fishes":[{"fish_id":1,"smallest_fish_collected":1e-50,"largest_fish_collected":3.4e38}]})",
+  };
+  const ZoneCase& c = GetParam();
+  for (const char* record : records) {
+    SCOPED_TRACE(record);
+    clock.SetUtcOffsetMinutes(c.writerZone);
+    UserModel first = UserModel::FromJsonText(record);
+    const std::string written = first.ToJsonText();
+    clock.SetUtcOffsetMinutes(c.readerZone);
+    UserModel second = UserModel::FromJsonText(written);
+    const std::string again = second.ToJsonText();
+    UserModel third = UserModel::FromJsonText(again);
+    EXPECT_EQ(third.ToJsonText(), again);
+    if (c.writerZone == c.readerZone) {
+      EXPECT_EQ(again, written);
+    }
+    ASSERT_EQ(second.UserPerks().Size(), first.UserPerks().Size());
+    for (const auto& [id, perk] : first.UserPerks()) EXPECT_EQ(second.GetPerk(id)->endTime, perk.endTime) << id;
+    EXPECT_EQ(second.lastWatchAdsForGemTime, first.lastWatchAdsForGemTime);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, RecordZoneTest,
+                         ::testing::Values(ZoneCase{-720, -720}, ZoneCase{-300, -300}, ZoneCase{0, 0},
+                                           ZoneCase{345, 345}, ZoneCase{540, 540}, ZoneCase{840, 840},
+                                           ZoneCase{840, -720}, ZoneCase{-720, 840}, ZoneCase{540, -300}));
 
 }  // namespace
 }  // namespace driftline

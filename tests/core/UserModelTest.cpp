@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/runtime/Clock.h"
@@ -199,6 +200,64 @@ TEST_F(UserModelTest, SecondRebornAddsToTheTotal) {
   EXPECT_EQ(user.total_reborn_game_stage, 210);
   EXPECT_EQ(user.last_reborn_game_stage, 110);
   EXPECT_EQ(user.RebornGameStage(), 121);
+}
+
+// --- numbers a damaged or edited record may hold ------------------------------------------
+
+constexpr int32_t INT_TOP = std::numeric_limits<int32_t>::max();
+constexpr int32_t INT_BOTTOM = std::numeric_limits<int32_t>::min();
+
+// The reader takes any 32-bit value; every rule that uses one stays defined (the sanitizer
+// build stops at an overflow) and holds at the end of the range instead of wrapping round.
+TEST_F(UserModelTest, LevelsAtTheEndsOfTheRangeGiveAFiniteAttack) {
+  UserModel top = UserModel::FromJsonText(R"({"level":2147483647,"fishing_rod_level":2147483647})");
+  const double levels = 2147483648.0;  // level + 1 in single precision
+  EXPECT_EQ(static_cast<double>(top.GetBaseAttack(top.Level())), levels);
+  EXPECT_DOUBLE_EQ(UserModel::GetFishingRodAttackMultiplier(top.FishingRodLevel()).ToDouble(), levels * 1.5);
+  EXPECT_DOUBLE_EQ(top.Attack().ToDouble(), levels * levels * 1.5);
+  EXPECT_GT(top.LevelUpCost(), BigDouble(1e300));
+  EXPECT_GT(top.FishingRodLevelUpCost(), top.LevelUpCost());
+
+  UserModel bottom = UserModel::FromJsonText(R"({"level":-2147483648,"fishing_rod_level":-2147483648})");
+  EXPECT_EQ(static_cast<double>(bottom.GetBaseAttack(bottom.Level())), -2147483648.0);  // -2147483647 as a float
+  EXPECT_TRUE(std::isfinite(bottom.Attack().ToDouble()));
+  EXPECT_TRUE(std::isfinite(bottom.LevelUpCost().ToDouble()));
+}
+
+TEST_F(UserModelTest, RebornNumbersAtTheEndsOfTheRangeHoldThere) {
+  UserModel user = UserModel::FromJsonText(
+      R"({"total_reborn_game_stage":2147483647,"last_reborn_game_stage":2147483647,"stage":2147483647,"level":5})");
+  EXPECT_EQ(user.RebornGameStage(), INT_TOP);
+  EXPECT_TRUE(std::isfinite(user.GetPredictedRebornBaseAttack(user.Level(), user.GameStage())));
+  EXPECT_FLOAT_EQ(user.GetPredictedRebornBaseAttack(INT_TOP, INT_TOP), (2147483647.0f * 2 * 0.01f + 1) * 2147483648.0f);
+  user.Reborn();
+  EXPECT_EQ(user.total_reborn_game_stage, INT_TOP);
+  EXPECT_EQ(user.last_reborn_game_stage, INT_TOP / 10);
+
+  user.last_reborn_game_stage = INT_BOTTOM;
+  EXPECT_EQ(user.RebornGameStage(), INT_BOTTOM);
+  user.total_reborn_game_stage = INT_BOTTOM;
+  user.stage = -20;
+  user.Reborn();
+  EXPECT_EQ(user.total_reborn_game_stage, INT_BOTTOM);
+}
+
+TEST_F(UserModelTest, StagesAtTheEndsOfTheRangeHoldThere) {
+  user.stage = INT_TOP;
+  user.unlocked_stage = INT_TOP;
+  user.NextStage(true);
+  EXPECT_EQ(user.stage, INT_TOP);
+  EXPECT_EQ(user.unlocked_stage, INT_TOP);
+  user.stage = INT_BOTTOM;
+  user.PreviousStage();
+  EXPECT_EQ(user.stage, INT_BOTTOM);
+}
+
+TEST_F(UserModelTest, CatchCountAtTheEndOfTheRangeHoldsThere) {
+  UserModel user = UserModel::FromJsonText(
+      R"({"user_fishes":[{"fish_id":4,"number_collected":9223372036854775807,"rarity_star":1}]})");
+  user.AddFish(4, 1.0f, Rarity::Uncommon);
+  EXPECT_EQ(user.GetFish(4)->number_collected, std::numeric_limits<int64_t>::max());
 }
 
 // --- collections ----------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/runtime/Log.h"
 #include "support/TempDir.h"
@@ -126,6 +128,24 @@ TEST_F(PreferenceStoreTest, DeletedKeysStayDeleted) {
   EXPECT_FALSE(store.HasKey("token"));
   EXPECT_EQ(store.GetString("token", "gone"), "gone");
   EXPECT_EQ(store.GetInt("keep"), 3);
+}
+
+TEST_F(PreferenceStoreTest, KeysAreListedByPrefixInOrder) {
+  {
+    PreferenceStore store(file);
+    store.SetString("user", "{}");
+    store.SetString("user_unreadable_20210314T170509Z_2", "b");
+    store.SetString("user_unreadable_20210314T170509Z", "a");
+    store.SetInt("user_unreadable_count", 2);
+    store.SetString("user_unreadablf", "not it");
+    store.SetString("usEr_unreadable_x", "not it either");
+  }
+  PreferenceStore store(file);
+  EXPECT_EQ(store.KeysStartingWith("user_unreadable_"),
+            (std::vector<std::string>{"user_unreadable_20210314T170509Z", "user_unreadable_20210314T170509Z_2",
+                                      "user_unreadable_count"}));
+  EXPECT_EQ(store.KeysStartingWith("none"), std::vector<std::string>{});
+  EXPECT_EQ(store.KeysStartingWith("").size(), 6u);
 }
 
 // A set that has returned is on disk even when the process dies right after it.

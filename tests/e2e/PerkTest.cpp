@@ -3,6 +3,8 @@
 
 #include "core/GameStateSO.h"
 #include "core/PlayerController.h"
+#include "core/PlayerPrefSO.h"
+#include "device/PreferenceStore.h"
 #include "e2e/GameFixture.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -133,6 +135,27 @@ TEST_F(PerkTest, TheAdPerkCaptionCountsWholeSecondsDown) {
   EXPECT_TRUE(hud().perkBg->activeSelf());
   StepSeconds(0.5);
   EXPECT_FALSE(hud().perkBg->activeSelf());
+}
+
+// A stored record may hold any end time the calendar has; the caption holds at the largest
+// count of seconds instead of wrapping round to a negative one.
+TEST_F(PerkTest, AnAdPerkEndingInTheLastYearShowsAFiniteCaption) {
+  StartGame();
+  const PerkModel perk = FindPerk(true, false);
+  Activate(perk);
+  QuitGame();
+  {
+    device::PreferenceStore preferences(folder.path() / "preferences.db");
+    std::string record = preferences.GetString(PlayerPrefSO::USER_KEY);
+    const std::string key = "\"end_time\":\"";
+    const size_t start = record.find(key) + key.size();
+    record.replace(start, record.find('"', start) - start, "9999-12-31T23:59:59.9999999Z");
+    preferences.SetString(PlayerPrefSO::USER_KEY, record);
+  }
+  StartGame();
+  ASSERT_NE(hud().AdPerkModel(), nullptr);
+  EXPECT_EQ(hud().perkDescriptionText->text(), "Your alpaca pulls twice as hard. (2147483647s)");
+  EXPECT_TRUE(hud().perkBg->activeSelf());
 }
 
 }  // namespace

@@ -108,15 +108,15 @@ class Reader {
   size_t pos_ = 0;
 };
 
-// Reads 1 to 7 fraction digits as ticks.
-bool ReadFraction(Reader& reader, int64_t& ticks) {
+// Reads 1 to maxDigits fraction digits as ticks; digits below a tick are dropped.
+bool ReadFraction(Reader& reader, int maxDigits, int64_t& ticks) {
   ticks = 0;
   int count = 0;
   while (reader.PeekDigit()) {
-    if (count == 7) return false;
+    if (count == maxDigits) return false;
     int digit = 0;
     reader.Digits(1, digit);
-    ticks = ticks * 10 + digit;
+    if (count < 7) ticks = ticks * 10 + digit;
     ++count;
   }
   if (count == 0) return false;
@@ -151,8 +151,58 @@ std::optional<int64_t> TicksFromParts(int year, int month, int day, int hour, in
   return days * TICKS_PER_DAY + (hour * 3600LL + minute * 60LL + second) * TICKS_PER_SECOND;
 }
 
+// The fields of a date-time text, before their ranges are checked.
+struct TextFields {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int64_t fraction = 0;  // ticks
+  bool hasZone = false;
+  int zoneMinutes = 0;
+};
+
+// What the ISO reader lets through besides the round-trip form.
+struct IsoLeeway {
+  bool blankForT = false;
+  bool optionalSeconds = false;
+  int maxFractionDigits = 7;
+};
+
+bool ReadIso(Reader& reader, const IsoLeeway& leeway, TextFields& f) {
+  if (!reader.Digits(4, f.year) || !reader.Char('-') || !reader.Digits(2, f.month) || !reader.Char('-') ||
+      !reader.Digits(2, f.day)) {
+    return false;
+  }
+  if (!reader.Char('T') && !(leeway.blankForT && reader.Char(' '))) return false;
+  if (!reader.Digits(2, f.hour) || !reader.Char(':') || !reader.Digits(2, f.minute)) return false;
+  if (reader.Char(':')) {
+    if (!reader.Digits(2, f.second)) return false;
+    if (reader.Char('.') && !ReadFraction(reader, leeway.maxFractionDigits, f.fraction)) return false;
+  } else if (!leeway.optionalSeconds) {
+    return false;
+  }
+  return ReadZone(reader, f.hasZone, f.zoneMinutes) && reader.AtEnd();
+}
+
+bool ReadInvariant(Reader& reader, TextFields& f) {
+  return reader.Digits(2, f.month) && reader.Char('/') && reader.Digits(2, f.day) && reader.Char('/') &&
+         reader.Digits(4, f.year) && reader.Char(' ') && reader.Digits(2, f.hour) && reader.Char(':') &&
+         reader.Digits(2, f.minute) && reader.Char(':') && reader.Digits(2, f.second) && reader.AtEnd();
+}
+
 int ClampOffset(int minutes) {
   return std::clamp(minutes, -DateTime::MAX_OFFSET_MINUTES, DateTime::MAX_OFFSET_MINUTES);
+}
+
+// Local time at the offset. An instant whose wall-clock time there falls outside the
+// calendar keeps the zone of its text, which the writer wrote it with.
+std::optional<DateTime> LocalFromFields(const TextFields& f, int localUtcOffsetMinutes) {
+  const auto wall = TicksFromParts(f.year, f.month, f.day, f.hour, f.minute, f.second);
+  if (!wall) return std::nullopt;
+  const int localOffset = ClampOffset(localUtcOffsetMinutes);
+  const int64_t ticks = *wall + f.fraction;
+  if (!f.hasZone) return DateTime(ticks, DateTimeKind::Local, localOffset);
+  const int64_t local = ticks + (localOffset - f.zoneMinutes) * TICKS_PER_MINUTE;
+  if (InRange(local)) return DateTime(local, DateTimeKind::Local, localOffset);
+  return DateTime(ticks, DateTimeKind::Local, f.zoneMinutes);
 }
 
 }  // namespace
@@ -278,41 +328,28 @@ std::string DateTime::ToInvariantString() const {
 
 std::optional<DateTime> DateTime::Parse(std::string_view text, int localUtcOffsetMinutes) {
   Reader reader(text);
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!reader.Digits(4, year) || !reader.Char('-') || !reader.Digits(2, month) || !reader.Char('-') ||
-      !reader.Digits(2, day) || !reader.Char('T') || !reader.Digits(2, hour) || !reader.Char(':') ||
-      !reader.Digits(2, minute) || !reader.Char(':') || !reader.Digits(2, second)) {
-    return std::nullopt;
-  }
-  int64_t fraction = 0;
-  if (reader.Char('.') && !ReadFraction(reader, fraction)) return std::nullopt;
-  bool hasZone = false;
-  int zoneMinutes = 0;
-  if (!ReadZone(reader, hasZone, zoneMinutes) || !reader.AtEnd()) return std::nullopt;
-
-  const auto wall = TicksFromParts(year, month, day, hour, minute, second);
-  if (!wall) return std::nullopt;
-  const int localOffset = ClampOffset(localUtcOffsetMinutes);
-  int64_t local = *wall + fraction;
-  if (hasZone) {
-    const int64_t utc = local - zoneMinutes * TICKS_PER_MINUTE;
-    if (!InRange(utc)) return std::nullopt;
-    local = utc + localOffset * TICKS_PER_MINUTE;
-  }
-  if (!InRange(local)) return std::nullopt;
-  return DateTime(local, DateTimeKind::Local, localOffset);
+  TextFields fields;
+  if (!ReadIso(reader, IsoLeeway{}, fields)) return std::nullopt;
+  return LocalFromFields(fields, localUtcOffsetMinutes);
 }
 
 std::optional<DateTime> DateTime::ParseInvariant(std::string_view text, int localUtcOffsetMinutes) {
   Reader reader(text);
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!reader.Digits(2, month) || !reader.Char('/') || !reader.Digits(2, day) || !reader.Char('/') ||
-      !reader.Digits(4, year) || !reader.Char(' ') || !reader.Digits(2, hour) || !reader.Char(':') ||
-      !reader.Digits(2, minute) || !reader.Char(':') || !reader.Digits(2, second) || !reader.AtEnd()) {
-    return std::nullopt;
-  }
-  return TryFromParts(year, month, day, hour, minute, second, DateTimeKind::Local,
-                      ClampOffset(localUtcOffsetMinutes));
+  TextFields fields;
+  if (!ReadInvariant(reader, fields)) return std::nullopt;
+  return LocalFromFields(fields, localUtcOffsetMinutes);
+}
+
+// The ISO form has "-" after four digits, the invariant one "/" after two: no text is both.
+std::optional<DateTime> DateTime::ParseGeneral(std::string_view text, int localUtcOffsetMinutes) {
+  constexpr IsoLeeway GENERAL{.blankForT = true, .optionalSeconds = true, .maxFractionDigits = 9};
+  TextFields fields;
+  Reader iso(text);
+  if (ReadIso(iso, GENERAL, fields)) return LocalFromFields(fields, localUtcOffsetMinutes);
+  fields = TextFields{};
+  Reader invariant(text);
+  if (ReadInvariant(invariant, fields)) return LocalFromFields(fields, localUtcOffsetMinutes);
+  return std::nullopt;
 }
 
 TimeSpan operator-(DateTime a, DateTime b) {

@@ -82,12 +82,20 @@ class DateTime {
   std::string ToInvariantString() const;
 
   // Reads yyyy-MM-ddTHH:mm:ss with an optional fraction (1 to 7 digits) and an optional
-  // "Z" or ±HH:mm. The result is Local at the given offset: a text with a zone is moved to
-  // it, a text without one is taken as local wall-clock time already. nullopt for anything
+  // "Z" or ±HH:mm: the round-trip form, whatever its kind. The result is Local at the given
+  // offset: a text with a zone is moved to it, a text without one is taken as local
+  // wall-clock time already. An instant that has no wall-clock time at the offset (the
+  // calendar's first hours east of UTC, its last hours west) stays at the zone it was
+  // written with, so every value the writer writes reads back equal. nullopt for anything
   // else (garbage, out-of-range fields, trailing text); never throws.
   static std::optional<DateTime> Parse(std::string_view text, int localUtcOffsetMinutes);
   // Reads the invariant form MM/dd/yyyy HH:mm:ss as local wall-clock time at the offset.
   static std::optional<DateTime> ParseInvariant(std::string_view text, int localUtcOffsetMinutes);
+  // Reads the date-times other systems send, each form with one meaning only:
+  // yyyy-MM-dd, "T" or a blank, HH:mm with optional :ss and an optional fraction of 1 to 9
+  // digits (below 100 ns dropped), then "Z", ±HH:mm or nothing; or the invariant form.
+  // The result is as for Parse; nullopt for anything else.
+  static std::optional<DateTime> ParseGeneral(std::string_view text, int localUtcOffsetMinutes);
 
   // Between instants: both are moved to UTC first when both carry a zone (Utc or Local);
   // when either is Unspecified the wall-clock ticks are compared as they are.

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 using engine::DateTime;
 using engine::DateTimeKind;
@@ -150,17 +151,12 @@ TEST(DateTime, ReaderRejectsBadText) {
       "2021-01-01",
       "+2021-01-01T00:00:00",
       "-001-01-01T00:00:00",
-      "0001-01-01T00:00:00+01:00",  // before year 1 in UTC
-      "9999-12-31T23:59:59-01:00",  // after year 9999 in UTC
       "03/14/2021 17:05:09",
       withNul,
   };
   for (const auto text : bad) {
     EXPECT_FALSE(DateTime::Parse(text, 0).has_value()) << "'" << text << "'";
   }
-  // Valid in UTC but beyond the calendar once moved to the local offset.
-  EXPECT_FALSE(DateTime::Parse("9999-12-31T23:00:00Z", 120).has_value());
-  EXPECT_FALSE(DateTime::Parse("0001-01-01T00:30:00Z", -60).has_value());
 }
 
 TEST(DateTime, InvariantTextIsWrittenAndReadBack) {
@@ -247,4 +243,148 @@ TEST(DateTime, InvalidPartsAndOutOfRangeValues) {
   EXPECT_EQ(DateTime(0, DateTimeKind::Local, 5000).UtcOffsetMinutes(), DateTime::MAX_OFFSET_MINUTES);
   EXPECT_EQ(DateTime(0, DateTimeKind::Utc, 120).UtcOffsetMinutes(), 0);
   EXPECT_EQ(DateTime(0, DateTimeKind::Local, 60).ToUniversalTime().Ticks(), 0);
+}
+
+namespace {
+
+// Every quarter hour from UTC-12 to UTC+14.
+std::vector<int> EveryZone() {
+  std::vector<int> zones;
+  for (int minutes = -12 * 60; minutes <= 14 * 60; minutes += 15) zones.push_back(minutes);
+  return zones;
+}
+
+bool Same(const DateTime& a, const DateTime& b) {
+  return a.Ticks() == b.Ticks() && a.Kind() == b.Kind() && a.UtcOffsetMinutes() == b.UtcOffsetMinutes();
+}
+
+}  // namespace
+
+// A value written in one zone is read in any other (the player may travel between two
+// starts): it names the same instant, an Unspecified one the same wall-clock time, and
+// written again it reads back identically. The calendar's ends are the hard part: the
+// minimum date east of UTC and the maximum west of it lie outside the calendar in UTC.
+TEST(DateTime, EveryWrittenDateReadsBackEqualInEveryZone) {
+  const DateTime leapDay = DateTime::FromParts(2000, 2, 29, 12, 0, 0, DateTimeKind::Utc);
+  const int64_t ticksOfValues[] = {
+      DateTime::MIN_TICKS,  1, 14 * HOUR - 1, 14 * HOUR, DAY - 1, DateTime::UnixEpoch().Ticks(), leapDay.Ticks(),
+      DateTime::MAX_TICKS - DAY + 1, DateTime::MAX_TICKS - 14 * HOUR, DateTime::MAX_TICKS - 1, DateTime::MAX_TICKS,
+  };
+  const std::vector<int> zones = EveryZone();
+  for (const int writerZone : zones) {
+    for (const int64_t ticks : ticksOfValues) {
+      for (const DateTimeKind kind : {DateTimeKind::Local, DateTimeKind::Utc, DateTimeKind::Unspecified}) {
+        const DateTime value(ticks, kind, writerZone);
+        const std::string text = value.ToRoundTripString();
+        for (const int readerZone : zones) {
+          const auto read = DateTime::Parse(text, readerZone);
+          ASSERT_TRUE(read.has_value()) << text << " read at " << readerZone;
+          ASSERT_EQ(*read, value) << text << " read at " << readerZone << ": " << read->ToRoundTripString();
+          const auto again = DateTime::Parse(read->ToRoundTripString(), readerZone);
+          ASSERT_TRUE(again.has_value() && Same(*again, *read)) << read->ToRoundTripString();
+        }
+      }
+    }
+  }
+}
+
+// Where the instant has a wall-clock time in the reader's zone, it is read into that zone;
+// where it has none, it keeps the zone it was written in.
+TEST(DateTime, DatesAtTheCalendarsEndsKeepTheirZone) {
+  const ParseCase cases[] = {
+      {"0001-01-01T00:00:00.0000000+09:00", 540, "0001-01-01T00:00:00.0000000+09:00"},
+      {"0001-01-01T00:00:00.0000000+09:00", 600, "0001-01-01T01:00:00.0000000+10:00"},
+      {"0001-01-01T00:00:00.0000000+09:00", -300, "0001-01-01T00:00:00.0000000+09:00"},
+      {"0001-01-01T00:30:00Z", -60, "0001-01-01T00:30:00.0000000+00:00"},
+      {"9999-12-31T23:59:59.9999999-05:00", 0, "9999-12-31T23:59:59.9999999-05:00"},
+      {"9999-12-31T23:59:59.9999999-05:00", -360, "9999-12-31T22:59:59.9999999-06:00"},
+      {"9999-12-31T23:00:00Z", 120, "9999-12-31T23:00:00.0000000+00:00"},
+      {"9999-12-31T23:00:00Z", -120, "9999-12-31T21:00:00.0000000-02:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.localOffset));
+    const auto read = DateTime::Parse(c.text, c.localOffset);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Kind(), DateTimeKind::Local);
+    EXPECT_EQ(read->ToRoundTripString(), c.expected);
+  }
+}
+
+// The general reader: ISO forms with "T" or a blank, seconds and fractions optional, "Z",
+// an offset or no zone, and the invariant MM/dd/yyyy HH:mm:ss. Read at UTC+8.
+TEST(DateTime, GeneralReaderTakesTheCommonForms) {
+  const ParseCase cases[] = {
+      {"2021-03-04T10:11:12.1234567+08:00", 480, "2021-03-04T10:11:12.1234567+08:00"},
+      {"2021-03-04T02:11:12Z", 480, "2021-03-04T10:11:12.0000000+08:00"},
+      {"2021-03-04 02:11:12Z", 480, "2021-03-04T10:11:12.0000000+08:00"},
+      {"2021-03-04 10:11:12", 480, "2021-03-04T10:11:12.0000000+08:00"},
+      {"2021-03-04 10:11", 480, "2021-03-04T10:11:00.0000000+08:00"},
+      {"2021-03-04T02:11Z", 480, "2021-03-04T10:11:00.0000000+08:00"},
+      {"2021-03-04 01:41-00:30", 480, "2021-03-04T10:11:00.0000000+08:00"},
+      {"2021-03-04T10:11:12.5", 480, "2021-03-04T10:11:12.5000000+08:00"},
+      {"2021-03-04 02:11:12.123Z", 480, "2021-03-04T10:11:12.1230000+08:00"},
+      {"2021-03-04 02:11:12.123456Z", 480, "2021-03-04T10:11:12.1234560+08:00"},
+      {"2021-03-04T02:11:12.123456789Z", 480, "2021-03-04T10:11:12.1234567+08:00"},  // below a tick: dropped
+      {"03/04/2021 10:11:12", 480, "2021-03-04T10:11:12.0000000+08:00"},
+      {"12/31/9999 23:59:59", -720, "9999-12-31T23:59:59.0000000-12:00"},
+      {"0001-01-01 00:00+14:00", -720, "0001-01-01T00:00:00.0000000+14:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = DateTime::ParseGeneral(c.text, c.localOffset);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Kind(), DateTimeKind::Local);
+    EXPECT_EQ(read->ToRoundTripString(), c.expected);
+    // What the general reader reads, the round-trip reader reads back the same.
+    const auto back = DateTime::Parse(read->ToRoundTripString(), c.localOffset);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(Same(*back, *read));
+  }
+}
+
+TEST(DateTime, GeneralReaderRejectsGarbageRangeAndTrailingText) {
+  const std::string withNul("2021-01-01 00:00\0", 17);
+  const std::string_view bad[] = {
+      "",
+      "garbage",
+      "2021-03-04",                      // a date alone
+      "2021-03-04T10",                   // hours alone
+      "2021-03-04T10:11:",
+      "2021-03-04T10:11.5",              // a fraction needs seconds
+      "2021-03-04T10:11:12.",
+      "2021-03-04T10:11:12.1234567890",  // beyond nanoseconds
+      "2021-03-04  10:11",
+      "2021-03-04t10:11",
+      "2021-03-04T10:11:12 Z",
+      "2021-03-04T10:11:12z",
+      "2021-03-04T10:11:12+08",
+      "2021-03-04T10:11:12+0800",
+      "2021-03-04T10:11:12+14:01",
+      "2021-03-04T10:11:12+08:60",
+      "2021-03-04T10:11:12Zjunk",
+      "2021-03-04 10:11 ",
+      " 2021-03-04 10:11",
+      "2021-3-04 10:11",
+      "2021-03-04 1:11",
+      "2021/03/04 10:11:12",
+      "2021-02-29 10:00",
+      "2021-04-31 10:00",
+      "2021-03-04 24:00",
+      "2021-03-04 23:60",
+      "2021-03-04 23:59:60",
+      "0000-12-31 00:00",
+      "13/01/2021 00:00:00",
+      "02/29/2021 00:00:00",
+      "4/3/2021 10:11:12",
+      "03/04/21 10:11:12",
+      "03/04/2021 10:11",                 // the invariant form keeps its seconds
+      "03/04/2021T10:11:12",
+      "03/04/2021 10:11:12Z",
+      "03/04/2021 10:11:12 PM",
+      "03-04-2021 10:11:12",
+      withNul,
+  };
+  for (const auto text : bad) {
+    EXPECT_FALSE(DateTime::ParseGeneral(text, 480).has_value()) << "'" << text << "'";
+  }
 }
