@@ -116,9 +116,13 @@ Digits Decompose(double value) {
   return d;
 }
 
-// Whether a mantissa's 15 significant digits round up to 10 (9.999999999999999 does).
-bool RoundsUpToTen(double mantissa) {
-  return std::fabs(mantissa) >= 9.99999999999999 && std::isfinite(mantissa) && Decompose(mantissa).exponent == 1;
+// The power of ten of a finite mantissa's 15 significant digits: 0 in normal form; 1 when
+// they round up to 10 (9.999999999999999), or when normalising a subnormal double divided by
+// a subnormal power of ten and left 10.05; -1 when such a division left less than 1.
+int MantissaShift(double mantissa) {
+  const double magnitude = std::fabs(mantissa);
+  if ((magnitude >= 1 && magnitude < 9.99999999999999) || !std::isfinite(magnitude)) return 0;
+  return Decompose(mantissa).exponent;
 }
 
 bool AppendSymbol(std::string& out, double value) {
@@ -361,15 +365,49 @@ void BigDouble::AppendString(std::string& out) const {
   } else if (exponent <= -ExpLimit || mantissa == 0) {
     out += '0';
   } else if (exponent > -7 && exponent < 21) {
-    NumberText::AppendGeneral(out, ToDouble());
-  } else if (RoundsUpToTen(mantissa)) {
-    // Written as "10E+30" it would read back as 1E+31 and be written differently next time.
-    Raw(std::copysign(1.0, mantissa), exponent + 1).AppendString(out);
+    AppendAsDouble(out);
   } else {
-    NumberText::AppendGeneral(out, mantissa);
+    AppendScientific(out);
+  }
+}
+
+// In normal form, so that what reads back writes the same text: written as "10E+30" an
+// amount would read back as 1E+31.
+void BigDouble::AppendScientific(std::string& out) const {
+  double m = mantissa;
+  int64_t e = exponent;
+  if (const int shift = MantissaShift(m); shift != 0) {
+    m /= std::pow(10.0, shift);
+    e = AddExponents(e, shift);
+  }
+  if (e == ExpLimit) {
+    out += m > 0 ? "Infinity" : "-Infinity";
+  } else if (e <= -ExpLimit) {
+    out += '0';
+  } else if (e > -7 && e < 21) {
+    Raw(m, e).AppendAsDouble(out);
+  } else {
+    NumberText::AppendGeneral(out, m);
     out += 'E';
-    if (exponent >= 0) out += '+';
-    AppendInteger(out, exponent);
+    if (e >= 0) out += '+';
+    AppendInteger(out, e);
+  }
+}
+
+// The reader snaps what it reads to a whole number less than 1e-10 away (ToDouble); 15
+// digits of 119.99999999989952 read as 119.9999999999, which it snaps to 120. Such a text
+// is written as that whole number, so what is read back writes the same text.
+void BigDouble::AppendAsDouble(std::string& out) const {
+  const std::size_t start = out.size();
+  const double value = ToDouble();
+  NumberText::AppendGeneral(out, value);
+  if (exponent < 0 || exponent >= 15) return;  // below 1 nothing snaps; from 1e15 the text is whole
+  const std::optional<double> text = ReadDouble(std::string_view(out).substr(start));
+  if (!text) return;
+  const double read = FromDouble(*text).ToDouble();
+  if (read == std::trunc(read) && read != value) {
+    out.resize(start);
+    NumberText::AppendGeneral(out, read);
   }
 }
 
