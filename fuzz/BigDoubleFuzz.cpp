@@ -1,10 +1,11 @@
 // The storage text of amounts: Parse and TryParse agree, and an amount that parses, once
 // written, parses back equal to it up to the 15 significant digits the text keeps, and
-// written and read again it stays that amount. (The text itself may still change once: a
-// mantissa that rounds to ten is written "10E+30", 119.9999999999 reads back as 120.)
+// what is read back writes the same text again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,13 +26,21 @@ bool ParseThrows(std::string_view text) {
   return false;
 }
 
+bool RoundsToTen(double mantissa) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.14e", std::fabs(mantissa));
+  return std::strstr(text, "e+01") != nullptr;
+}
+
 // Equal up to the rounding to 15 significant digits, which may carry into the exponent
 // (9.9999999999999999 is written as 10). Amounts from 1 to 1e21 are written as doubles,
-// which snap to a whole number less than 1e-10 away. The text saturates at the ends of the exponent
-// range: an exponent of ExpLimit is written as an infinity, one of -ExpLimit or below as 0.
+// which snap to a whole number less than 1e-10 away. The text saturates at the ends of the
+// exponent range: ExpLimit (reached by such a carry too) is written as an infinity,
+// -ExpLimit or below as 0.
 bool SameAmount(const BigDouble& a, const BigDouble& b) {
   if (BigDouble::IsNaN(a) || BigDouble::IsNaN(b)) return BigDouble::IsNaN(a) && BigDouble::IsNaN(b);
-  if (a.Exponent() == BigDouble::ExpLimit && !BigDouble::IsInfinity(a)) {
+  const bool carriesToLimit = a.Exponent() == BigDouble::ExpLimit - 1 && RoundsToTen(a.Mantissa());
+  if (!BigDouble::IsInfinity(a) && (a.Exponent() == BigDouble::ExpLimit || carriesToLimit)) {
     return BigDouble::IsInfinity(b) && (a.Mantissa() > 0) == (b.Mantissa() > 0);
   }
   if (a.Exponent() <= -BigDouble::ExpLimit) return b.Mantissa() == 0;
@@ -57,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = parsed->ToString();
   const std::optional<BigDouble> again = BigDouble::TryParse(written);
   driftline::fuzz::Check(again && SameAmount(*parsed, *again), "a written amount parses back equal", text, written);
-  const std::string rewritten = again->ToString();
-  const std::optional<BigDouble> third = BigDouble::TryParse(rewritten);
-  driftline::fuzz::Check(third && SameAmount(*again, *third), "an amount read back stays the same amount", written,
-                         rewritten);
+  driftline::fuzz::Check(again->ToString() == written, "an amount read back writes the same text", written,
+                         again->ToString());
   driftline::fuzz::Check(!parsed->ToGameNotation().empty(), "every amount has a display form", text);
   return 0;
 }
