@@ -1,5 +1,6 @@
 // The record reader: any text either fails as a RecordReadError or reads as a record whose
-// written form reads back and writes the same text again, in every time zone.
+// written form reads back and writes the same text again, in every time zone; and the
+// written form also reads in every other zone (a player who travels keeps the record).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,24 +20,49 @@ using driftline::UserModelJson;
 
 namespace {
 
-void RoundTrip(std::string_view text, int zoneMinutes) {
-  engine::TestClock clock(engine::DateTime::FromParts(2026, 3, 14, 10, 0, 0, engine::DateTimeKind::Utc), zoneMinutes);
-  engine::ScopedClock scoped(clock);
+const engine::DateTime NOW = engine::DateTime::FromParts(2026, 3, 14, 10, 0, 0, engine::DateTimeKind::Utc);
+
+// False when the text is refused, as an unreadable record must be; else its written form.
+bool WritesBack(std::string_view text, std::string& written) {
   std::optional<UserModel> first;
   try {
     first.emplace(UserModelJson::ReadText(text));
   } catch (const RecordReadError&) {
-    return;  // refused, as an unreadable record must be
+    return false;
   }
-  const std::string written = UserModelJson::WriteText(*first);
+  written = UserModelJson::WriteText(*first);
   std::optional<UserModel> second;
   try {
     second.emplace(UserModelJson::ReadText(written));
   } catch (const RecordReadError& error) {
     driftline::fuzz::Broken("a written record reads back", written, error.what());
   }
-  driftline::fuzz::Check(UserModelJson::WriteText(*second) == written, "a record read back writes the same text",
-                         written, UserModelJson::WriteText(*second));
+  const std::string rewritten = UserModelJson::WriteText(*second);
+  driftline::fuzz::Check(rewritten == written, "a record read back writes the same text", written, rewritten);
+  return true;
+}
+
+void ReadsElsewhere(const std::string& written, int writtenInMinutes) {
+  for (int zone : driftline::fuzz::ZONES_MINUTES) {
+    if (zone == writtenInMinutes) continue;
+    engine::TestClock clock(NOW, zone);
+    engine::ScopedClock scoped(clock);
+    try {
+      (void)UserModelJson::ReadText(written);
+    } catch (const RecordReadError& error) {
+      driftline::fuzz::Broken("a record written in one zone reads in every other", written, error.what());
+    }
+  }
+}
+
+void RoundTrip(std::string_view text, int zoneMinutes) {
+  std::string written;
+  {
+    engine::TestClock clock(NOW, zoneMinutes);
+    engine::ScopedClock scoped(clock);
+    if (!WritesBack(text, written)) return;
+  }
+  ReadsElsewhere(written, zoneMinutes);
 }
 
 }  // namespace
