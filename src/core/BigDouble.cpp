@@ -116,15 +116,6 @@ Digits Decompose(double value) {
   return d;
 }
 
-// The power of ten of a finite mantissa's 15 significant digits: 0 in normal form; 1 when
-// they round up to 10 (9.999999999999999), or when normalising a subnormal double divided by
-// a subnormal power of ten and left 10.05; -1 when such a division left less than 1.
-int MantissaShift(double mantissa) {
-  const double magnitude = std::fabs(mantissa);
-  if ((magnitude >= 1 && magnitude < 9.99999999999999) || !std::isfinite(magnitude)) return 0;
-  return Decompose(mantissa).exponent;
-}
-
 bool AppendSymbol(std::string& out, double value) {
   if (std::isnan(value)) {
     out += "NaN";
@@ -366,32 +357,52 @@ void BigDouble::AppendString(std::string& out) const {
     out += '0';
   } else if (exponent > -7 && exponent < 21) {
     AppendAsDouble(out);
+  } else if (!std::isfinite(mantissa)) {
+    NumberText::AppendGeneral(out, mantissa);
+    out += 'E';
+    if (exponent >= 0) out += '+';
+    AppendInteger(out, exponent);
   } else {
     AppendScientific(out);
   }
 }
 
-// In normal form, so that what reads back writes the same text: written as "10E+30" an
-// amount would read back as 1E+31.
+// The mantissa's 15 digits as d.ddd, their own power of ten moved into the exponent. A
+// mantissa that rounds up to ten (9.999999999999999) or that normalising a subnormal left
+// above it would otherwise be written "10E+30", read back as 1E+31 and written differently
+// at the next save.
 void BigDouble::AppendScientific(std::string& out) const {
-  double m = mantissa;
-  int64_t e = exponent;
-  if (const int shift = MantissaShift(m); shift != 0) {
-    m /= std::pow(10.0, shift);
-    e = AddExponents(e, shift);
-  }
-  if (e == ExpLimit) {
-    out += m > 0 ? "Infinity" : "-Infinity";
-  } else if (e <= -ExpLimit) {
-    out += '0';
-  } else if (e > -7 && e < 21) {
-    Raw(m, e).AppendAsDouble(out);
-  } else {
-    NumberText::AppendGeneral(out, m);
+  const Digits d = Decompose(mantissa);
+  int64_t shifted = 0;
+  if (__builtin_add_overflow(exponent, d.exponent, &shifted) || shifted >= ExpLimit || shifted <= -ExpLimit) {
+    // The shift would reach the exponent the text reads as infinite or zero: the amount
+    // keeps its exponent and the digits that read back to its mantissa.
+    char digits[32];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, mantissa).ptr);
     out += 'E';
-    if (e >= 0) out += '+';
-    AppendInteger(out, e);
+    if (exponent >= 0) out += '+';
+    AppendInteger(out, exponent);
+    return;
   }
+  // Saved on every catch: built in a buffer of its own, not in a string.
+  char text[24];
+  size_t length = 0;
+  if (d.negative) text[length++] = '-';
+  const size_t count = d.digits.find_last_not_of('0') + 1;
+  text[length++] = d.digits[0];
+  if (count > 1) text[length++] = '.';
+  for (size_t i = 1; i < count; ++i) text[length++] = d.digits[i];
+  if (shifted > -7 && shifted < 21) {
+    // Now in the range written as a double: write what reading the text back would give.
+    double value = 0;
+    std::from_chars(text, text + length, value);
+    Raw(value, shifted).AppendString(out);
+    return;
+  }
+  out.append(text, length);
+  out += 'E';
+  if (shifted >= 0) out += '+';
+  AppendInteger(out, shifted);
 }
 
 // The reader snaps what it reads to a whole number less than 1e-10 away (ToDouble); 15

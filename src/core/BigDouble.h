@@ -132,12 +132,12 @@ class BigDouble {
   static constexpr BigDouble Raw(double m, int64_t e) noexcept { return BigDouble(m, e, 0); }
   static BigDouble FromDouble(double value) noexcept;
   void AppendAsDouble(std::string& out) const;
-  void AppendScientific(std::string& out) const;
   static BigDouble Reciprocate(const BigDouble& b) noexcept {
     return Normalize(1 / b.mantissa, NegateExponent(b.exponent));
   }
   static BigDouble PowReal(const BigDouble& value, double x) noexcept;
   static BigDouble PowerOfTen(double power) noexcept;
+  void AppendScientific(std::string& out) const;
 
   // Exponent arithmetic kept within ±ExpLimit; the smallest int64 is reserved for NaN. An
   // exponent at the limit stays there, like an infinity: the text form reads it as one.

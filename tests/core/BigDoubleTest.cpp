@@ -35,6 +35,21 @@ std::string Describe(const BigDouble& value) {
   return "(" + std::to_string(value.Mantissa()) + ", " + std::to_string(value.Exponent()) + ")";
 }
 
+// Equal within 15 significant digits, also where rounding carried into the exponent.
+// Compared by hand: dividing two amounts at the ends of the exponent range underflows.
+bool SameAmount(const BigDouble& a, const BigDouble& b) {
+  if (a.Mantissa() == 0 || b.Mantissa() == 0) return a.Mantissa() == b.Mantissa();
+  double scale = 1;
+  if (b.Exponent() > a.Exponent() && b.Exponent() - 1 == a.Exponent()) {
+    scale = 10;
+  } else if (a.Exponent() > b.Exponent() && a.Exponent() - 1 == b.Exponent()) {
+    scale = 0.1;
+  } else if (a.Exponent() != b.Exponent()) {
+    return false;
+  }
+  return std::fabs(b.Mantissa() * scale - a.Mantissa()) <= 1e-14 * std::fabs(a.Mantissa());
+}
+
 }  // namespace
 
 TEST(BigDoublePowersOf10, EveryEntryIsTheCorrectlyRoundedPower) {
@@ -412,7 +427,7 @@ TEST(BigDoubleText, WritesTheStorageForm) {
       {BigDouble(1.23456789012345678, 0), "1.23456789012346"},
       {BigDouble(9.999999999999999, 30), "1E+31"},  // the mantissa rounds up to ten
       {BigDouble(-9.999999999999999, -7), "-1E-06"},
-      {BigDouble(9.999999999999999, BigDouble::ExpLimit - 1), "Infinity"},
+      {BigDouble(9.999999999999999, BigDouble::ExpLimit - 1), "9.999999999999998E+9223372036854775806"},
       {BigDouble(1, 14), "100000000000000"},
       {BigDouble(-4.25, -2000), "-4.25E-2000"},
       {BigDouble(299) + 18, "317"},
@@ -506,6 +521,8 @@ TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
       BigDouble(1, BigDouble::ExpLimit - 1), BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
       BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1), BigDouble(1) / BigDouble(3), BigDouble(2, 300) / 7,
       BigDouble(DENORM_MIN), BigDouble(INF, 50), BigDouble::NaN, BigDouble::NegativeInfinity,
+      BigDouble(9.9999999e-316),  // normalising the subnormal leaves a mantissa above ten
+      BigDouble(-3.3e-320), BigDouble(1.0000000000000002e-310),
   };
   std::mt19937_64 generator(20261225);
   std::uniform_real_distribution<double> mantissas(1, 10);
@@ -516,7 +533,11 @@ TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
   }
   for (const BigDouble& value : values) {
     const std::string text = value.ToString();
-    ASSERT_EQ(BigDouble::Parse(text).ToString(), text) << Describe(value);
+    const BigDouble back = BigDouble::Parse(text);
+    ASSERT_EQ(back.ToString(), text) << Describe(value);
+    if (std::isfinite(value.Mantissa())) {
+      ASSERT_TRUE(SameAmount(back, value)) << Describe(value) << " -> " << text;
+    }
   }
 }
 
