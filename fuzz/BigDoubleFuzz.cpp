@@ -35,13 +35,13 @@ bool RoundsToTen(double mantissa) {
 // Equal up to the rounding to 15 significant digits, which may carry into the exponent
 // (9.9999999999999999 is written as 10). Amounts from 1 to 1e21 are written as doubles,
 // which snap to a whole number less than 1e-10 away. The text saturates at the ends of the
-// exponent range: ExpLimit (reached by such a carry too) is written as an infinity,
+// exponent range: ExpLimit (which such a carry may reach) is written as an infinity,
 // -ExpLimit or below as 0.
 bool SameAmount(const BigDouble& a, const BigDouble& b) {
   if (BigDouble::IsNaN(a) || BigDouble::IsNaN(b)) return BigDouble::IsNaN(a) && BigDouble::IsNaN(b);
   const bool carriesToLimit = a.Exponent() == BigDouble::ExpLimit - 1 && RoundsToTen(a.Mantissa());
-  if (!BigDouble::IsInfinity(a) && (a.Exponent() == BigDouble::ExpLimit || carriesToLimit)) {
-    return BigDouble::IsInfinity(b) && (a.Mantissa() > 0) == (b.Mantissa() > 0);
+  if (!BigDouble::IsInfinity(a) && BigDouble::IsInfinity(b) && (a.Exponent() == BigDouble::ExpLimit || carriesToLimit)) {
+    return (a.Mantissa() > 0) == (b.Mantissa() > 0);
   }
   if (a.Exponent() <= -BigDouble::ExpLimit) return b.Mantissa() == 0;
   if (BigDouble::IsInfinity(a) || BigDouble::IsInfinity(b)) return a.Equals(b);
