@@ -376,7 +376,12 @@ void BigDouble::AppendScientific(std::string& out) const {
   int64_t shifted = 0;
   if (__builtin_add_overflow(exponent, d.exponent, &shifted) || shifted >= ExpLimit || shifted <= -ExpLimit) {
     // The shift would reach the exponent the text reads as infinite or zero: the amount
-    // keeps its exponent and the digits that read back to its mantissa.
+    // keeps its exponent and the digits that read back to its mantissa, unless it is at
+    // least ten times 10^(ExpLimit - 1), which reads back as the limit anyway.
+    if (exponent > 0 && std::fabs(mantissa) >= 10) {
+      out += mantissa > 0 ? "Infinity" : "-Infinity";
+      return;
+    }
     char digits[32];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, mantissa).ptr);
     out += 'E';

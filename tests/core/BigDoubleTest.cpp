@@ -561,6 +561,16 @@ TEST(BigDoubleText, ASubnormalAmountKeepsItsDigits) {
   }
 }
 
+// Normalising can leave a mantissa of ten just below the top exponent: that amount reads
+// as the limit, so it is written as the limit instead of a text that changes once read.
+TEST(BigDoubleText, AnAmountNormalisedToTheTopExponentIsWrittenAsTheLimit) {
+  const BigDouble amount = BigDouble::Parse("999999999999999900000000E9223372036854775783");
+  const std::string text = amount.ToString();
+  EXPECT_EQ(text, "Infinity");
+  EXPECT_EQ(BigDouble::Parse(text).ToString(), text);
+  EXPECT_EQ((-amount).ToString(), "-Infinity");
+}
+
 TEST(BigDoubleDisplay, ShowsGroupsOfThreeDigitsWithSuffixes) {
   struct Case {
     BigDouble value;
