@@ -358,7 +358,7 @@ void BigDouble::AppendString(std::string& out) const {
   } else if (exponent_ <= -ExpLimit || mantissa_ == 0) {
     out += '0';
   } else if (exponent_ > -7 && exponent_ < 21) {
-    NumberText::AppendGeneral(out, ToDouble());
+    AppendAsDouble(out);
   } else if (!std::isfinite(mantissa_)) {
     NumberText::AppendGeneral(out, mantissa_);
     out += 'E';
@@ -378,7 +378,12 @@ void BigDouble::AppendScientific(std::string& out) const {
   int64_t shifted = 0;
   if (__builtin_add_overflow(exponent_, d.exponent, &shifted) || shifted >= ExpLimit || shifted <= -ExpLimit) {
     // The shift would reach the exponent the text reads as infinite or zero: the amount
-    // keeps its exponent and the digits that read back to its mantissa.
+    // keeps its exponent and the digits that read back to its mantissa, unless it is at
+    // least ten times 10^(ExpLimit - 1), which reads back as the limit anyway.
+    if (exponent_ > 0 && std::fabs(mantissa_) >= 10) {
+      out += mantissa_ > 0 ? "Infinity" : "-Infinity";
+      return;
+    }
     char digits[32];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, mantissa_).ptr);
     out += 'E';
@@ -405,6 +410,23 @@ void BigDouble::AppendScientific(std::string& out) const {
   out += 'E';
   if (shifted >= 0) out += '+';
   AppendInteger(out, shifted);
+}
+
+// The reader snaps what it reads to a whole number less than 1e-10 away (ToDouble); 15
+// digits of 119.99999999989952 read as 119.9999999999, which it snaps to 120. Such a text
+// is written as that whole number, so what is read back writes the same text.
+void BigDouble::AppendAsDouble(std::string& out) const {
+  const std::size_t start = out.size();
+  const double value = ToDouble();
+  NumberText::AppendGeneral(out, value);
+  if (exponent_ < 0 || exponent_ >= 15) return;  // below 1 nothing snaps; from 1e15 the text is whole
+  const std::optional<double> text = ReadDouble(std::string_view(out).substr(start));
+  if (!text) return;
+  const double read = FromDouble(*text).ToDouble();
+  if (read == std::trunc(read) && read != value) {
+    out.resize(start);
+    NumberText::AppendGeneral(out, read);
+  }
 }
 
 std::optional<BigDouble> BigDouble::TryParse(std::string_view text) noexcept {

@@ -131,6 +131,7 @@ class BigDouble {
   constexpr BigDouble(double m, int64_t e, int /*raw*/) noexcept : mantissa_(m), exponent_(e) {}
   static constexpr BigDouble Raw(double m, int64_t e) noexcept { return BigDouble(m, e, 0); }
   static BigDouble FromDouble(double value) noexcept;
+  void AppendAsDouble(std::string& out) const;
   static BigDouble Reciprocate(const BigDouble& b) noexcept {
     return Normalize(1 / b.mantissa_, NegateExponent(b.exponent_));
   }

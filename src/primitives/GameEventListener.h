@@ -22,6 +22,9 @@ class GameEventListener : public engine::ComponentOf<GameEventListener> {
   GameEvent* Event() const { return gameEvent_; }
   const GameResponse& Response() const { return response_; }
 
+  // A pooled copy answers on its own components, not on the template's.
+  void RemapReferences(const engine::CloneMap& map) override { response_.RemapReferences(map); }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

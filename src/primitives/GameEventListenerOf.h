@@ -27,6 +27,9 @@ class GameEventListenerOf : public engine::ComponentOf<GameEventListenerOf<Args.
 
   void OnEventRaised(PayloadParam<Args>... data) { Response.Invoke(data...); }
 
+  // A pooled copy answers on its own components, not on the template's.
+  void RemapReferences(const engine::CloneMap& map) override { Response.RemapReferences(map); }
+
  protected:
   void OnEnable() override {
     if (Event != nullptr) Event->RegisterListener(this);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Component.h"
 #include "primitives/PayloadParam.h"
 
 namespace driftline {
@@ -20,26 +21,53 @@ class ResponseOf {
   ResponseOf() = default;
   explicit ResponseOf(Handler handler) { AddListener(std::move(handler)); }
 
-  // An empty handler is ignored.
+  // An empty handler is ignored. What the handler captured stays as it is in a copy of the
+  // listener; bind a component's method to have the copy call the copied component.
   void AddListener(Handler handler) {
-    if (handler) handlers_.push_back(std::move(handler));
+    if (handler) entries_.push_back({nullptr, {}, std::move(handler)});
   }
   // Binds a public method of a component: Bind(&gameScene, &GameScene::AttackFish).
   template <class T, class Method>
     requires std::is_invocable_v<Method, T*, PayloadParam<Args>...>
   void Bind(T* target, Method method) {
-    AddListener([target, method](PayloadParam<Args>... data) { std::invoke(method, target, data...); });
+    if constexpr (std::derived_from<T, engine::Component>) {
+      if (target == nullptr) return;
+      auto call = [method](engine::Component* component, PayloadParam<Args>... data) {
+        std::invoke(method, static_cast<T*>(component), data...);
+      };
+      entries_.push_back({target, std::move(call), {}});
+    } else {
+      AddListener([target, method](PayloadParam<Args>... data) { std::invoke(method, target, data...); });
+    }
   }
 
   void Invoke(PayloadParam<Args>... data) const {
-    for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i](data...);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& entry = entries_[i];
+      if (entry.target != nullptr) {
+        entry.bound(entry.target, data...);
+      } else {
+        entry.handler(data...);
+      }
+    }
   }
 
-  int Count() const { return static_cast<int>(handlers_.size()); }
-  bool empty() const { return handlers_.empty(); }
+  // For the copy of a listener: a bound component of the copied tree becomes its copy.
+  void RemapReferences(const engine::CloneMap& map) {
+    for (Entry& entry : entries_) map.Remap(entry.target);
+  }
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  bool empty() const { return entries_.empty(); }
 
  private:
-  std::vector<Handler> handlers_;
+  // Either a component with the method bound to it, or a free handler.
+  struct Entry {
+    engine::Component* target;
+    std::function<void(engine::Component*, PayloadParam<Args>...)> bound;
+    Handler handler;
+  };
+  std::vector<Entry> entries_;
 };
 
 // The callback list of the parameterless channel.

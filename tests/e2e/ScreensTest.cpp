@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/GameScene.h"
 #include "core/GameStateSO.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "framework/MenuManager.h"
 #include "game/Theme.h"
+#include "perks/ActivePerksItem.h"
+#include "perks/PerkCollection.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
 #include "screens/SettingsMenu.h"
@@ -44,6 +47,30 @@ class ScreensTest : public GameFixture {
   }
   // Catches the fish at once; the bait's catch animation then moves the loop on.
   void CatchTheFish() { Assets().channels.attackFishEvent.Raise(BigDouble(1e12)); }
+  // The HUD's settings button (unless the settings are open), then the language drop-down's entry.
+  void PickLanguage(int entry) {
+    auto* settings = Screen<SettingsMenu>("SettingsMenu");
+    if (!settings->gameObject().activeInHierarchy()) {
+      engine::GameObject* button = HudChild("SettingsButton");
+      ASSERT_NE(button, nullptr);
+      Tap(Centre(*button->GetComponent<engine::RectTransform>()));
+    }
+    ASSERT_TRUE(settings->gameObject().activeInHierarchy());
+    engine::Dropdown* languages = settings->languageDropdown;
+    Tap(Centre(*languages->GetComponent<engine::RectTransform>()));
+    ASSERT_TRUE(languages->IsExpanded());
+    Tap(Centre(*languages->itemWidget(entry)->rectTransform()));
+  }
+  // The labels of the damage numbers floating over the water now.
+  std::vector<engine::Text*> DamageNumbersOnScreen() {
+    std::vector<engine::Text*> shown;
+    engine::Transform& holder = *Parts().alpacanDamageHolder;
+    for (int i = 0; i < holder.childCount(); ++i) {
+      engine::GameObject& number = holder.GetChild(i)->gameObject();
+      if (number.activeInHierarchy()) shown.push_back(number.GetComponent<engine::Text>());
+    }
+    return shown;
+  }
 };
 
 TEST_F(ScreensTest, TheTutorialShowsAtTheFirstStartOnlyUntilItWasClosed) {
@@ -109,17 +136,8 @@ TEST_F(ScreensTest, PickingSimplifiedChineseInTheSettingsTurnsTheHudChinese) {
   ASSERT_NE(hp->text().find("Metres Left"), std::string::npos);
   EXPECT_EQ(hp->fontFamily, engine::FontFamily::Latin);
 
-  // The HUD's settings button, then the drop-down's third entry.
-  engine::GameObject* button = HudChild("SettingsButton");
-  ASSERT_NE(button, nullptr);
-  Tap(Centre(*button->GetComponent<engine::RectTransform>()));
-  auto* settings = Screen<SettingsMenu>("SettingsMenu");
-  ASSERT_TRUE(settings->gameObject().activeInHierarchy());
-  engine::Dropdown* languages = settings->languageDropdown;
-  EXPECT_EQ(languages->value(), 0);
-  Tap(Centre(*languages->GetComponent<engine::RectTransform>()));
-  ASSERT_TRUE(languages->IsExpanded());
-  Tap(Centre(*languages->itemWidget(2)->rectTransform()));
+  EXPECT_EQ(Screen<SettingsMenu>("SettingsMenu")->languageDropdown->value(), 0);
+  PickLanguage(2);
 
   EXPECT_EQ(Assets().playerPrefSO.Language(), "ZH_CN");
   EXPECT_NE(hp->text().find("米待收线"), std::string::npos) << hp->text();
@@ -133,6 +151,40 @@ TEST_F(ScreensTest, PickingSimplifiedChineseInTheSettingsTurnsTheHudChinese) {
   EXPECT_NE(hp->text().find("米待收线"), std::string::npos) << hp->text();
   EXPECT_EQ(hp->fontFamily, engine::FontFamily::Chinese);
   EXPECT_EQ(Screen<SettingsMenu>("SettingsMenu")->languageDropdown->value(), 2);
+}
+
+// Damage numbers and perk rows are copies from pools; a copy follows the language itself,
+// not the hidden template it was made from.
+TEST_F(ScreensTest, ALanguageChangeReachesTheDamageNumbersAndThePerkRowOnScreen) {
+  StartGame();
+  Tap();  // the tutorial goes
+  const PerkModel* perk = nullptr;
+  for (const PerkModel& candidate : Assets().perkCollection.Array()) {
+    if (!candidate.isAdsPerk && candidate.duration > 60) perk = &candidate;
+  }
+  ASSERT_NE(perk, nullptr);
+  User().AddPerk(*perk);
+  Assets().channels.addPerkEvent.Raise(perk->id);
+  ASSERT_EQ(Parts().inGameUi->ActivePerksItems().count(perk->id), 1u);
+  engine::Text* perkRow = Parts().inGameUi->ActivePerksItems().at(perk->id)->durationText;
+  Tap();
+  Tap();
+  ASSERT_GE(DamageNumbersOnScreen().size(), 2u);
+  for (engine::Text* number : DamageNumbersOnScreen()) EXPECT_EQ(number->fontFamily, engine::FontFamily::Latin);
+  EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Latin);
+
+  PickLanguage(2);
+  ASSERT_EQ(Assets().playerPrefSO.Language(), "ZH_CN");
+  const std::vector<engine::Text*> numbers = DamageNumbersOnScreen();
+  ASSERT_GE(numbers.size(), 2u);
+  for (engine::Text* number : numbers) EXPECT_EQ(number->fontFamily, engine::FontFamily::Chinese) << number->text();
+  ASSERT_TRUE(perkRow->gameObject().activeInHierarchy());
+  EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Chinese) << perkRow->text();
+
+  PickLanguage(0);
+  ASSERT_EQ(Assets().playerPrefSO.Language(), "EN");
+  for (engine::Text* number : DamageNumbersOnScreen()) EXPECT_EQ(number->fontFamily, engine::FontFamily::Latin);
+  EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Latin);
 }
 
 TEST_F(ScreensTest, TheSoundButtonMutesTheGameAndTheBackKeyClosesTheSettings) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -538,6 +539,36 @@ TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
       ASSERT_TRUE(SameAmount(back, value)) << Describe(value) << " -> " << text;
     }
   }
+}
+
+// Amounts from 1 to 1e21 are read through ToDouble, which snaps to a whole number less than
+// 1e-10 away: the text of an amount just outside that reach must not read back inside it.
+TEST(BigDoubleText, AnAmountJustShortOfAWholeNumberKeepsItsText) {
+  for (double value : {119.99999999989952, 119.99999999989964, -119.99999999989952}) {
+    const std::string text = BigDouble(value).ToString();
+    EXPECT_EQ(BigDouble::Parse(text).ToString(), text) << text;
+  }
+}
+
+// Normalising a subnormal double divides by a subnormal power of ten, which can leave the
+// mantissa well outside 1 to 10 (10.05 for 201 × 2^-1074); its text must keep its digits.
+TEST(BigDoubleText, ASubnormalAmountKeepsItsDigits) {
+  for (double value : {std::ldexp(201.0, -1074), std::ldexp(1.0, -1074), 1e-320, 3e-310}) {
+    const BigDouble amount(value);
+    const std::string text = amount.ToString();
+    EXPECT_NEAR((BigDouble::Parse(text) / amount).ToDouble(), 1, 1e-14) << text;
+    EXPECT_EQ(BigDouble::Parse(text).ToString(), text);
+  }
+}
+
+// Normalising can leave a mantissa of ten just below the top exponent: that amount reads
+// as the limit, so it is written as the limit instead of a text that changes once read.
+TEST(BigDoubleText, AnAmountNormalisedToTheTopExponentIsWrittenAsTheLimit) {
+  const BigDouble amount = BigDouble::Parse("999999999999999900000000E9223372036854775783");
+  const std::string text = amount.ToString();
+  EXPECT_EQ(text, "Infinity");
+  EXPECT_EQ(BigDouble::Parse(text).ToString(), text);
+  EXPECT_EQ((-amount).ToString(), "-Infinity");
 }
 
 TEST(BigDoubleDisplay, ShowsGroupsOfThreeDigitsWithSuffixes) {

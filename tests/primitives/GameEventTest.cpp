@@ -280,6 +280,38 @@ TEST(ListenTest, BindsHandlersByThePayloadOfTheChannel) {
   EXPECT_EQ(target->heard.size(), 6u);
 }
 
+// Pools copy templates that listen: each copy's listeners must answer on the copy's own
+// components, while a handler outside the copied tree stays the one it was.
+TEST(ListenTest, ACopiedListenerRespondsOnTheCopiesOfItsHandlers) {
+  engine::Engine engine;
+  engine::Scene& scene = engine.scene();
+  GameObject* templates = scene.CreateGameObject("Templates");
+  templates->SetActive(false);
+  GameObject* row = scene.CreateGameObject("Row", &templates->transform());
+  GameObject* label = scene.CreateGameObject("Label", &row->transform());
+  auto* onRow = row->AddComponent<Handlers>();
+  auto* onLabel = label->AddComponent<MoreHandlers>();
+  auto* keeper = scene.CreateGameObject("Keeper")->AddComponent<Handlers>();
+  GameEvent updateLocaleEvent;
+  driftline::StringGameEvent openMenuEvent;
+  Listen(updateLocaleEvent, onRow, &Handlers::Init);
+  Listen(*row, updateLocaleEvent, onLabel, &MoreHandlers::Init);
+  Listen(*row, openMenuEvent, onLabel, static_cast<void (Handlers::*)(const std::string&)>(&Handlers::OpenMenu));
+  Listen(*row, updateLocaleEvent, keeper, &Handlers::Init);
+
+  GameObject* copies[] = {scene.Instantiate(*row), scene.Instantiate(*row)};
+  updateLocaleEvent.Raise();
+  openMenuEvent.Raise("Settings");
+
+  for (GameObject* copy : copies) {
+    EXPECT_EQ(copy->GetComponent<Handlers>()->heard, (std::vector<std::string>{"init"}));
+    EXPECT_EQ(copy->GetComponentInChildren<MoreHandlers>()->heard, (std::vector<std::string>{"init", "open Settings"}));
+  }
+  EXPECT_TRUE(onRow->heard.empty());
+  EXPECT_TRUE(onLabel->heard.empty());
+  EXPECT_EQ(keeper->heard, (std::vector<std::string>{"init", "init"}));
+}
+
 TEST(ListenTest, ResponseCallsItsHandlersInListOrder) {
   engine::Engine engine;
   driftline::IntGameEvent channel;
