@@ -21,7 +21,8 @@ class DemoScene {
   void CollectLines(std::vector<engine::WorldLine>& out) const;
 
  private:
-  const engine::Sprite* LoadSprite(const std::string& path, float pixelsPerUnit = engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
+  const engine::Sprite* LoadSprite(const std::string& path,
+                                   float pixelsPerUnit = engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
   void BuildWorld();
   void BuildCanvas();
 

@@ -59,7 +59,10 @@ class ShownGame : public ShownScene {
       if (line == nullptr || !line->isActiveAndEnabled()) continue;
       const auto& [from, to] = line->Positions();
       const auto& rgba = line->color;
-      out.push_back({engine::Vector2(from), engine::Vector2(to), line->width, {rgba[0], rgba[1], rgba[2], rgba[3]},
+      out.push_back({engine::Vector2(from),
+                     engine::Vector2(to),
+                     line->width,
+                     {rgba[0], rgba[1], rgba[2], rgba[3]},
                      line->sortingOrder});
     }
   }

@@ -63,7 +63,8 @@ struct Loop {
     perks.Init();
 
     engine::GameObject* object = engine.scene().CreateGameObject("Loop");
-    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes}, channels);
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes},
+                        channels);
     perksManager = object->AddComponent<PerksManager>();
     perksManager->perkCollection = &perks;
     perksManager->playerPrefSO = &profile;
@@ -80,8 +81,8 @@ void BM_HitWithoutCatch(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) loop.channels.attackFishEvent.Raise(hit);
   const std::uint64_t before = engine::AllocationCount();
   for (auto _ : state) loop.channels.attackFishEvent.Raise(hit);
-  state.counters["allocs_per_op"] = benchmark::Counter(
-      static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HitWithoutCatch);
 
@@ -101,8 +102,8 @@ void BM_BossFrameWithPerks(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) frame();
   const std::uint64_t before = engine::AllocationCount();
   for (auto _ : state) frame();
-  state.counters["allocs_per_op"] = benchmark::Counter(
-      static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BossFrameWithPerks);
 
@@ -112,8 +113,8 @@ void BM_CatchRoll(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(loop.fishes.RandomFish(FishLocation::SeaOfJapan, TimeOfDay::Night));
   }
-  state.counters["allocs_per_op"] = benchmark::Counter(
-      static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CatchRoll);
 

@@ -85,12 +85,13 @@ class RenderScene {
     };
     engine::Image* panel = ui::CreateImage(scene, "Panel", root, engine::Color::White(), Art("ui/panel.svg"));
     pin(panel, {60, 1900}, {1120, 700});
-    const char* icons[] = {"ui/icon_gold.svg", "ui/icon_gems.svg", "ui/icon_settings.svg", "ui/icon_shop.svg",
-                           "ui/icon_book.svg", "ui/icon_followers.svg"};
+    const char* icons[] = {"ui/icon_gold.svg", "ui/icon_gems.svg", "ui/icon_settings.svg",
+                           "ui/icon_shop.svg", "ui/icon_book.svg", "ui/icon_followers.svg"};
     for (int i = 0; i < 12; ++i) {  // 12 icons + 12 labels
       engine::Image* icon = ui::CreateImage(scene, "Icon", root, engine::Color::White(), Art(icons[i % 6]));
       pin(icon, {80.0f + 180 * (i % 6), 2000.0f + 220 * static_cast<float>(i / 6)}, {128, 128});
-      engine::Text* label = ui::CreateText(scene, "Label", root, i % 3 == 0 ? "金币 " + std::to_string(i) : "Gold " + std::to_string(i), 40);
+      engine::Text* label = ui::CreateText(scene, "Label", root,
+                                           i % 3 == 0 ? "金币 " + std::to_string(i) : "Gold " + std::to_string(i), 40);
       label->fontFamily = i % 3 == 0 ? engine::FontFamily::Chinese : engine::FontFamily::Latin;
       pin(label, {80.0f + 180 * (i % 6), 1940.0f + 220 * static_cast<float>(i / 6)}, {170, 60});
     }
@@ -124,7 +125,8 @@ class RenderScene {
 };
 
 void Report(benchmark::State& state, const engine::DrawStats& stats) {
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
   state.counters["sprites"] = stats.sprites;
   state.counters["widgets"] = stats.images + stats.texts;
 }

@@ -52,7 +52,7 @@ class GameScene : public engine::ComponentOf<GameScene> {
   GameEvent* initStageEvent = nullptr;
   StringGameEvent* openMenuEvent = nullptr;
   StringLongGameEvent* openAnotherMenuWithData = nullptr;  // offline dialog, seconds away
-  LongGameEvent* caughtFishEvent = nullptr;                // species id
+  LongGameEvent* caughtFishEvent = nullptr;  // species id
   AudioSOGameEvent* playBGMEvent = nullptr;
   GameEvent* closeAllMenusEvent = nullptr;
   GameEvent* startRebornEvent = nullptr;

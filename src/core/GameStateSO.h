@@ -33,7 +33,7 @@ class GameStateSO {
   PlayerPrefSO* playerPrefSO = nullptr;  // not owned
   ServerEnvEnum currentServerEnv = ServerEnvEnum::Production;
   std::optional<std::string> serverRequiredVersion;  // lowest version the server accepts
-  std::optional<UserModel> tempServerUserModel;      // the record downloaded from the server
+  std::optional<UserModel> tempServerUserModel;  // the record downloaded from the server
   FishLocation currentFishLocation = FishLocation::PacificOcean;
   TimeOfDay currentTimeOfDay = TimeOfDay::Day;
   bool isBossStage = false;

@@ -59,8 +59,7 @@ PlayerController* AddPlayerController(engine::GameObject& object, const PlayerCo
   return alpaca;
 }
 
-void PlayerController::OnTouchDownEvent(engine::Vector2 touchPosition, bool isNewInteraction,
-                                        std::int32_t touchID) {
+void PlayerController::OnTouchDownEvent(engine::Vector2 touchPosition, bool isNewInteraction, std::int32_t touchID) {
   (void)touchPosition;
   (void)touchID;
   if (!isNewInteraction) return;
@@ -81,8 +80,8 @@ BigDouble PlayerController::Attack() {
 
 void PlayerController::SpawnDamageTextTemplate(const BigDouble& attack) {
   if (dynamicPoolSO == nullptr || alpacanDamageTextTemplate == nullptr) return;
-  DamageNumber* text =
-      dynamicPoolSO->GetObjectFromPool(*alpacanDamageTextTemplate, alpacanDamageHolder, DAMAGE_TEXT_POOL_LIMIT);
+  DamageNumber* text = dynamicPoolSO->GetObjectFromPool(*alpacanDamageTextTemplate, alpacanDamageHolder,
+                                                        DAMAGE_TEXT_POOL_LIMIT);
   text->transform().SetAsLastSibling();
   text->gameObject().SetActive(true);
   engine::Vector3 alpaca = transform().position();

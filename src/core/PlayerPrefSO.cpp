@@ -17,20 +17,17 @@ namespace {
 
 constexpr std::string_view NEW_USER_TEXT = "{}";
 
-bool IsKnownLanguage(std::string_view code) {
-  return code == "EN" || code == "ZH_CN" || code == "ZH_TW";
-}
+bool IsKnownLanguage(std::string_view code) { return code == "EN" || code == "ZH_CN" || code == "ZH_TW"; }
 
 // 2021-03-14 17:05:09 UTC as 20210314T170509Z: digits and letters only, fine in any key.
 std::string KeyStampOf(const engine::DateTime& utc) {
-  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.Year(), utc.Month(), utc.Day(),
-                     utc.Hour(), utc.Minute(), utc.Second());
+  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.Year(), utc.Month(), utc.Day(), utc.Hour(), utc.Minute(),
+                     utc.Second());
 }
 
 }  // namespace
 
-PlayerPrefSO::PlayerPrefSO(device::PreferenceStore& preferences,
-                           device::CredentialStore& credentials)
+PlayerPrefSO::PlayerPrefSO(device::PreferenceStore& preferences, device::CredentialStore& credentials)
     : preferenceStore_(preferences), credentialStore_(credentials) {}
 
 void PlayerPrefSO::ResetState() {
@@ -73,8 +70,8 @@ void PlayerPrefSO::LoadUser() {
     engine::Log::Error("The record was lost with the damaged preferences");
   } catch (const RecordReadError& error) {
     std::string backupKey = KeepUnreadableUser(text);
-    engine::Log::Error(fmt::format("The stored record cannot be read ({}); it is kept as \"{}\"", error.what(),
-                                   backupKey));
+    engine::Log::Error(
+        fmt::format("The stored record cannot be read ({}); it is kept as \"{}\"", error.what(), backupKey));
   }
   RestoreUser();
 }
@@ -84,8 +81,7 @@ std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
   for (const std::string& kept : preferenceStore_.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
     if (preferenceStore_.GetString(kept) == text) return kept;
   }
-  std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
-                                 KeyStampOf(engine::Clock::Current().UtcNow()));
+  std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX, KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;
   for (int n = 2; preferenceStore_.HasKey(key); ++n) key = fmt::format("{}_{}", stem, n);
   preferenceStore_.SetString(key, text);
@@ -98,8 +94,7 @@ void PlayerPrefSO::InitLanguage() {
   if (preferenceStore_.HasKey(LANGUAGE_KEY)) {
     code = preferenceStore_.GetString(LANGUAGE_KEY);
     if (!IsKnownLanguage(code)) {
-      engine::Log::Warning(
-          fmt::format("Stored language \"{}\" is unknown; the device language is used", code));
+      engine::Log::Warning(fmt::format("Stored language \"{}\" is unknown; the device language is used", code));
       code.clear();
     }
   }
@@ -113,9 +108,8 @@ void PlayerPrefSO::InitLanguage() {
 // the likely form of a bare "zh".
 std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
   std::string name(localeName.substr(0, localeName.find_first_of(".@")));
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-    return c == '-' ? '_' : static_cast<char>(std::tolower(c));
-  });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return c == '-' ? '_' : static_cast<char>(std::tolower(c)); });
   std::vector<std::string_view> parts;
   for (std::string_view rest = name; !rest.empty();) {
     const std::size_t cut = rest.find('_');
@@ -188,8 +182,7 @@ bool PlayerPrefSO::IsAccessTokenValid() const {
   // The server's own form: any of the common ones, each with one meaning.
   auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire_, clock.UtcOffsetMinutes());
   if (!expiry) {
-    engine::Log::Warning(
-        "The access token's expiry cannot be read as a date-time; the token counts as expired");
+    engine::Log::Warning("The access token's expiry cannot be read as a date-time; the token counts as expired");
     return false;
   }
   return clock.Now() < *expiry;
@@ -213,9 +206,7 @@ bool PlayerPrefSO::ReadFlag(std::string_view key, int defaultValue) const {
   return GameUtil::ToBool(std::to_string(preferenceStore_.GetInt(key, defaultValue)));
 }
 
-void PlayerPrefSO::WriteFlag(std::string_view key, bool value) {
-  preferenceStore_.SetInt(key, value ? 1 : 0);
-}
+void PlayerPrefSO::WriteFlag(std::string_view key, bool value) { preferenceStore_.SetInt(key, value ? 1 : 0); }
 
 void PlayerPrefSO::SetHasLocalUnsavedChanges(bool value) {
   hasLocalUnsavedChanges_ = value;
@@ -259,11 +250,9 @@ void PlayerPrefSO::AddActiveDamage(const BigDouble& damage) {
 
 void PlayerPrefSO::UpdateActiveDamage() {
   engine::DateTime now = engine::Clock::Current().Now();
-  auto firstInside = std::find_if(activeDamageDatas_.begin(), activeDamageDatas_.end(),
-                                  [&](const DamageData& data) {
-                                    return (now - data.time).TotalMilliseconds() <=
-                                           ACTIVE_MILLISECONDS_TO_TRACK;
-                                  });
+  auto firstInside = std::find_if(activeDamageDatas_.begin(), activeDamageDatas_.end(), [&](const DamageData& data) {
+    return (now - data.time).TotalMilliseconds() <= ACTIVE_MILLISECONDS_TO_TRACK;
+  });
   if (firstInside == activeDamageDatas_.begin()) return;
   activeDamageDatas_.erase(activeDamageDatas_.begin(), firstInside);
   // Summed again rather than subtracted: taking a small hit back from a total that rounded it
@@ -273,8 +262,8 @@ void PlayerPrefSO::UpdateActiveDamage() {
 }
 
 BigDouble PlayerPrefSO::Dps() const {
-  return IdleDps() + totalActiveDamage_ * BigDouble(1000.0) /
-                         BigDouble(static_cast<double>(ACTIVE_MILLISECONDS_TO_TRACK));
+  return IdleDps() +
+         totalActiveDamage_ * BigDouble(1000.0) / BigDouble(static_cast<double>(ACTIVE_MILLISECONDS_TO_TRACK));
 }
 
 BigDouble PlayerPrefSO::IdleDps() const {

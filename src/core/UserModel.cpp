@@ -52,8 +52,7 @@ engine::DateTime ParseDate(std::string_view key, const std::string& text) {
 }
 
 template <typename Entry, typename IdOf>
-IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_view key,
-                                 IdOf idOf) {
+IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_view key, IdOf idOf) {
   IdOrderedMap<Entry> index;
   for (const Entry& entry : entries) {
     if (!index.Insert(idOf(entry), entry)) {
@@ -115,10 +114,8 @@ void UserModel::OnAfterDeserialize() {
   for (UserPerkModel& perk : user_perks) perk.OnAfterDeserialize();
   auto followers = IndexEntries(user_followers, "user_followers",
                                 [](const UserFollowerModel& f) { return f.follower_id; });
-  auto fishes = IndexEntries(user_fishes, "user_fishes",
-                             [](const UserFishModel& f) { return f.fish_id; });
-  auto perks = IndexEntries(user_perks, "user_perks",
-                            [](const UserPerkModel& p) { return p.perk_id; });
+  auto fishes = IndexEntries(user_fishes, "user_fishes", [](const UserFishModel& f) { return f.fish_id; });
+  auto perks = IndexEntries(user_perks, "user_perks", [](const UserPerkModel& p) { return p.perk_id; });
   float collected = 0;
   for (const auto& [id, fish] : fishes) {
     if (!IsValidRarity(fish.rarity_star)) {
@@ -127,10 +124,9 @@ void UserModel::OnAfterDeserialize() {
     }
     collected += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(fish.rarity_star)];
   }
-  engine::DateTime lastGemVideo =
-      last_watch_ads_for_gem_time.empty()
-          ? engine::Clock::Current().Now()
-          : ParseDate("last_watch_ads_for_gem_time", last_watch_ads_for_gem_time);
+  engine::DateTime lastGemVideo = last_watch_ads_for_gem_time.empty()
+                                      ? engine::Clock::Current().Now()
+                                      : ParseDate("last_watch_ads_for_gem_time", last_watch_ads_for_gem_time);
   BigDouble readGold = ParseAmount("gold_str", gold_str);
   BigDouble readGem = ParseAmount("gem_str", gem_str);
 
@@ -178,17 +174,13 @@ BigDouble UserModel::GetFishingRodAttackMultiplier(int fishingRodLevel) {
   return BigDouble(LevelCount(fishingRodLevel) * FISHING_ROD_MULTIPLIER_STEP);
 }
 
-float UserModel::GetBaseAttack(int atLevel) const {
-  return RebornAttackMultiplier() * LevelCount(atLevel);
-}
+float UserModel::GetBaseAttack(int atLevel) const { return RebornAttackMultiplier() * LevelCount(atLevel); }
 
 float UserModel::GetPredictedRebornBaseAttack(int atLevel, int futureAddedRebornStages) const {
   return RebornMultiplierOf(int64_t{total_reborn_game_stage} + futureAddedRebornStages) * LevelCount(atLevel);
 }
 
-float UserModel::RebornAttackMultiplier() const {
-  return RebornMultiplierOf(total_reborn_game_stage);
-}
+float UserModel::RebornAttackMultiplier() const { return RebornMultiplierOf(total_reborn_game_stage); }
 
 int UserModel::RebornGameStage() const {
   if (last_reborn_game_stage == 0) return BASE_REBORN_ENABLED_STAGE;
@@ -216,21 +208,14 @@ void UserModel::Reborn() {
 void UserModel::UpdateAttack() {
   float baseAttack = GetBaseAttack(level_);
   float collectionFactor = fishCollectedAttackMultiplier_ + 1.0f;
-  attack_ = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) *
-           BigDouble(collectionFactor);
+  attack_ = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) * BigDouble(collectionFactor);
 }
 
-UserFollowerModel* UserModel::GetFollower(int64_t followerID) {
-  return userFollowers_.Find(followerID);
-}
+UserFollowerModel* UserModel::GetFollower(int64_t followerID) { return userFollowers_.Find(followerID); }
 
-const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const {
-  return userFollowers_.Find(followerID);
-}
+const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const { return userFollowers_.Find(followerID); }
 
-void UserModel::AddFollower(int64_t followerID) {
-  userFollowers_.Insert(followerID, UserFollowerModel{followerID, 0});
-}
+void UserModel::AddFollower(int64_t followerID) { userFollowers_.Insert(followerID, UserFollowerModel{followerID, 0}); }
 
 void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
   auto rarity = static_cast<int32_t>(fishRarity);
@@ -277,9 +262,7 @@ bool UserModel::CanWatchAdsForGem() const {
   return !LastGemVideoWasToday() || watch_ads_for_gem_count < WATCH_ADS_FOR_GEM_DAILY_LIMIT;
 }
 
-int UserModel::WatchAdsForGemCount() const {
-  return LastGemVideoWasToday() ? watch_ads_for_gem_count : 0;
-}
+int UserModel::WatchAdsForGemCount() const { return LastGemVideoWasToday() ? watch_ads_for_gem_count : 0; }
 
 void UserModel::SetWatchAdsForGemCount(int count) {
   watch_ads_for_gem_count = count;

@@ -35,8 +35,7 @@ class UserModel : public Model {
   static constexpr int BASE_REBORN_ENABLED_STAGE = 99;
   static constexpr int WATCH_ADS_FOR_GEM_DAILY_LIMIT = 10;
   static constexpr int SAVE_ID_LENGTH = 16;
-  static constexpr std::array<float, RARITY_COUNT> FISH_ATTACK_MULTIPLIER_DICT{0.1f, 0.25f, 0.5f,
-                                                                               0.75f, 1.0f};
+  static constexpr std::array<float, RARITY_COUNT> FISH_ATTACK_MULTIPLIER_DICT{0.1f, 0.25f, 0.5f, 0.75f, 1.0f};
 
   // The same record a read of "{}" gives, apart from the gem-video time (no date yet).
   UserModel();

@@ -78,8 +78,7 @@ void ReadBool(const Json& object, std::string_view key, std::string_view parent,
   target = value->get<bool>();
 }
 
-void ReadString(const Json& object, std::string_view key, std::string_view parent,
-                std::string& target) {
+void ReadString(const Json& object, std::string_view key, std::string_view parent, std::string& target) {
   const Json* value = Field(object, key);
   if (!value) return;
   if (!value->is_string()) Fail(PathOf(parent, key), "a string");
@@ -87,8 +86,7 @@ void ReadString(const Json& object, std::string_view key, std::string_view paren
 }
 
 template <typename Entry, typename ReadEntry>
-void ReadArray(const Json& object, std::string_view key, std::vector<Entry>& target,
-               ReadEntry readEntry) {
+void ReadArray(const Json& object, std::string_view key, std::vector<Entry>& target, ReadEntry readEntry) {
   const Json* value = Field(object, key);
   if (!value) return;
   if (!value->is_array()) Fail(key, "an array");

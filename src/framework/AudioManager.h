@@ -31,7 +31,7 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   static constexpr double CONTINUOUS_STOP_SECONDS = 0.5;
 
   DynamicPoolSO* dynamicPoolSO = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;          // sfxVolume, bgmVolume; 1 when unset
+  PlayerPrefSO* playerPrefSO = nullptr;  // sfxVolume, bgmVolume; 1 when unset
   engine::AudioSource* bgmAudioSource = nullptr;  // its loop flag is the composition's
   engine::AudioSource* sfxAudioSourceTemplate = nullptr;
 

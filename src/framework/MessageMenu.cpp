@@ -24,16 +24,12 @@ void MessageMenu::OpenMenu(const MessageMenuData& data) {
   if (data.cancelButtonText) SetCancelLabel(*data.cancelButtonText);
 
   switch (data.type) {
-    case MessageType::Close:
-      ShowButtons(true, false);
-      break;
+    case MessageType::Close: ShowButtons(true, false); break;
     case MessageType::AutoClose:
       ShowButtons(true, false);
       autoClose_ = StartRoutine(AutoClose());
       break;
-    case MessageType::Confirm:
-      ShowButtons(true, true);
-      break;
+    case MessageType::Confirm: ShowButtons(true, true); break;
     case MessageType::NoClose:
       canClose_ = false;
       canCloseWithAndroidBackButton = false;

@@ -158,7 +158,8 @@ std::optional<FishModel> ReadFish(const Json& entry, int index, ContentLoadRepor
   fish.fishSpriteFile = read.Text("fish_sprite");
   fish.smallestLength = read.Number("smallest_length", true);
   fish.biggestLength = read.Number("biggest_length", true);
-  if (read.Good() && fish.biggestLength < fish.smallestLength) read.Fail("\"biggest_length\" is below \"smallest_length\"");
+  if (read.Good() && fish.biggestLength < fish.smallestLength)
+    read.Fail("\"biggest_length\" is below \"smallest_length\"");
   if (!read.Good()) return std::nullopt;
   return fish;
 }

@@ -11,7 +11,7 @@ class PerkCollection;
 // What one catalogue load found. Every problem is also in the log, as an error.
 struct ContentLoadReport {
   std::filesystem::path path;
-  int entriesRead = 0;              // entries that made it into the catalogue
+  int entriesRead = 0;  // entries that made it into the catalogue
   std::vector<std::string> errors;  // "fish.json: entry 3: unknown rarity 'Mythic'"
 
   bool Ok() const { return errors.empty(); }

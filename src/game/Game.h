@@ -76,7 +76,7 @@ class Game {
 
  private:
   std::unique_ptr<engine::ScopedClock> scopedClock_;
-  std::unique_ptr<driftline::Assets> assets_;     // outlives the scene: channels and profile
+  std::unique_ptr<driftline::Assets> assets_;  // outlives the scene: channels and profile
   std::unique_ptr<GameAnimations> animations_;
   engine::ScriptedInput input_;
   std::unique_ptr<engine::Physics2D> physics_;  // outlives the scene: colliders leave it

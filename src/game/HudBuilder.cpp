@@ -79,7 +79,8 @@ void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& asset
   engine::RectTransform* area = ui::CreateUiObject(scene, "FishMeterArea", root);
   PinAt(area, {0.5f, 1}, {960, 96}, {0, -400});
 
-  engine::Image* bossBg = Decoration(scene, "BossFishMeterBg", &area->transform(), assets.SpriteAt("ui/meter_fill_boss.svg"));
+  engine::Image* bossBg = Decoration(scene, "BossFishMeterBg", &area->transform(),
+                                     assets.SpriteAt("ui/meter_fill_boss.svg"));
   ui::RectOf(bossBg->transform())->Stretch(-16, -16, -16, -16);
   hud.bossFishMeterBg = &bossBg->gameObject();
 
@@ -91,11 +92,13 @@ void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& asset
     track->raycastTarget = false;
   }
   if (meter->fillRect != nullptr) {
-    if (auto* fill = meter->fillRect->GetComponent<engine::Image>()) fill->sprite = assets.SpriteAt("ui/meter_fill.svg");
+    if (auto* fill = meter->fillRect->GetComponent<engine::Image>())
+      fill->sprite = assets.SpriteAt("ui/meter_fill.svg");
   }
   hud.fishMeter = meter;
 
-  engine::Image* handle = Decoration(scene, "BossSliderHandle", &area->transform(), assets.SpriteAt("ui/icon_heart.svg"));
+  engine::Image* handle = Decoration(scene, "BossSliderHandle", &area->transform(),
+                                     assets.SpriteAt("ui/icon_heart.svg"));
   PinAt(ui::RectOf(handle->transform()), {1, 0.5f}, {110, 110}, {40, 0});
   hud.bossSliderHandle = &handle->gameObject();
 
@@ -142,7 +145,8 @@ void BuildAdPerkBar(engine::Scene& scene, engine::Transform* root, Assets& asset
   remaining->interactable = false;
   if (auto* track = remaining->GetComponent<engine::Image>()) track->raycastTarget = false;
   if (remaining->fillRect != nullptr) {
-    if (auto* fill = remaining->fillRect->GetComponent<engine::Image>()) fill->sprite = assets.SpriteAt("ui/meter_fill_perk.svg");
+    if (auto* fill = remaining->fillRect->GetComponent<engine::Image>())
+      fill->sprite = assets.SpriteAt("ui/meter_fill_perk.svg");
   }
   hud.perkDurationSlider = remaining;
 }

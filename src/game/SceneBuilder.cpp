@@ -187,14 +187,18 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& anim
   alpaca.dynamicPoolSO = &assets.dynamicPoolSO;
 
   // On the HUD canvas, above the screen: the numbers are labels pinned over world points.
-  engine::RectTransform* holder = engine::ui::CreateUiObject(scene, "AlpacaDamageHolder", &parts.hudCanvas->transform());
+  engine::RectTransform* holder = engine::ui::CreateUiObject(scene, "AlpacaDamageHolder",
+                                                             &parts.hudCanvas->transform());
   holder->Stretch();
   parts.alpacanDamageHolder = &holder->transform();
   alpaca.alpacanDamageHolder = &holder->transform();
 
-  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, assets, {"FishingFx", "particles/droplet.svg", 6, 0.5f, 2, 0.4f});
-  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets, {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
-  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets, {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
+  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, assets,
+                                            {"FishingFx", "particles/droplet.svg", 6, 0.5f, 2, 0.4f});
+  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets,
+                                            {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
+  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets,
+                                              {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
 
   engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
   number->AddComponent<engine::RectTransform>()->Pin({0, 0}, {0.5f, 0.5f}, {420, 110});

@@ -22,8 +22,7 @@ const std::string& EmptyKeyText() {
 bool IsPlainCode(std::string_view code) {
   if (code.empty() || code.size() > 32) return false;
   return std::all_of(code.begin(), code.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
   });
 }
 
@@ -43,13 +42,11 @@ ServiceSlot& Slot() {
 
 }  // namespace
 
-LocalizationService::LocalizationService(device::PreferenceStore& preferences,
-                                         std::filesystem::path assetRoot,
+LocalizationService::LocalizationService(device::PreferenceStore& preferences, std::filesystem::path assetRoot,
                                          std::string deviceLanguage)
     : preferences_(preferences), assetRoot_(std::move(assetRoot)) {
-  std::string code = preferences_.HasKey(PREFERENCE_KEY)
-                         ? preferences_.GetString(PREFERENCE_KEY)
-                         : std::move(deviceLanguage);
+  std::string code = preferences_.HasKey(PREFERENCE_KEY) ? preferences_.GetString(PREFERENCE_KEY)
+                                                         : std::move(deviceLanguage);
   SetLocalization(code);
 }
 
@@ -60,8 +57,7 @@ const std::string& LocalizationService::GetTextByKey(std::string_view key) const
   if (const std::string* text = table_.Find(key)) return *text;
   auto missing = missingKeyTexts_.find(key);
   if (missing == missingKeyTexts_.end()) {
-    missing = missingKeyTexts_.emplace(std::string(key), fmt::format("[ERROR KEY {0}]", key))
-                  .first;
+    missing = missingKeyTexts_.emplace(std::string(key), fmt::format("[ERROR KEY {0}]", key)).first;
   }
   return missing->second;
 }
@@ -80,8 +76,8 @@ void LocalizationService::SetLocalization(std::string_view code) {
     table = LoadTable(DEFAULT_LANGUAGE);
   }
   if (!table) {
-    engine::Log::Error(fmt::format("Text table {0} is missing from {1}; every text shows its key",
-                                   DEFAULT_LANGUAGE, (assetRoot_ / "Localization").string()));
+    engine::Log::Error(fmt::format("Text table {0} is missing from {1}; every text shows its key", DEFAULT_LANGUAGE,
+                                   (assetRoot_ / "Localization").string()));
   }
   table_ = table ? std::move(*table) : LocalizationTable();
   preferences_.SetString(PREFERENCE_KEY, requested);
@@ -90,8 +86,7 @@ void LocalizationService::SetLocalization(std::string_view code) {
 
 std::optional<LocalizationTable> LocalizationService::LoadTable(std::string_view code) const {
   if (!IsPlainCode(code)) return std::nullopt;
-  const std::filesystem::path file =
-      assetRoot_ / "Localization" / (std::string(code) + ".csv");
+  const std::filesystem::path file = assetRoot_ / "Localization" / (std::string(code) + ".csv");
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -99,8 +94,7 @@ std::optional<LocalizationTable> LocalizationService::LoadTable(std::string_view
   return LocalizationTable::Parse(text);
 }
 
-LocalizationService::ChangeListenerId LocalizationService::AddChangeListener(
-    std::function<void()> listener) {
+LocalizationService::ChangeListenerId LocalizationService::AddChangeListener(std::function<void()> listener) {
   const ChangeListenerId id = nextListenerId_++;
   listeners_.push_back({id, std::make_shared<std::function<void()>>(std::move(listener))});
   return id;
@@ -125,8 +119,8 @@ void LocalizationService::NotifyChange() {
   }
 }
 
-void LocalizationService::Configure(device::PreferenceStore& preferences,
-                                    std::filesystem::path assetRoot, std::string deviceLanguage) {
+void LocalizationService::Configure(device::PreferenceStore& preferences, std::filesystem::path assetRoot,
+                                    std::string deviceLanguage) {
   ServiceSlot& slot = Slot();
   slot.preferences = &preferences;
   slot.assetRoot = std::move(assetRoot);
@@ -145,8 +139,7 @@ LocalizationService* LocalizationService::Instance() {
     }
     return nullptr;
   }
-  slot.service = std::make_unique<LocalizationService>(*slot.preferences, slot.assetRoot,
-                                                       slot.deviceLanguage);
+  slot.service = std::make_unique<LocalizationService>(*slot.preferences, slot.assetRoot, slot.deviceLanguage);
   return slot.service.get();
 }
 

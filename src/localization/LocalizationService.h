@@ -60,8 +60,7 @@ class LocalizationService {
   // The process-wide service. Configure says what to create it from; Instance creates it
   // on first use and keeps it until TearDown, after which it returns nullptr (callers that
   // may run at shutdown test for that). Configuring again after a tear-down re-arms it.
-  static void Configure(device::PreferenceStore& preferences,
-                        std::filesystem::path assetRoot = DRIFTLINE_ASSETS_DIR,
+  static void Configure(device::PreferenceStore& preferences, std::filesystem::path assetRoot = DRIFTLINE_ASSETS_DIR,
                         std::string deviceLanguage = "English");
   static LocalizationService* Instance();
   // The service if it has been created, never creating it.

@@ -12,9 +12,7 @@ namespace driftline {
 // lookup by view never builds a std::string.
 struct TextKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept {
-    return std::hash<std::string_view>{}(key);
-  }
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 using TextMap = std::unordered_map<std::string, std::string, TextKeyHash, std::equal_to<>>;
 

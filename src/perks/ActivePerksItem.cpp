@@ -23,8 +23,7 @@ ActivePerksItem* ActivePerksItem::CreateTemplate(engine::Scene& scene, engine::T
   icon->raycastTarget = false;
 
   engine::GameObject* labelObject = scene.CreateGameObject("Duration", &root->transform());
-  labelObject->AddComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0},
-                                                           {ITEM_WIDTH, ITEM_HEIGHT - ICON_SIZE});
+  labelObject->AddComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0}, {ITEM_WIDTH, ITEM_HEIGHT - ICON_SIZE});
   auto* label = labelObject->AddComponent<engine::Text>();
   label->fontSize = LABEL_FONT_SIZE;
   label->alignment = engine::TextAnchor::MiddleCenter;

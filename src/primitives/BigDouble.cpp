@@ -98,8 +98,7 @@ struct Digits {
 
 Digits Decompose(double value) {
   char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::scientific, 14);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
   Digits d;
   size_t pos = 0;
@@ -171,14 +170,14 @@ std::optional<double> ReadDouble(std::string_view text) {
   }
   if (digits == 0 || points > 1) return std::nullopt;
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::fixed);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (result.ptr != text.data() + text.size()) return std::nullopt;
   if (result.ec == std::errc::result_out_of_range) {
     // from_chars leaves the value alone; decide between overflow and underflow.
     const size_t firstNonZero = text.find_first_not_of("0.");
     const size_t point = text.find('.');
-    const bool large = firstNonZero != std::string_view::npos && (point == std::string_view::npos || firstNonZero < point);
+    const bool large = firstNonZero != std::string_view::npos &&
+                       (point == std::string_view::npos || firstNonZero < point);
     value = large ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (result.ec != std::errc()) {
     return std::nullopt;
@@ -204,9 +203,7 @@ std::optional<int64_t> ReadInt64(std::string_view text) {
   return static_cast<int64_t>(magnitude);
 }
 
-std::string InvalidArgument(std::string_view text) {
-  return "Invalid argument: " + std::string(text);
-}
+std::string InvalidArgument(std::string_view text) { return "Invalid argument: " + std::string(text); }
 
 // Letters for the thousands groups from 5 on: A … Z, then BA … ZZ, then AAA …
 std::string LetterSuffix(int64_t group) {
@@ -268,8 +265,7 @@ std::string NumberText::General(double value) {
   return out;
 }
 
-std::string NumberText::TwoDecimals(double value, std::string_view decimalSeparator,
-                                    std::string_view groupSeparator) {
+std::string NumberText::TwoDecimals(double value, std::string_view decimalSeparator, std::string_view groupSeparator) {
   std::string out;
   AppendTwoDecimals(out, value, decimalSeparator, groupSeparator);
   return out;
@@ -538,8 +534,8 @@ BigDouble BigDouble::PowReal(const BigDouble& value, double x) noexcept {
     const double m = std::pow(10.0, x * std::log10(value.mantissa_) + (t - whole));
     if (std::isfinite(m) && m != 0) return Normalize(m, static_cast<int64_t>(whole));
   }
-  const BigDouble result =
-      PowerOfTen(x * (std::log10(std::fabs(value.mantissa_)) + static_cast<double>(value.exponent_)));
+  const BigDouble result = PowerOfTen(x *
+                                      (std::log10(std::fabs(value.mantissa_)) + static_cast<double>(value.exponent_)));
   const bool odd = std::fabs(std::fabs(std::fmod(x, 2)) - 1) < Tolerance;
   return value.mantissa_ < 0 && odd ? -result : result;
 }

@@ -56,8 +56,8 @@ class BigDouble {
   BigDouble(double mantissa, int64_t exponent) noexcept : BigDouble(Normalize(mantissa, exponent)) {}
   BigDouble(double value) noexcept : BigDouble(FromDouble(value)) {}  // NOLINT: amounts convert implicitly
   template <typename T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, double> && !std::is_same_v<T, bool>)
-  BigDouble(T value) noexcept : BigDouble(static_cast<double>(value)) {}  // NOLINT
+  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, double> && !std::is_same_v<T, bool>) BigDouble(T value)
+  noexcept : BigDouble(static_cast<double>(value)) {}  // NOLINT
   BigDouble(bool) = delete;
 
   double Mantissa() const noexcept { return mantissa_; }
@@ -103,9 +103,7 @@ class BigDouble {
   friend BigDouble operator+(const BigDouble& a, const BigDouble& b) noexcept;
   friend BigDouble operator-(const BigDouble& a, const BigDouble& b) noexcept { return a + (-b); }
   friend BigDouble operator*(const BigDouble& a, const BigDouble& b) noexcept;
-  friend BigDouble operator/(const BigDouble& a, const BigDouble& b) noexcept {
-    return a * Reciprocate(b);
-  }
+  friend BigDouble operator/(const BigDouble& a, const BigDouble& b) noexcept { return a * Reciprocate(b); }
   BigDouble operator-() const noexcept { return Raw(-mantissa_, exponent_); }
   BigDouble& operator+=(const BigDouble& b) noexcept { return *this = *this + b; }
   BigDouble& operator-=(const BigDouble& b) noexcept { return *this = *this - b; }
@@ -115,12 +113,8 @@ class BigDouble {
   // NaN is unordered: every comparison with it is false.
   friend bool operator<(const BigDouble& a, const BigDouble& b) noexcept;
   friend bool operator>(const BigDouble& a, const BigDouble& b) noexcept { return b < a; }
-  friend bool operator<=(const BigDouble& a, const BigDouble& b) noexcept {
-    return !IsNaN(a) && !IsNaN(b) && !(b < a);
-  }
-  friend bool operator>=(const BigDouble& a, const BigDouble& b) noexcept {
-    return !IsNaN(a) && !IsNaN(b) && !(a < b);
-  }
+  friend bool operator<=(const BigDouble& a, const BigDouble& b) noexcept { return !IsNaN(a) && !IsNaN(b) && !(b < a); }
+  friend bool operator>=(const BigDouble& a, const BigDouble& b) noexcept { return !IsNaN(a) && !IsNaN(b) && !(a < b); }
   // Equals, for convenience.
   friend bool operator==(const BigDouble& a, const BigDouble& b) noexcept { return a.Equals(b); }
 
@@ -148,9 +142,7 @@ class BigDouble {
     if (__builtin_add_overflow(a, b, &sum)) return a > 0 ? ExpLimit : -ExpLimit;
     return sum == std::numeric_limits<int64_t>::min() ? -ExpLimit : sum;
   }
-  static int64_t NegateExponent(int64_t e) noexcept {
-    return e == std::numeric_limits<int64_t>::min() ? ExpLimit : -e;
-  }
+  static int64_t NegateExponent(int64_t e) noexcept { return e == std::numeric_limits<int64_t>::min() ? ExpLimit : -e; }
   // Exponents this small can be added without any overflow check.
   static bool IsSmallExponent(int64_t e) noexcept {
     return static_cast<uint64_t>(e) + (uint64_t{1} << 61) < (uint64_t{1} << 62);
@@ -171,12 +163,10 @@ class BigDouble {
 
 inline constexpr BigDouble BigDouble::Zero = BigDouble::Raw(0, 0);
 inline constexpr BigDouble BigDouble::One = BigDouble::Raw(1, 0);
-inline constexpr BigDouble BigDouble::NaN =
-    BigDouble::Raw(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<int64_t>::min());
-inline constexpr BigDouble BigDouble::PositiveInfinity =
-    BigDouble::Raw(std::numeric_limits<double>::infinity(), 0);
-inline constexpr BigDouble BigDouble::NegativeInfinity =
-    BigDouble::Raw(-std::numeric_limits<double>::infinity(), 0);
+inline constexpr BigDouble BigDouble::NaN = BigDouble::Raw(std::numeric_limits<double>::quiet_NaN(),
+                                                           std::numeric_limits<int64_t>::min());
+inline constexpr BigDouble BigDouble::PositiveInfinity = BigDouble::Raw(std::numeric_limits<double>::infinity(), 0);
+inline constexpr BigDouble BigDouble::NegativeInfinity = BigDouble::Raw(-std::numeric_limits<double>::infinity(), 0);
 
 // Decimal text of doubles without the C locale.
 struct NumberText {
@@ -186,8 +176,7 @@ struct NumberText {
   static std::string General(double value);
   // The patterns "0.##" (groupSeparator empty) and "#,##0.##": at most two decimals, half
   // away from zero on the 15-significant-digit form, trailing zeros dropped.
-  static std::string TwoDecimals(double value, std::string_view decimalSeparator,
-                                 std::string_view groupSeparator);
+  static std::string TwoDecimals(double value, std::string_view decimalSeparator, std::string_view groupSeparator);
   static void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSeparator,
                                 std::string_view groupSeparator);
 };
@@ -211,8 +200,8 @@ inline BigDouble BigDouble::Normalize(double m, int64_t e) noexcept {
   const double a = std::fabs(m);
   if (a == 0) return Zero;
   const int64_t k = FloorLog10(a);
-  const double scaled =
-      k == DoubleExpMin ? (m * 10) / PowersOf10::values[0] : m / PowersOf10::values[k + PowersOf10::IndexOf0];
+  const double scaled = k == DoubleExpMin ? (m * 10) / PowersOf10::values[0]
+                                          : m / PowersOf10::values[k + PowersOf10::IndexOf0];
   return Raw(scaled, AddExponents(e, k));
 }
 

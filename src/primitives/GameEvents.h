@@ -113,7 +113,8 @@ using StringStringStringGameEventListener = GameEventListenerOf<std::string, std
 using StringStringStringResponse = ResponseOf<std::string, std::string, std::string>;
 
 using StringStringStringStringGameEvent = GameEventOf<std::string, std::string, std::string, std::string>;
-using StringStringStringStringGameEventListener = GameEventListenerOf<std::string, std::string, std::string, std::string>;
+using StringStringStringStringGameEventListener =
+    GameEventListenerOf<std::string, std::string, std::string, std::string>;
 using StringStringStringStringResponse = ResponseOf<std::string, std::string, std::string, std::string>;
 
 using Vector2BoolIntGameEvent = GameEventOf<engine::Vector2, bool, std::int32_t>;

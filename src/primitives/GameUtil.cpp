@@ -27,8 +27,8 @@ void AppendTwoDigits(std::string& text, int value) {
   fmt::format_to(std::back_inserter(text), "{:02}", value);
 }
 
-void AppendPart(std::string& text, int value, bool isFullName, const char* shortUnit,
-                const char* one, const char* many) {
+void AppendPart(std::string& text, int value, bool isFullName, const char* shortUnit, const char* one,
+                const char* many) {
   AppendTwoDigits(text, value);
   text += isFullName ? (value > 1 ? many : one) : shortUnit;
 }
@@ -36,7 +36,8 @@ void AppendPart(std::string& text, int value, bool isFullName, const char* short
 int ToInt(const nlohmann::json& element) {
   if (element.is_number_integer()) {
     // is_number_integer covers unsigned values too; read through int64 to check the range.
-    if (element.is_number_unsigned() && element.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+    if (element.is_number_unsigned() &&
+        element.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
       throw std::invalid_argument("number out of int range: " + element.dump());
     }
     const auto value = element.get<int64_t>();
@@ -159,9 +160,9 @@ std::vector<std::vector<int>> GameUtil::ConvertJSONTo2DIntArray(std::string_view
 }
 
 std::string GameUtil::FormatDateTime(const engine::DateTime& time) {
-  static constexpr std::array<const char*, 12> MONTHS = {
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
+  static constexpr std::array<const char*, 12> MONTHS = {"January",   "February", "March",    "April",
+                                                         "May",       "June",     "July",     "August",
+                                                         "September", "October",  "November", "December"};
   const int hour = time.Hour();
   const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
   return fmt::format("{:02} {} {:04} {}:{:02} {}", time.Day(), MONTHS[static_cast<size_t>(time.Month() - 1)],

@@ -12,8 +12,7 @@ namespace driftline {
 // Small text and time routines shared by the screens and the record.
 class GameUtil {
  public:
-  static constexpr std::string_view CHARSET =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr std::string_view CHARSET = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   // Day, full month name, year, 12-hour clock and AM/PM: "05 March 2021 3:07 PM".
   static constexpr std::string_view DATETIME_STRING_FORMAT = "dd MMMM yyyy h:mm tt";
 

@@ -41,7 +41,9 @@ struct ChannelTraits<GameEventOf<Args...>> {
 };
 
 template <class C>
-concept ChannelKind = requires { typename ChannelTraits<C>::Listener; };
+concept ChannelKind = requires {
+  typename ChannelTraits<C>::Listener;
+};
 
 template <ChannelKind Channel>
 using ListenerFor = typename ChannelTraits<Channel>::Listener;
@@ -54,8 +56,8 @@ using ListenerFor = typename ChannelTraits<Channel>::Listener;
 // listening while that object is switched off. On an active object the listener registers
 // at once. Overloaded handlers resolve by the channel's payload.
 template <ChannelKind Channel, class Handler>
-  requires(ChannelTraits<Channel>::template accepts<Handler&>)
-ListenerFor<Channel>* Listen(engine::GameObject& object, Channel& channel, Handler handler) {
+requires(ChannelTraits<Channel>::template accepts<Handler&>) ListenerFor<Channel>
+*Listen(engine::GameObject& object, Channel& channel, Handler handler) {
   typename ChannelTraits<Channel>::Response response;
   response.AddListener(std::move(handler));
   return object.AddComponent<ListenerFor<Channel>>(&channel, std::move(response));
@@ -72,10 +74,10 @@ ListenerFor<Channel>* Listen(engine::GameObject& object, Channel& channel, T* ta
 
 // Any other method callable with the payload (taking const references, returning a value).
 template <ChannelKind Channel, class T, class Method>
-  requires(std::is_member_function_pointer_v<Method> &&
-           !std::is_same_v<Method, typename ChannelTraits<Channel>::template Method<T>> &&
-           ChannelTraits<Channel>::template acceptsMember<Method, T>)
-ListenerFor<Channel>* Listen(engine::GameObject& object, Channel& channel, T* target, Method method) {
+requires(std::is_member_function_pointer_v<Method> &&
+         !std::is_same_v<Method, typename ChannelTraits<Channel>::template Method<T>> &&
+         ChannelTraits<Channel>::template acceptsMember<Method, T>) ListenerFor<Channel>
+*Listen(engine::GameObject& object, Channel& channel, T* target, Method method) {
   typename ChannelTraits<Channel>::Response response;
   response.Bind(target, method);
   return object.AddComponent<ListenerFor<Channel>>(&channel, std::move(response));
@@ -87,10 +89,8 @@ ListenerFor<Channel>* Listen(Channel& channel, T* target, typename ChannelTraits
 }
 
 template <ChannelKind Channel, std::derived_from<engine::Component> T, class Method>
-  requires(std::is_member_function_pointer_v<Method> &&
-           !std::is_same_v<Method, typename ChannelTraits<Channel>::template Method<T>>)
-ListenerFor<Channel>* Listen(Channel& channel, T* target, Method method) {
-  return Listen(target->gameObject(), channel, target, method);
-}
+requires(std::is_member_function_pointer_v<Method> &&
+         !std::is_same_v<Method, typename ChannelTraits<Channel>::template Method<T>>) ListenerFor<Channel>
+*Listen(Channel& channel, T* target, Method method) { return Listen(target->gameObject(), channel, target, method); }
 
 }  // namespace driftline

@@ -28,7 +28,7 @@ class ResponseOf {
   }
   // Binds a public method of a component: Bind(&gameScene, &GameScene::AttackFish).
   template <class T, class Method>
-    requires std::is_invocable_v<Method, T*, PayloadParam<Args>...>
+  requires std::is_invocable_v<Method, T*, PayloadParam<Args>...>
   void Bind(T* target, Method method) {
     if constexpr (std::derived_from<T, engine::Component>) {
       if (target == nullptr) return;

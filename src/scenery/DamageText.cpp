@@ -36,8 +36,8 @@ engine::Routine DamageText::SetInactiveLater() {
 
 const std::string& DamageText::MetresLeftLabel() const {
   static const std::string untranslated(METRES_LEFT_KEY);
-  const LocalizationService* service =
-      localizationService != nullptr ? localizationService : LocalizationService::Instance();
+  const LocalizationService* service = localizationService != nullptr ? localizationService
+                                                                      : LocalizationService::Instance();
   return service != nullptr ? service->GetTextByKey(METRES_LEFT_KEY) : untranslated;
 }
 

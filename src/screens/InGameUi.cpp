@@ -197,7 +197,8 @@ void InGameUi::UpdateAdPerkBar() {
   if (seconds != shownAdPerkSeconds_) {
     shownAdPerkSeconds_ = seconds;
     perkBuffer_.clear();
-    fmt::format_to(std::back_inserter(perkBuffer_), "{0} ({1}s)", Localized(adPerkModel_->description.c_str()), seconds);
+    fmt::format_to(std::back_inserter(perkBuffer_), "{0} ({1}s)", Localized(adPerkModel_->description.c_str()),
+                   seconds);
     SetLabel(perkDescriptionText, perkBuffer_);
   }
   if (perkDurationSlider != nullptr) {
@@ -208,8 +209,8 @@ void InGameUi::UpdateAdPerkBar() {
 }
 
 const std::string& InGameUi::Localized(const char* key) const {
-  const LocalizationService* service =
-      localizationService != nullptr ? localizationService : LocalizationService::Instance();
+  const LocalizationService* service = localizationService != nullptr ? localizationService
+                                                                      : LocalizationService::Instance();
   return service->GetTextByKey(key);
 }
 

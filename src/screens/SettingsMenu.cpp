@@ -68,7 +68,8 @@ void SettingsMenu::ShowLanguage() {
 }
 
 void SettingsMenu::ShowSound() {
-  if (toggleSfxButton != nullptr && playerPrefSO != nullptr) toggleSfxButton->SetIsOn(playerPrefSO->SfxVolume() == SOUND_ON);
+  if (toggleSfxButton != nullptr && playerPrefSO != nullptr)
+    toggleSfxButton->SetIsOn(playerPrefSO->SfxVolume() == SOUND_ON);
 }
 
 }  // namespace driftline

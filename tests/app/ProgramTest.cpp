@@ -21,9 +21,9 @@ using driftline::UserModel;
 using testsupport::ProgramRun;
 
 // No window, no display, English: the same run wherever the test runs.
-const ProgramRun::Environment HEADLESS{{"DISPLAY", std::nullopt},       {"WAYLAND_DISPLAY", std::nullopt},
+const ProgramRun::Environment HEADLESS{{"DISPLAY", std::nullopt},         {"WAYLAND_DISPLAY", std::nullopt},
                                        {"SDL_VIDEODRIVER", std::nullopt}, {"LC_ALL", std::nullopt},
-                                       {"LC_MESSAGES", std::nullopt},   {"LANG", "en_US.UTF-8"}};
+                                       {"LC_MESSAGES", std::nullopt},     {"LANG", "en_US.UTF-8"}};
 
 ProgramRun::Environment With(ProgramRun::Environment environment, const std::string& name, std::string value) {
   environment.emplace_back(name, std::move(value));
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
 TEST(Program, AWindowStoppedBySignalSavesLikeAPause) {
   testsupport::TempDir data;
   ProgramRun run({"--data-dir", data.Path().string()}, WithVideo(With(HEADLESS, "SDL_VIDEODRIVER", "offscreen")));
-  if (!run.WaitForOutput("window open", std::chrono::seconds(30))) GTEST_SKIP() << "no window here: " << run.out << run.err;
+  if (!run.WaitForOutput("window open", std::chrono::seconds(30)))
+    GTEST_SKIP() << "no window here: " << run.out << run.err;
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Finish(), 128 + SIGTERM) << run.out << run.err;
   ExpectClosedLikeAPause(data.Path());

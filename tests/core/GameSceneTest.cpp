@@ -100,7 +100,8 @@ class GameSceneTest : public ::testing::Test {
     music.name = "music";
 
     engine::GameObject* object = engine.scene().CreateGameObject("GameScene");
-    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes}, channels);
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes},
+                        channels);
     game->newFishDiscoverySO = &discovery;
     game->inGameMenuID = &inGameMenuID;
     game->tutorialMenuID = &tutorialMenuID;

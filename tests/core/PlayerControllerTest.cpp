@@ -45,7 +45,8 @@ class PlayerControllerTest : public ::testing::Test {
     baitObject->transform().SetPosition({1.5f, -2, 0});
     bait = baitObject->AddComponent<BaitController>();
     bait->animator = baitObject->AddComponent<engine::Animator>();
-    bait->fishBaitSprite = scene.CreateGameObject("CaughtFish", &baitObject->transform())->AddComponent<engine::SpriteRenderer>();
+    bait->fishBaitSprite =
+        scene.CreateGameObject("CaughtFish", &baitObject->transform())->AddComponent<engine::SpriteRenderer>();
     bait->defaultfishBaitSprite = &emptyBait;
     bait->proceedToNextStageEvent = &channels.proceedToNextStageEvent;
 
@@ -70,7 +71,9 @@ class PlayerControllerTest : public ::testing::Test {
     engine::GameObject& probe = *scene.CreateGameObject("Probe");
     Listen(probe, channels.attackFishEvent, [this](BigDouble damage) { hits.push_back(damage); });
     Listen(probe, channels.particleEffectVector3GameEvent,
-           [this](ParticleEffect effect, engine::Vector3 at, engine::Transform*) { effects.push_back({effect, at}); });
+           [this](ParticleEffect effect, engine::Vector3 at, engine::Transform*) {
+             effects.push_back({effect, at});
+           });
     Listen(probe, channels.openMenuEvent, [this](const std::string& id) { openedMenus.push_back(id); });
     Listen(probe, channels.rebornAnimationEndedEvent, [this] { ++rebornEnds; });
     Listen(probe, channels.proceedToNextStageEvent, [this] { ++proceeds; });
@@ -153,7 +156,7 @@ TEST_F(PlayerControllerTest, AutomaticAttacksFollowTheRateAndStopAfterTheNextAtt
   profile.combinedAttacksPerSecond = 2;
   alpaca->UpdatePerk();
   EXPECT_EQ(hits.size(), 1u);  // at once
-  Frames(5);                   // 0.5 s
+  Frames(5);  // 0.5 s
   EXPECT_EQ(hits.size(), 2u);
   Frames(5);
   EXPECT_EQ(hits.size(), 3u);

@@ -63,7 +63,12 @@ TEST_F(RecordTransferTest, ExportWithoutAReadableRecordWritesNothingAndSaysWhy) 
   const Case cases[] = {
       {"no folder", [] {}, "no record is saved"},
       {"no record", [this] { fs::create_directory(data); }, "no record is saved"},
-      {"unreadable record", [this] { fs::create_directory(data); StoreRecord(R"({"stage":"x"})"); }, "cannot be read"},
+      {"unreadable record",
+       [this] {
+         fs::create_directory(data);
+         StoreRecord(R"({"stage":"x"})");
+       },
+       "cannot be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -174,7 +174,8 @@ TEST_F(PreferenceStoreTest, SetSurvivesAKilledProcess) {
 // A store with a few pages of entries, closed, so the file itself holds them.
 void WriteSomePages(const std::filesystem::path& file) {
   PreferenceStore store(file);
-  for (int i = 0; i < 12; ++i) store.SetString(fmt::format("filler {}", i), std::string(3000, static_cast<char>('a' + i)));
+  for (int i = 0; i < 12; ++i)
+    store.SetString(fmt::format("filler {}", i), std::string(3000, static_cast<char>('a' + i)));
   store.SetString("language", "ZH_TW");
 }
 
@@ -213,8 +214,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshOneStarted) {
       EXPECT_TRUE(store.SaveError().empty()) << store.SaveError();
       const std::filesystem::path aside = store.DamagedCopy();
       EXPECT_EQ(aside.parent_path(), folder.Path());
-      EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                   std::regex(R"(preferences\.db\.damaged-\d{8}T\d{6}\.\d{3}Z)")))
+      EXPECT_TRUE(
+          std::regex_match(aside.filename().string(), std::regex(R"(preferences\.db\.damaged-\d{8}T\d{6}\.\d{3}Z)")))
           << aside;
       EXPECT_EQ(ReadFile(aside), damaged);
       EXPECT_TRUE(log->Contains(LogLevel::Error, aside.filename().string()));

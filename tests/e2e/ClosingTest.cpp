@@ -67,7 +67,8 @@ class LocaleEnvironment {
   }
   ~LocaleEnvironment() {
     for (const Saved& saved : saved_) {
-      if (saved.value) setenv(saved.name, saved.value->c_str(), 1); else unsetenv(saved.name);
+      if (saved.value) setenv(saved.name, saved.value->c_str(), 1);
+      else unsetenv(saved.name);
     }
   }
   LocaleEnvironment(const LocaleEnvironment&) = delete;

@@ -13,7 +13,6 @@
 #include "primitives/Listen.h"
 #include "screens/InGameUi.h"
 
-
 namespace driftline::e2e {
 namespace {
 
@@ -175,7 +174,7 @@ TEST_F(FishingTest, TheDamagePerSecondShowsTheTapsOfTheLastThreeSeconds) {
   StepSeconds(1);
   EXPECT_EQ(Hud().dpsText->text(), "0 m/s");
   for (int i = 0; i < 4; ++i) Tap();  // 6 damage within a fraction of a second
-  StepSeconds(1.2);                   // at least one refresh since
+  StepSeconds(1.2);  // at least one refresh since
   EXPECT_EQ(Hud().dpsText->text(), "2 m/s");
   StepSeconds(3);
   EXPECT_EQ(Hud().dpsText->text(), "0 m/s");

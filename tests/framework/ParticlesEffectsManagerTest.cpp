@@ -29,8 +29,8 @@ struct EffectsWorld : testing::Test {
   GameObject* follower = engine.scene().CreateGameObject("Follower");
   GameObject* levelUpFx = MakeEffect("LevelUpFx", true);
   GameObject* goldFx = MakeEffect("GoldSpawnFx", false);
-  ParticlesEffectsManager* manager = engine.scene().CreateGameObject("ParticlesEffectsManager")
-                                         ->AddComponent<ParticlesEffectsManager>();
+  ParticlesEffectsManager* manager =
+      engine.scene().CreateGameObject("ParticlesEffectsManager")->AddComponent<ParticlesEffectsManager>();
 
   EffectsWorld() {
     follower->transform().SetPosition({2, -1, 0});
@@ -43,7 +43,8 @@ struct EffectsWorld : testing::Test {
     GameObject* fx = engine.scene().CreateGameObject(name);
     fx->SetActive(false);
     Configure(*fx->AddComponent<ParticleSystem>());
-    if (withChild) Configure(*engine.scene().CreateGameObject("Sparks", &fx->transform())->AddComponent<ParticleSystem>());
+    if (withChild)
+      Configure(*engine.scene().CreateGameObject("Sparks", &fx->transform())->AddComponent<ParticleSystem>());
     return fx;
   }
   static void Configure(ParticleSystem& ps) {

@@ -105,9 +105,7 @@ TEST_F(ShippedContentTest, ThePerksCoverEveryEffectAndTheBirdsChancesMakeAHundre
   auto sold = [&](auto has) {
     return std::any_of(perks.gemPerks.begin(), perks.gemPerks.end(), [&](int64_t id) { return has(*perks.Get(id)); });
   };
-  auto timed = [&](auto field) {
-    return sold([&](const PerkModel& p) { return p.duration > 0 && field(p); });
-  };
+  auto timed = [&](auto field) { return sold([&](const PerkModel& p) { return p.duration > 0 && field(p); }); };
   EXPECT_TRUE(timed([](const PerkModel& p) { return p.alpacaAttackMultiplier > 1; }));
   EXPECT_TRUE(timed([](const PerkModel& p) { return p.followerAttackMultiplier > 1; }));
   EXPECT_TRUE(timed([](const PerkModel& p) { return p.goldMultiplier > 1; }));
@@ -138,8 +136,8 @@ TEST_F(ShippedContentTest, EveryNameKeyIsInAllThreeTables) {
   ASSERT_GT(keys.size(), 100u);
   const LocalizationTable english = LocalizationTable::Parse(ReadFile(ASSETS / "Localization" / "EN.csv"));
   for (const char* language : {"EN", "ZH_CN", "ZH_TW"}) {
-    const LocalizationTable table =
-        LocalizationTable::Parse(ReadFile(ASSETS / "Localization" / (std::string(language) + ".csv")));
+    const LocalizationTable table = LocalizationTable::Parse(
+        ReadFile(ASSETS / "Localization" / (std::string(language) + ".csv")));
     for (const std::string& key : keys) {
       const std::string* text = table.Find(key);
       ASSERT_NE(text, nullptr) << language << ": " << key;

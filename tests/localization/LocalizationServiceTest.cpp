@@ -27,8 +27,7 @@ class LocalizationServiceTest : public testing::Test {
  protected:
   void SetUp() override {
     engine::Log::AddSink(log);
-    WriteFile(Root() / "Localization" / "EN.csv",
-              "Key,EN\nGold,Gold\nOnlyEnglish,English only\n");
+    WriteFile(Root() / "Localization" / "EN.csv", "Key,EN\nGold,Gold\nOnlyEnglish,English only\n");
     WriteFile(Root() / "Localization" / "ZH_TW.csv", "Key,ZH_TW\nGold,金幣\n");
   }
   void TearDown() override {

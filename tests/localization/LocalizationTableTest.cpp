@@ -43,21 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
     Csv, TableReading,
     testing::Values(
         ReadCase{"QuotedComma", "Key,EN\ngreet,\"Hello, sailor\"\n", "greet", "Hello, sailor"},
-        ReadCase{"DoubledQuoteInQuotes", "Key,EN\nsay,\"He said \"\"ahoy\"\"\"\n", "say",
-                 "He said \"ahoy\""},
+        ReadCase{"DoubledQuoteInQuotes", "Key,EN\nsay,\"He said \"\"ahoy\"\"\"\n", "say", "He said \"ahoy\""},
         ReadCase{"DoubledQuoteUnquoted", "Key,EN\nsay,a\"\"b\n", "say", "a\"b"},
         // Undone once only, so a text can hold two quotes in a row.
         ReadCase{"FourQuotesInQuotes", "Key,EN\nsay,\"a\"\"\"\"b\"\n", "say", "a\"\"b"},
         ReadCase{"CrLf", "Key,EN\r\nfirst,One\r\nsecond,\"Two, too\"\r\n", "first", "One"},
-        ReadCase{"CrLfAfterQuotes", "Key,EN\r\nsecond,\"Two, too\"\r\nx,y\r\n", "second",
-                 "Two, too"},
+        ReadCase{"CrLfAfterQuotes", "Key,EN\r\nsecond,\"Two, too\"\r\nx,y\r\n", "second", "Two, too"},
         ReadCase{"LoneCr", "Key,EN\rfirst,One\rsecond,Two", "second", "Two"},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBFKey,EN\nfirst,One\n", "first", "One"},
         ReadCase{"NoFinalLineBreak", "Key,EN\nlast,End", "last", "End"},
         ReadCase{"BlankLinesBetween", "Key,EN\n\n\nlater,Here\n", "later", "Here"},
         ReadCase{"BlanksArePartOfText", "Key,EN\npad,  two spaces \n", "pad", "  two spaces "},
-        ReadCase{"PlaceholdersAndTags", "Key,EN\nfmt,{0} <size=15>left</size >\n", "fmt",
-                 "{0} <size=15>left</size >"},
+        ReadCase{"PlaceholdersAndTags", "Key,EN\nfmt,{0} <size=15>left</size >\n", "fmt", "{0} <size=15>left</size >"},
         ReadCase{"UnclosedQuoteRunsToLineEnd", "Key,EN\nopen,\"a, b\nnext,c\n", "open", "a, b"},
         ReadCase{"TextAfterClosingQuoteKept", "Key,EN\nmix,\"a, b\" c\n", "mix", "a, b c"},
         ReadCase{"EmptyFirstColumnUsesNext", "Key,EN,Alt\nk,,second\n", "k", "second"},
@@ -86,8 +83,7 @@ class DuplicateKeys : public testing::Test {
 };
 
 TEST_F(DuplicateKeys, LaterRowLogsAndFirstTextWins) {
-  const LocalizationTable table =
-      LocalizationTable::Parse("Key,EN\ngreet,First\nother,x\ngreet,Second\n");
+  const LocalizationTable table = LocalizationTable::Parse("Key,EN\ngreet,First\nother,x\ngreet,Second\n");
   ASSERT_NE(table.Find("greet"), nullptr);
   EXPECT_EQ(*table.Find("greet"), "First");
   ASSERT_EQ(log->entries().size(), 1u);
@@ -114,8 +110,7 @@ TEST_F(DuplicateKeys, TrailingCommaAndEmptyCellsAreNotDuplicates) {
 const char* const LANGUAGES[] = {"EN", "ZH_CN", "ZH_TW"};
 
 std::string ReadShipped(const std::string& code) {
-  const std::filesystem::path file =
-      std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "Localization" / (code + ".csv");
+  const std::filesystem::path file = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "Localization" / (code + ".csv");
   std::ifstream in(file, std::ios::binary);
   EXPECT_TRUE(in) << "missing " << file;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -125,8 +120,7 @@ std::string ReadShipped(const std::string& code) {
 std::multiset<std::string> Markers(const std::string& text) {
   static const std::regex marker(R"(\{\d+\}|</?size[^>]*>)");
   std::multiset<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), marker);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), marker); it != std::sregex_iterator(); ++it) {
     found.insert(it->str());
   }
   return found;
@@ -160,14 +154,45 @@ TEST_F(ShippedTables, HoldTheSameKeysAndMarkers) {
 
 TEST_F(ShippedTables, HoldEveryKeyTheGameLooksUp) {
   // Keys the components ask for by name; their spelling is the contract, typos included.
-  const char* const keys[] = {
-      "Metres Left", "m per second", "pull amount", "Metres", "Sail Button Text",
-      "Unlock At Stage", "Unlock", "Level Up", "Gold", "Confirm Buy {0} With {1} Gem?",
-      "Bought {0}!", "Confirm", "Cancel", "Unable Connect Server", "Unauthorized",
-      "Server error has occured", "Not Up To Date", "Update Game", "Login successful",
-      "Account Link Up Description {0}", "Resend OTP", "All", "Location", "Caught", "Smallest",
-      "Largest", "m", "PacificOcean", "NileRiver", "Swamp", "SeaOfJapan", "Arctic", "Day",
-      "Night", "Common", "Uncommon", "Rare", "Epic", "Lengendary"};
+  const char* const keys[] = {"Metres Left",
+                              "m per second",
+                              "pull amount",
+                              "Metres",
+                              "Sail Button Text",
+                              "Unlock At Stage",
+                              "Unlock",
+                              "Level Up",
+                              "Gold",
+                              "Confirm Buy {0} With {1} Gem?",
+                              "Bought {0}!",
+                              "Confirm",
+                              "Cancel",
+                              "Unable Connect Server",
+                              "Unauthorized",
+                              "Server error has occured",
+                              "Not Up To Date",
+                              "Update Game",
+                              "Login successful",
+                              "Account Link Up Description {0}",
+                              "Resend OTP",
+                              "All",
+                              "Location",
+                              "Caught",
+                              "Smallest",
+                              "Largest",
+                              "m",
+                              "PacificOcean",
+                              "NileRiver",
+                              "Swamp",
+                              "SeaOfJapan",
+                              "Arctic",
+                              "Day",
+                              "Night",
+                              "Common",
+                              "Uncommon",
+                              "Rare",
+                              "Epic",
+                              "Lengendary"};
   const LocalizationTable english = LocalizationTable::Parse(ReadShipped("EN"));
   for (const char* key : keys) EXPECT_NE(english.Find(key), nullptr) << key;
 }

@@ -56,7 +56,7 @@ class PresentWorld {
   static constexpr int WIDTH = 414;
   static constexpr int HEIGHT = 896;
   static constexpr float PPU = HEIGHT / 10.0f;  // world unit in pixels
-  static constexpr float CANVAS = 1.0f / 3;     // canvas unit in pixels
+  static constexpr float CANVAS = 1.0f / 3;  // canvas unit in pixels
 
   PresentWorld() : renderer(WIDTH, HEIGHT, dir.Path()) {
     EXPECT_TRUE(renderer.ok()) << renderer.error();
@@ -101,7 +101,9 @@ class PresentWorld {
   }
 
   // World point to screen pixel (origin bottom-left).
-  static engine::Vector2 WorldToPixel(engine::Vector2 w) { return {WIDTH / 2.0f + w.x * PPU, HEIGHT / 2.0f + w.y * PPU}; }
+  static engine::Vector2 WorldToPixel(engine::Vector2 w) {
+    return {WIDTH / 2.0f + w.x * PPU, HEIGHT / 2.0f + w.y * PPU};
+  }
 
   // Pins a widget's rect at a canvas-unit rect measured from the canvas's bottom-left corner.
   static void Place(engine::Component* c, engine::UiRect r) {

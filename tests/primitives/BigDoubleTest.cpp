@@ -76,9 +76,16 @@ TEST(BigDoubleNormalForm, ConstructionNormalises) {
     int64_t expectedExponent;
   };
   const std::vector<Case> cases = {
-      {0, 5, 0, 0},           {-0.0, 7, 0, 0},       {15, 3, 1.5, 4},      {0.05, 0, 5, -2},
-      {-250, 0, -2.5, 2},     {-1, 0, -1, 0},        {-10, 0, -1, 1},      {9.5, -2, 9.5, -2},
-      {1e300, 300, 1, 600},   {123456, -10, 1.23456, -5},
+      {0, 5, 0, 0},
+      {-0.0, 7, 0, 0},
+      {15, 3, 1.5, 4},
+      {0.05, 0, 5, -2},
+      {-250, 0, -2.5, 2},
+      {-1, 0, -1, 0},
+      {-10, 0, -1, 1},
+      {9.5, -2, 9.5, -2},
+      {1e300, 300, 1, 600},
+      {123456, -10, 1.23456, -5},
       {DENORM_MIN, 0, 5, -324},  // the smallest double takes the 10^-324 route
       {2 * DENORM_MIN, 0, 1, -323},
       {5e-310, 0, 5, -310},
@@ -122,10 +129,9 @@ TEST(BigDoubleToDouble, CoversTheRangeOfADouble) {
     double expected;
   };
   const std::vector<Case> cases = {
-      {1.2345, 4, 12345},      {3.17, 2, 317},         {5, -1, 0.5},  {1.5, 308, 1.5e308},
-      {9, 308, INF},           {1, 309, INF},          {-1, 309, -INF},  {1, 400, INF},
-      {1, -325, 0},            {-1, -325, 0},          {1, -324, DENORM_MIN},
-      {-3, -324, -DENORM_MIN}, {1, -323, 1e-323},      {-2.5, 2, -250},
+      {1.2345, 4, 12345},    {3.17, 2, 317},          {5, -1, 0.5},      {1.5, 308, 1.5e308}, {9, 308, INF},
+      {1, 309, INF},         {-1, 309, -INF},         {1, 400, INF},     {1, -325, 0},        {-1, -325, 0},
+      {1, -324, DENORM_MIN}, {-3, -324, -DENORM_MIN}, {1, -323, 1e-323}, {-2.5, 2, -250},
   };
   for (const auto& c : cases) {
     // Raw pairs: Normalize leaves these mantissas alone.
@@ -214,12 +220,8 @@ TEST(BigDoubleMultiply, MultipliesMantissasAndAddsExponents) {
     int64_t exponent;
   };
   const std::vector<Case> cases = {
-      {2, 5, 1, 1},
-      {BigDouble(3, 200), BigDouble(4, 200), 1.2, 401},
-      {-2, 6, -1.2, 1},
-      {-2, -6, 1.2, 1},
-      {BigDouble(1, -300), BigDouble(1, 300), 1, 0},
-      {BigDouble(1.5, 10), 0, 0, 0},
+      {2, 5, 1, 1},     {BigDouble(3, 200), BigDouble(4, 200), 1.2, 401}, {-2, 6, -1.2, 1},
+      {-2, -6, 1.2, 1}, {BigDouble(1, -300), BigDouble(1, 300), 1, 0},    {BigDouble(1.5, 10), 0, 0, 0},
   };
   for (const auto& c : cases) {
     const BigDouble product = c.a * c.b;
@@ -322,16 +324,9 @@ TEST(BigDoublePow, RaisesToWholePowers) {
     int64_t exponent;
   };
   const std::vector<Case> cases = {
-      {10, 5, 1, 5},
-      {10, -7, 1, -7},
-      {2, 10, 1.024, 3},
-      {1000, 700, 1, 2100},
-      {BigDouble(2.5, 100), 2, 6.25, 200},
-      {-50, 2, 2.5, 3},    // a negative value is not mistaken for ten
-      {-2, 3, -8, 0},
-      {7, 0, 1, 0},
-      {0, 0, 1, 0},
-      {0, 3, 0, 0},
+      {10, 5, 1, 5},    {10, -7, 1, -7}, {2, 10, 1.024, 3}, {1000, 700, 1, 2100}, {BigDouble(2.5, 100), 2, 6.25, 200},
+      {-50, 2, 2.5, 3},  // a negative value is not mistaken for ten
+      {-2, 3, -8, 0},   {7, 0, 1, 0},    {0, 0, 1, 0},      {0, 3, 0, 0},
   };
   for (const auto& c : cases) {
     const BigDouble result = BigDouble::Pow(c.value, c.power);
@@ -352,7 +347,7 @@ TEST(BigDoublePow, MantissaBeyondADoubleTakesTheLogarithmicRoute) {
       {BigDouble(3, 50), 700, 700 * (50 + std::log10(3.0)), false},
       {BigDouble(5, 1), 1001, 1001 * std::log10(50.0), false},
       {5, -1000, -1000 * std::log10(5.0), false},  // would underflow a double to zero
-      {-5, 1001, 1001 * std::log10(5.0), true},    // odd power keeps the sign
+      {-5, 1001, 1001 * std::log10(5.0), true},  // odd power keeps the sign
       {-5, 1000, 1000 * std::log10(5.0), false},
   };
   for (const auto& c : cases) {
@@ -480,9 +475,30 @@ TEST(BigDoubleText, ParsesTheStorageForm) {
 
 TEST(BigDoubleText, MalformedTextIsAnError) {
   const std::vector<std::string> bad = {
-      "abc", "", " ", "1e", "e5", "E", "1E+5.5", "1.2.3", "1,000", "1 000", "0x10", "inf",
-      "infinity", "nan", " NaN", "-NaN", "1E99999999999999999999", "1e--5", "++1", "5$", "1E5E5",
-      ".", "-", "1e 5x",
+      "abc",
+      "",
+      " ",
+      "1e",
+      "e5",
+      "E",
+      "1E+5.5",
+      "1.2.3",
+      "1,000",
+      "1 000",
+      "0x10",
+      "inf",
+      "infinity",
+      "nan",
+      " NaN",
+      "-NaN",
+      "1E99999999999999999999",
+      "1e--5",
+      "++1",
+      "5$",
+      "1E5E5",
+      ".",
+      "-",
+      "1e 5x",
   };
   for (const auto& text : bad) {
     EXPECT_FALSE(BigDouble::TryParse(text).has_value()) << '"' << text << '"';
@@ -516,13 +532,24 @@ TEST(BigDoubleText, EveryFiniteValueSurvivesTheRoundTrip) {
 // drift (a mantissa that rounds up to ten once came back as "10E+30", then "1E+31").
 TEST(BigDoubleText, WrittenTextReadsBackToTheSameText) {
   std::vector<BigDouble> values = {
-      BigDouble(9.999999999999999, 25), BigDouble(9.999999999999998, -7), BigDouble(-9.999999999999999, 21),
-      BigDouble(9.9999999999999947, 40), BigDouble(9.999999999999995, 40), BigDouble(0.9999999999999999, 30),
-      BigDouble(1, BigDouble::ExpLimit - 1), BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
-      BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1), BigDouble(1) / BigDouble(3), BigDouble(2, 300) / 7,
-      BigDouble(DENORM_MIN), BigDouble(INF, 50), BigDouble::NaN, BigDouble::NegativeInfinity,
+      BigDouble(9.999999999999999, 25),
+      BigDouble(9.999999999999998, -7),
+      BigDouble(-9.999999999999999, 21),
+      BigDouble(9.9999999999999947, 40),
+      BigDouble(9.999999999999995, 40),
+      BigDouble(0.9999999999999999, 30),
+      BigDouble(1, BigDouble::ExpLimit - 1),
+      BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
+      BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1),
+      BigDouble(1) / BigDouble(3),
+      BigDouble(2, 300) / 7,
+      BigDouble(DENORM_MIN),
+      BigDouble(INF, 50),
+      BigDouble::NaN,
+      BigDouble::NegativeInfinity,
       BigDouble(9.9999999e-316),  // normalising the subnormal leaves a mantissa above ten
-      BigDouble(-3.3e-320), BigDouble(1.0000000000000002e-310),
+      BigDouble(-3.3e-320),
+      BigDouble(1.0000000000000002e-310),
   };
   std::mt19937_64 generator(20261225);
   std::uniform_real_distribution<double> mantissas(1, 10);

@@ -36,7 +36,8 @@ struct Row {
   const void* channel;
 };
 
-#define ROW(member, kind) Row{#member, kind, &catalogue.member}, Row{#member, KindOf(catalogue.member), nullptr}
+#define ROW(member, kind) \
+  Row{#member, kind, &catalogue.member}, Row { #member, KindOf(catalogue.member), nullptr }
 
 TEST(ChannelCatalogueTest, HoldsOneChannelOfTheRightKindPerRow) {
   ChannelCatalogue catalogue;

@@ -127,8 +127,8 @@ struct RemovalCase {
   int listeners;
   char remover;
   std::string removed;  // names the remover disables, in order
-  std::string during;   // calls of the raise in which it happens
-  std::string after;    // calls of the next raise
+  std::string during;  // calls of the raise in which it happens
+  std::string after;  // calls of the next raise
 };
 
 void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
@@ -151,15 +151,14 @@ TEST_P(ChannelRemovalTest, WalkStaysOnTheLiveList) {
   CheckRemoval<WithPayload>(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChannelRemovalTest,
-    testing::Values(RemovalCase{"TopRemovesAllBelow", 3, 'C', "AB", "C", "C"},
-                    RemovalCase{"TopRemovesOneBelow", 4, 'D', "B", "D C A", "D C A"},
-                    RemovalCase{"TopRemovesTheFirst", 3, 'C', "A", "C B", "C B"},
-                    RemovalCase{"MiddleRemovesOneAbove", 3, 'B', "C", "C B A", "B A"},
-                    RemovalCase{"MiddleRemovesItselfAndTheNext", 4, 'C', "CB", "D C A", "D A"},
-                    RemovalCase{"LastCalledRemovesEveryone", 3, 'A', "ABC", "C B A", ""}),
-    [](const testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelRemovalTest,
+                         testing::Values(RemovalCase{"TopRemovesAllBelow", 3, 'C', "AB", "C", "C"},
+                                         RemovalCase{"TopRemovesOneBelow", 4, 'D', "B", "D C A", "D C A"},
+                                         RemovalCase{"TopRemovesTheFirst", 3, 'C', "A", "C B", "C B"},
+                                         RemovalCase{"MiddleRemovesOneAbove", 3, 'B', "C", "C B A", "B A"},
+                                         RemovalCase{"MiddleRemovesItselfAndTheNext", 4, 'C', "CB", "D C A", "D A"},
+                                         RemovalCase{"LastCalledRemovesEveryone", 3, 'A', "ABC", "C B A", ""}),
+                         [](const testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 TYPED_TEST(ChannelWalkTest, NestedRaiseKeepsBothWalksOnTheList) {
   Board<TypeParam> board(3);
@@ -201,8 +200,8 @@ TYPED_TEST(ChannelWalkTest, ListenerOutlivingItsChannelForgetsIt) {
 TEST(ChannelRegistrationTest, TypedChannelKeepsEachListenerOnce) {
   engine::Engine engine;
   driftline::LongGameEvent channel;
-  driftline::LongGameEventListener* listener =
-      Listen(*engine.scene().CreateGameObject("Listener"), channel, [](std::int64_t) {});
+  driftline::LongGameEventListener* listener = Listen(*engine.scene().CreateGameObject("Listener"), channel,
+                                                      [](std::int64_t) {});
   channel.RegisterListener(listener);
   EXPECT_EQ(channel.ListenerCount(), 1);
 
@@ -232,7 +231,9 @@ TEST(ChannelRegistrationTest, ParameterlessChannelAppendsWithoutLookingAndRemove
 struct Handlers : engine::ComponentOf<Handlers> {
   std::vector<std::string> heard;
   void OpenMenu(const std::string& id) { heard.push_back("open " + id); }
-  void OpenMenu(const std::string& id, std::int64_t data) { heard.push_back("open " + id + " " + std::to_string(data)); }
+  void OpenMenu(const std::string& id, std::int64_t data) {
+    heard.push_back("open " + id + " " + std::to_string(data));
+  }
   void AttackFish(driftline::BigDouble damage) { heard.push_back("attack " + damage.ToString()); }
   void UpdateGold(const driftline::BigDouble& gold) { heard.push_back("gold " + gold.ToString()); }
   bool Touch(engine::Vector2 at, bool isNew, std::int32_t finger) {
@@ -269,10 +270,9 @@ TEST(ListenTest, BindsHandlersByThePayloadOfTheChannel) {
   mouseDownEvent.Raise({12, 34}, true, 1);
   initManagersEvent.Raise();
 
-  EXPECT_EQ(target->heard, (std::vector<std::string>{"open Settings", "open FishInfo 42",
-                                                     "attack " + driftline::BigDouble(1500.0).ToString(),
-                                                     "gold " + driftline::BigDouble(-20.0).ToString(),
-                                                     "touch 12,34 new 1", "init"}));
+  EXPECT_EQ(target->heard, (std::vector<std::string>{
+                               "open Settings", "open FishInfo 42", "attack " + driftline::BigDouble(1500.0).ToString(),
+                               "gold " + driftline::BigDouble(-20.0).ToString(), "touch 12,34 new 1", "init"}));
 
   // Without an object the listener lives on the handler's object and goes quiet with it.
   object->SetActive(false);

@@ -160,9 +160,8 @@ TEST(GameUtilMaskString, RevealsTheLastCharactersBehindStars) {
     const char* masked;
   };
   const std::vector<Case> cases = {
-      {"12345678", 4, "***5678"}, {"12", 4, "***0012"},         {"", 3, "****000"},
-      {"abc", 0, "*******"},      {"123456789", 8, "23456789"}, {"1234", 7, "0001234"},
-      {"secret", -2, "*******"},
+      {"12345678", 4, "***5678"},   {"12", 4, "***0012"},   {"", 3, "****000"},        {"abc", 0, "*******"},
+      {"123456789", 8, "23456789"}, {"1234", 7, "0001234"}, {"secret", -2, "*******"},
   };
   for (const auto& c : cases) EXPECT_EQ(GameUtil::MaskString(c.text, c.reveal), c.masked) << c.text << "/" << c.reveal;
 }

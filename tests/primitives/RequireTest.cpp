@@ -21,7 +21,9 @@ TEST(RequireTest, RunsOnWhenTheConditionHolds) {
   EXPECT_EQ(runs, 1);  // the condition is evaluated once
 }
 #else
-TEST(RequireDeathTest, StopsWithTheMessageAndThePlace) { GTEST_SKIP() << "DRIFTLINE_REQUIRE is left out of release builds"; }
+TEST(RequireDeathTest, StopsWithTheMessageAndThePlace) {
+  GTEST_SKIP() << "DRIFTLINE_REQUIRE is left out of release builds";
+}
 #endif
 
 }  // namespace

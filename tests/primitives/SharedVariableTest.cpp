@@ -30,8 +30,8 @@ TEST(SharedVariableTest, IntApplyChangeAddsAndWrapsInsteadOfOverflowing) {
     int amount;
     int expected;
   };
-  for (const Case& c : {Case{5, -3, 2}, Case{0, 0, 0}, Case{-7, 10, 3}, Case{INT_MAX, 1, INT_MIN},
-                        Case{INT_MIN, -1, INT_MAX}}) {
+  for (const Case& c :
+       {Case{5, -3, 2}, Case{0, 0, 0}, Case{-7, 10, 3}, Case{INT_MAX, 1, INT_MIN}, Case{INT_MIN, -1, INT_MAX}}) {
     IntVariable value(c.start);
     value.ApplyChange(c.amount);
     EXPECT_EQ(value.Value, c.expected) << c.start << " + " << c.amount;

@@ -56,8 +56,7 @@ struct DamageWorld : testing::Test {
   }
   bool IsBackInPool(const DamageText* number) const {
     return pools.FindPool(numberTemplate->gameObject())->IsIdle(number->gameObject()) &&
-           !number->gameObject().activeSelf() &&
-           number->transform().position() == DynamicPoolType::PARKING_POSITION;
+           !number->gameObject().activeSelf() && number->transform().position() == DynamicPoolType::PARKING_POSITION;
   }
 };
 

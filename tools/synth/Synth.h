@@ -109,16 +109,16 @@ class Mixer {
 };
 
 struct Tone {
-  double start = 0;      // seconds
-  double length = 0.2;   // held part, seconds
+  double start = 0;  // seconds
+  double length = 0.2;  // held part, seconds
   double fromHz = 440;
-  double toHz = 440;     // exponential sweep over the held part
+  double toHz = 440;  // exponential sweep over the held part
   Wave wave = Wave::Sine;
   float amp = 0.5f;
   Envelope env;
   double vibratoHz = 0;
   double vibratoDepth = 0;  // fraction of the frequency
-  double cutoffHz = 0;      // 0: no filter
+  double cutoffHz = 0;  // 0: no filter
 };
 
 inline void AddTone(Mixer& mix, const Tone& tone) {
@@ -218,8 +218,13 @@ inline std::vector<int16_t> ToPcm16(const Buffer& buf) {
 inline std::string WavBytes(const Buffer& buf) {
   std::vector<int16_t> pcm = ToPcm16(buf);
   std::string out;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF); };
-  auto u16 = [&](uint16_t v) { out += char(v & 0xFF); out += char(v >> 8); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+  };
   uint32_t dataBytes = uint32_t(pcm.size() * 2);
   out += "RIFF";
   u32(36 + dataBytes);

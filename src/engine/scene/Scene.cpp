@@ -43,8 +43,8 @@ GameObject* Scene::CloneTree(const GameObject& source, CloneMap& map) {
     const Component& o = *original;
     const Component* made = clone.get();
     if (made == nullptr || typeid(*made) != typeid(o)) {
-      throw std::logic_error("component on '" + source.name_ + "' cannot be copied: " +
-                             typeid(o).name() + " lacks a Clone of its own (derive from ComponentOf)");
+      throw std::logic_error("component on '" + source.name_ + "' cannot be copied: " + typeid(o).name() +
+                             " lacks a Clone of its own (derive from ComponentOf)");
     }
     clone->gameObject_ = copy;
     clone->instanceId_ = NextInstanceId();

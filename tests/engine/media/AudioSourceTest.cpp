@@ -50,9 +50,7 @@ class AudioSourceTest : public testing::Test {
   AudioClip pull{"reel_pull", 0.5f};
 
   void SetUp() override { AudioOutput::SetCurrent(&output); }
-  void TearDown() override {
-    AudioOutput::SetCurrent(nullptr);
-  }
+  void TearDown() override { AudioOutput::SetCurrent(nullptr); }
   AudioSource* MakeSource(bool playOnAwake = false) {
     auto* object = engine.scene().CreateGameObject("Player");
     object->SetActive(false);

@@ -90,7 +90,8 @@ TEST(SpriteTest, ReadsThePixelSizeOfOurArtAndRejectsOtherFiles) {
   EXPECT_EQ(Sprite::ReadImageSize(write("px.svg", "<svg xmlns='x' width='12px' height=\"8\">")), Vector2(12, 8));
   EXPECT_FALSE(Sprite::ReadImageSize(write("short.png", png.substr(0, 20))).has_value());
   EXPECT_FALSE(Sprite::ReadImageSize(write("percent.svg", "<svg width=\"100%\" height=\"10\">")).has_value());
-  EXPECT_FALSE(Sprite::ReadImageSize(write("nosize.svg", "<svg viewBox=\"0 0 4 4\"><rect width=\"4\"/></svg>")).has_value());
+  EXPECT_FALSE(
+      Sprite::ReadImageSize(write("nosize.svg", "<svg viewBox=\"0 0 4 4\"><rect width=\"4\"/></svg>")).has_value());
   EXPECT_FALSE(Sprite::ReadImageSize(dir.Path() / "missing.svg").has_value());
 }
 
