@@ -13,7 +13,7 @@
 #include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/Scene.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 #include "game/Game.h"
 
 namespace driftline {
@@ -25,9 +25,7 @@ constexpr double WARM_UP_SECONDS = 10;
 constexpr int TAP_FINGERS = 8;
 
 // Open water between the alpaca and the HUD's bottom row: no control there.
-engine::Vector2 TapPoint() {
-  return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.42f};
-}
+engine::Vector2 TapPoint() { return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.42f}; }
 
 engine::TestClock StartClock(const AutoplayOptions& options) {
   if (!options.startAtRealTime) return FixedGameClock();
@@ -50,7 +48,7 @@ class Tapper {
     bool tapped = false;
     while (credit_ >= 1) {
       credit_ -= 1;
-      game.input().Tap(finger_, TapPoint());
+      game.Input().Tap(finger_, TapPoint());
       finger_ = (finger_ + 1) % TAP_FINGERS;
       ++summary.taps;
       tapped = true;
@@ -65,7 +63,7 @@ class Tapper {
 };
 
 void TakeRecordFigures(Game& game, AutoplaySummary& summary) {
-  const UserModel& user = game.assets().playerPrefSO.userModel;
+  const UserModel& user = game.Assets().playerPrefSO.userModel;
   summary.stage = user.stage;
   summary.unlockedStage = user.unlocked_stage;
   summary.fishInRecord = FishInRecord(user);
@@ -80,11 +78,12 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   Game game(options.dataFolder, options.assetsFolder, &clock, options.seed);
 
   AutoplaySummary summary;
-  Listen(*game.scene().CreateGameObject("AutoplayCounter"), game.assets().channels.caughtFishEvent,
+  Listen(*game.Scene().CreateGameObject("AutoplayCounter"), game.Assets().channels.caughtFishEvent,
          [&summary](std::int64_t) { ++summary.fishCaught; });
 
   const auto totalFrames = static_cast<std::int64_t>(options.seconds / FRAME_SECONDS + 0.5);
-  const auto warmUpFrames = std::min<std::int64_t>(totalFrames, static_cast<std::int64_t>(WARM_UP_SECONDS / FRAME_SECONDS));
+  const auto warmUpFrames = std::min<std::int64_t>(totalFrames,
+                                                   static_cast<std::int64_t>(WARM_UP_SECONDS / FRAME_SECONDS));
   Tapper tapper(options.tapsPerSecond);
   std::uint64_t allocationsAtWarmUp = 0;
   std::int64_t tapsAtWarmUp = 0;
@@ -131,8 +130,12 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
 void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& s) {
   double fps = s.wallSeconds > 0 ? static_cast<double>(s.frames) / s.wallSeconds : 0;
   double ratio = s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0;
-  double perFrame = s.measuredFrames > 0 ? static_cast<double>(s.allocationsAfterWarmUp) / static_cast<double>(s.measuredFrames) : 0;
-  double perTap = s.measuredTaps > 0 ? static_cast<double>(s.allocationsAfterWarmUp) / static_cast<double>(s.measuredTaps) : 0;
+  double perFrame = s.measuredFrames > 0
+                        ? static_cast<double>(s.allocationsAfterWarmUp) / static_cast<double>(s.measuredFrames)
+                        : 0;
+  double perTap = s.measuredTaps > 0
+                      ? static_cast<double>(s.allocationsAfterWarmUp) / static_cast<double>(s.measuredTaps)
+                      : 0;
   if (s.stoppedBy != nullptr) out << fmt::format("stopped early by {}; the record is saved\n", s.stoppedBy);
   out << fmt::format("game time: {:.1f} s ({} frames at 60 per second)\n", s.gameSeconds, s.frames);
   out << fmt::format("wall time: {:.3f} s\n", s.wallSeconds);
@@ -151,11 +154,14 @@ void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& s) {
   out << fmt::format("heap allocations per tap after warm-up: {:.3f}\n", perTap);
   std::int64_t otherFrames = s.measuredFrames - s.measuredTapFrames;
   out << fmt::format("  of which in frames with a tap: {:.3f} per tap frame ({} frames)\n",
-                     s.measuredTapFrames > 0 ? static_cast<double>(s.allocationsInTapFrames) / static_cast<double>(s.measuredTapFrames) : 0,
+                     s.measuredTapFrames > 0
+                         ? static_cast<double>(s.allocationsInTapFrames) / static_cast<double>(s.measuredTapFrames)
+                         : 0,
                      s.measuredTapFrames);
-  out << fmt::format("  and in the other frames: {:.3f} per frame ({} frames)\n",
-                     otherFrames > 0 ? static_cast<double>(s.allocationsInOtherFrames) / static_cast<double>(otherFrames) : 0,
-                     otherFrames);
+  out << fmt::format(
+      "  and in the other frames: {:.3f} per frame ({} frames)\n",
+      otherFrames > 0 ? static_cast<double>(s.allocationsInOtherFrames) / static_cast<double>(otherFrames) : 0,
+      otherFrames);
 }
 
 }  // namespace driftline

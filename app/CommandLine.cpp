@@ -52,7 +52,8 @@ double ReadReal(std::string_view option, const std::string& text) {
   double value = 0;
   const char* end = text.data() + text.size();
   auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (failure == std::errc::result_out_of_range) throw Refusal(fmt::format("{} {}: the number is out of range", option, text));
+  if (failure == std::errc::result_out_of_range)
+    throw Refusal(fmt::format("{} {}: the number is out of range", option, text));
   if (failure != std::errc() || stop != end) throw Refusal(fmt::format("{} {}: not a number", option, text));
   if (!std::isfinite(value)) throw Refusal(fmt::format("{} {}: not a finite number", option, text));
   return value;
@@ -137,11 +138,13 @@ void ReadValues(const Typed& typed, const Given& given, CommandLine& line) {
     line.frames = static_cast<int>(ReadWhole("--frames", typed.frames, 1, CommandLine::MAX_FRAMES));
   }
   if (IsGiven(given, "--size")) {
-    line.width = static_cast<int>(ReadWhole("--size WIDTH", typed.size.at(0), CommandLine::MIN_SIDE, CommandLine::MAX_SIDE));
-    line.height = static_cast<int>(ReadWhole("--size HEIGHT", typed.size.at(1), CommandLine::MIN_SIDE, CommandLine::MAX_SIDE));
+    line.width = static_cast<int>(
+        ReadWhole("--size WIDTH", typed.size.at(0), CommandLine::MIN_SIDE, CommandLine::MAX_SIDE));
+    line.height = static_cast<int>(
+        ReadWhole("--size HEIGHT", typed.size.at(1), CommandLine::MIN_SIDE, CommandLine::MAX_SIDE));
   }
   for (const std::string& text : typed.taps) {
-    line.taps.push_back(ReadTap(text, line.screenshotFrames(), line.width, line.height));
+    line.taps.push_back(ReadTap(text, line.ScreenshotFrames(), line.width, line.height));
   }
 }
 
@@ -182,25 +185,33 @@ void CheckCombinations(const Given& given, const CommandLine& line) {
 
 void AddOptions(CLI::App& app, Typed& typed, Given& given) {
   auto note = [&given](std::string name, const CLI::Option* option) { given.emplace_back(std::move(name), option); };
-  note("--data-dir", app.add_option("--data-dir", typed.dataDir, "Folder for the player's data (default: "
-                                    "$XDG_DATA_HOME/driftline, else ~/.local/share/driftline)")->type_name("DIR"));
+  note("--data-dir", app.add_option("--data-dir", typed.dataDir,
+                                    "Folder for the player's data (default: "
+                                    "$XDG_DATA_HOME/driftline, else ~/.local/share/driftline)")
+                         ->type_name("DIR"));
   note("--headless", app.add_flag("--headless", typed.headless, "Run without a window"));
-  note("--autoplay", app.add_option("--autoplay", typed.autoplay,
-                                    "Play SECONDS of game time (0 < SECONDS <= 10000000) at full speed, with --headless")
-                         ->type_name("SECONDS"));
+  note("--autoplay",
+       app.add_option("--autoplay", typed.autoplay,
+                      "Play SECONDS of game time (0 < SECONDS <= 10000000) at full speed, with --headless")
+           ->type_name("SECONDS"));
   note("--taps-per-second", app.add_option("--taps-per-second", typed.tapsPerSecond,
                                            "Taps of the autoplay per game second, 0 to 60 (default 8)")
                                 ->type_name("RATE"));
-  note("--seed", app.add_option("--seed", typed.seed, "Seed of the random generator, 0 to 4294967295 (default: 1 "
-                                "for --autoplay, else drawn)")->type_name("N"));
-  note("--screenshot", app.add_option("--screenshot", typed.screenshot,
-                                      "Render off-screen and write the last frame to this .png file")
-                           ->type_name("FILE"));
+  note("--seed", app.add_option("--seed", typed.seed,
+                                "Seed of the random generator, 0 to 4294967295 (default: 1 "
+                                "for --autoplay, else drawn)")
+                     ->type_name("N"));
+  note("--screenshot",
+       app.add_option("--screenshot", typed.screenshot, "Render off-screen and write the last frame to this .png file")
+           ->type_name("FILE"));
   note("--frames", app.add_option("--frames", typed.frames,
                                   "Frames to run (1/60 s each) for --screenshot (120) or --headless (600)")
                        ->type_name("N"));
-  note("--size", app.add_option("--size", typed.size, "Width and height of the screenshot, 64 to 8192 pixels each "
-                                "(default 414 896)")->expected(2)->type_name("PIXELS"));
+  note("--size", app.add_option("--size", typed.size,
+                                "Width and height of the screenshot, 64 to 8192 pixels each "
+                                "(default 414 896)")
+                     ->expected(2)
+                     ->type_name("PIXELS"));
   note("--tap", app.add_option("--tap", typed.taps,
                                "FRAME,X,Y: tap at pixel (X, Y) from the top-left before that frame of --screenshot")
                     ->type_name("FRAME,X,Y"));
@@ -208,11 +219,13 @@ void AddOptions(CLI::App& app, Typed& typed, Given& given) {
   note("--print-record", app.add_flag("--print-record", typed.printRecord,
                                       "Read the player's record as a start does (one that cannot be read is set "
                                       "aside), print its figures and exit"));
-  note("--export-record", app.add_option("--export-record", typed.exportRecord,
-                                         "Write the player's record to FILE, then exit")->type_name("FILE"));
+  note("--export-record",
+       app.add_option("--export-record", typed.exportRecord, "Write the player's record to FILE, then exit")
+           ->type_name("FILE"));
   note("--import-record", app.add_option("--import-record", typed.importRecord,
                                          "Make the record in FILE the player's (the current one is backed up "
-                                         "first), then exit")->type_name("FILE"));
+                                         "first), then exit")
+                              ->type_name("FILE"));
 }
 
 }  // namespace

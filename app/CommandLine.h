@@ -32,8 +32,8 @@ struct CommandLine {
   std::filesystem::path exportRecord;  // empty: not given
   std::filesystem::path importRecord;  // empty: not given
 
-  int screenshotFrames() const { return frames.value_or(SCREENSHOT_FRAMES); }
-  int headlessFrames() const { return frames.value_or(HEADLESS_FRAMES); }
+  int ScreenshotFrames() const { return frames.value_or(SCREENSHOT_FRAMES); }
+  int HeadlessFrames() const { return frames.value_or(HEADLESS_FRAMES); }
 };
 
 // Options to run, or a text to print and the exit code: help and version go to standard

@@ -73,7 +73,8 @@ class MeterDemo : public engine::ComponentOf<MeterDemo> {
 }  // namespace
 
 DemoScene::DemoScene(const std::filesystem::path& assetsFolder) : assets_(assetsFolder) {
-  if (auto clip = engine::AudioClip::FromWavFile("button_click", assets_ / "sounds" / "button_click.wav", "button_click.wav")) {
+  if (auto clip = engine::AudioClip::FromWavFile("button_click", assets_ / "sounds" / "button_click.wav",
+                                                 "button_click.wav")) {
     click_ = *clip;
   }
   BuildWorld();
@@ -168,7 +169,8 @@ void DemoScene::BuildCanvas() {
   chinese->color = {0.42f, 0.31f, 0.24f, 1};
   chinese->GetComponent<engine::RectTransform>()->Pin({0.5f, 1}, {0.5f, 1}, {960, 120}, {0, -250});
 
-  engine::Image* frame = ui::CreateImage(scene, "Meter", root, engine::Color::White(), LoadSprite("ui/meter_frame.svg"));
+  engine::Image* frame = ui::CreateImage(scene, "Meter", root, engine::Color::White(),
+                                         LoadSprite("ui/meter_frame.svg"));
   frame->GetComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0}, {900, 112}, {0, 600});
   engine::Image* fill = ui::CreateImage(scene, "Fill", &frame->transform(), engine::Color::White(),
                                         LoadSprite("ui/meter_fill.svg"));

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/frame/Engine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/sdl/WorldLine.h"
-#include "engine/runtime/Engine.h"
 
 // A small scene that shows the engine drawing, sounding and taking input: the alpaca bobbing in
 // its boat, a few fish, a bilingual title and a button that plays a sound.
@@ -16,12 +16,13 @@ class DemoScene {
   DemoScene(const DemoScene&) = delete;
   DemoScene& operator=(const DemoScene&) = delete;
 
-  engine::Engine& engine() { return engine_; }
+  engine::Engine& Engine() { return engine_; }
   // The fishing line from the rod's tip to the bait.
   void CollectLines(std::vector<engine::WorldLine>& out) const;
 
  private:
-  const engine::Sprite* LoadSprite(const std::string& path, float pixelsPerUnit = engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
+  const engine::Sprite* LoadSprite(const std::string& path,
+                                   float pixelsPerUnit = engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
   void BuildWorld();
   void BuildCanvas();
 

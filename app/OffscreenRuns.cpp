@@ -7,7 +7,7 @@
 
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SdlRuntime.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ int WriteScreenshot(const SceneFactory& makeScene, const ScreenshotRun& run) {
       return 1;
     }
     std::unique_ptr<ShownScene> scene = makeScene();
-    engine::Engine& engine = scene->engine();
+    engine::Engine& engine = scene->Engine();
     engine.SetRenderer(&renderer);
-    renderer.SetWorldLineSource(scene->worldLines());
+    renderer.SetWorldLineSource(scene->WorldLines());
     for (int i = 0; i < std::max(run.frames, 1) && !StopRequested(); ++i) {
       for (const ScriptedTap& tap : run.taps) {
         if (tap.frame == i) scene->Tap(tap.x, static_cast<float>(run.height) - tap.y);

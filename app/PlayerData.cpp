@@ -21,7 +21,7 @@ std::optional<PlayerData> PlayerData::Temporary(std::string* error) {
   std::optional<TemporaryFolder> made = TemporaryFolder::Make("driftline-player-", error);
   if (!made) return std::nullopt;
   PlayerData data;
-  data.folder_ = made->path();
+  data.folder_ = made->Path();
   data.temporary_.emplace(std::move(*made));
   return data;
 }

@@ -21,8 +21,8 @@ class PlayerData {
   PlayerData(PlayerData&&) noexcept = default;
   PlayerData& operator=(PlayerData&&) = delete;
 
-  const std::filesystem::path& folder() const { return folder_; }
-  bool temporary() const { return temporary_.has_value(); }
+  const std::filesystem::path& Folder() const { return folder_; }
+  bool Temporary() const { return temporary_.has_value(); }
 
  private:
   PlayerData() = default;

@@ -16,7 +16,7 @@ struct RecordFigures {
   std::string gold;
   std::string language;
   std::size_t setAside = 0;  // stored records that could not be read, kept aside
-  bool stored = true;        // the preference file could be used (else in memory only)
+  bool stored = true;  // the preference file could be used (else in memory only)
 };
 
 // Reads the player's profile from the data folder as the game's start-up does: catalogues

@@ -16,8 +16,8 @@ namespace {
 class ShownDemo : public ShownScene {
  public:
   explicit ShownDemo(const SceneChoice& choice) : demo_(Seeded(choice)) {}
-  engine::Engine& engine() override { return demo_.engine(); }
-  engine::WorldLineSource worldLines() const override {
+  engine::Engine& Engine() override { return demo_.Engine(); }
+  engine::WorldLineSource WorldLines() const override {
     return [this](const engine::Scene&, std::vector<engine::WorldLine>& out) { demo_.CollectLines(out); };
   }
 
@@ -42,14 +42,14 @@ class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
       : clock_(MakeFrameClock(choice)), game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {}
-  engine::Engine& engine() override { return game_.engine(); }
+  engine::Engine& Engine() override { return game_.Engine(); }
   void Frame(double seconds) override {
     if (clock_) clock_->AdvanceSeconds(seconds);
     game_.Frame(seconds);
   }
   void Close() override { game_.Close(); }
-  engine::WorldLineSource worldLines() const override { return CollectLines; }
-  void Tap(float x, float y) override { game_.input().Tap(0, {x, y}); }
+  engine::WorldLineSource WorldLines() const override { return CollectLines; }
+  void Tap(float x, float y) override { game_.Input().Tap(0, {x, y}); }
 
  private:
   // The game's line renderers, as world lines.
@@ -59,7 +59,10 @@ class ShownGame : public ShownScene {
       if (line == nullptr || !line->isActiveAndEnabled()) continue;
       const auto& [from, to] = line->Positions();
       const auto& rgba = line->color;
-      out.push_back({engine::Vector2(from), engine::Vector2(to), line->width, {rgba[0], rgba[1], rgba[2], rgba[3]},
+      out.push_back({engine::Vector2(from),
+                     engine::Vector2(to),
+                     line->width,
+                     {rgba[0], rgba[1], rgba[2], rgba[3]},
                      line->sortingOrder});
     }
   }
@@ -70,7 +73,7 @@ class ShownGame : public ShownScene {
 
 }  // namespace
 
-void ShownScene::Frame(double seconds) { engine().Frame(seconds); }
+void ShownScene::Frame(double seconds) { Engine().Frame(seconds); }
 
 std::unique_ptr<ShownScene> MakeShownScene(const SceneChoice& choice) {
   if (choice.demo) return std::make_unique<ShownDemo>(choice);

@@ -13,19 +13,22 @@ class Engine;
 class ShownScene {
  public:
   virtual ~ShownScene() = default;
-  virtual engine::Engine& engine() = 0;
+  virtual engine::Engine& Engine() = 0;
   // One frame of `seconds` of game time.
   virtual void Frame(double seconds);
   // Lines the renderer draws among the world sprites.
-  virtual engine::WorldLineSource worldLines() const { return {}; }
+  virtual engine::WorldLineSource WorldLines() const { return {}; }
   // A scripted tap at a screen point (pixels, origin bottom-left) in the next frame.
-  virtual void Tap(float x, float y) { (void)x; (void)y; }
+  virtual void Tap(float x, float y) {
+    (void)x;
+    (void)y;
+  }
   // The run ends: the pause path runs before anything is torn down.
   virtual void Close() {}
 };
 
 struct SceneChoice {
-  bool demo = false;                 // the engine demo instead of the game
+  bool demo = false;  // the engine demo instead of the game
   std::filesystem::path dataFolder;  // the player's, or a temporary one
   std::filesystem::path assetsFolder;
   std::uint32_t seed = 1;

@@ -8,10 +8,10 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/sdl/AudioDevice.h"
+#include "engine/frame/Engine.h"
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/render/sdl/SdlRuntime.h"
 #include "engine/render/sdl/WindowRenderer.h"
-#include "engine/runtime/Engine.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ int Loop(const SceneFactory& makeScene, const std::filesystem::path& assetsFolde
   }
   engine::SdlInputSource input;
   std::unique_ptr<ShownScene> scene = makeScene();
-  engine::Engine& engine = scene->engine();
+  engine::Engine& engine = scene->Engine();
   engine.SetRenderer(window.get());
-  window->SetWorldLineSource(scene->worldLines());
+  window->SetWorldLineSource(scene->WorldLines());
   engine.SetInputSource(&input);
 
   engine::FrameClock clock;

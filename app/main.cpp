@@ -34,8 +34,8 @@ std::optional<PlayerData> OpenPlayerData(const CommandLine& line, bool temporary
 }
 
 SceneChoice ChoiceFor(const CommandLine& line, const PlayerData& data, const std::filesystem::path& assets) {
-  SceneChoice choice{line.demo, data.folder(), assets, line.seed ? *line.seed : std::random_device()()};
-  choice.temporaryPlayer = data.temporary();
+  SceneChoice choice{line.demo, data.Folder(), assets, line.seed ? *line.seed : std::random_device()()};
+  choice.temporaryPlayer = data.Temporary();
   return choice;
 }
 
@@ -58,7 +58,7 @@ int PrintRecord(const CommandLine& line, const std::filesystem::path& assets) {
   std::optional<PlayerData> data = OpenPlayerData(line, false);
   if (!data) return 1;
   std::string error;
-  std::optional<RecordFigures> figures = ReadRecordFigures(data->folder(), assets, &error);
+  std::optional<RecordFigures> figures = ReadRecordFigures(data->Folder(), assets, &error);
   if (!figures) {
     std::cerr << "driftline: " << error << "\n";
     return 1;
@@ -75,8 +75,8 @@ int Autoplay(const CommandLine& line, const std::filesystem::path& assets) {
   autoplay.tapsPerSecond = line.tapsPerSecond;
   autoplay.seed = line.seed.value_or(1);
   autoplay.assetsFolder = assets;
-  autoplay.dataFolder = data->folder();
-  autoplay.startAtRealTime = !data->temporary();
+  autoplay.dataFolder = data->Folder();
+  autoplay.startAtRealTime = !data->Temporary();
   autoplay.progress = &std::cout;
   driftline::PrintAutoplaySummary(std::cout, driftline::RunAutoplay(autoplay));
   return StopExitCode();
@@ -87,7 +87,7 @@ int Screenshot(const CommandLine& line, const std::filesystem::path& assets) {
   if (!data) return 1;
   SceneChoice choice = ChoiceFor(line, *data, assets);
   choice.frameClock = true;
-  ScreenshotRun run{line.screenshot, assets / "sprites", line.screenshotFrames(), line.width, line.height, line.taps};
+  ScreenshotRun run{line.screenshot, assets / "sprites", line.ScreenshotFrames(), line.width, line.height, line.taps};
   return WriteScreenshot([&choice] { return MakeShownScene(choice); }, run);
 }
 
@@ -95,14 +95,14 @@ int Headless(const CommandLine& line, const std::filesystem::path& assets) {
   std::optional<PlayerData> data = OpenPlayerData(line, true);
   if (!data) return 1;
   SceneChoice choice = ChoiceFor(line, *data, assets);
-  return RunHeadless([&choice] { return MakeShownScene(choice); }, line.headlessFrames());
+  return RunHeadless([&choice] { return MakeShownScene(choice); }, line.HeadlessFrames());
 }
 
 // Returns nullopt when no window could be opened.
 std::optional<int> Window(const CommandLine& line, const std::filesystem::path& assets) {
   std::optional<PlayerData> data = OpenPlayerData(line, false);
   if (!data) return 1;
-  std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << data->folder().string() << "\n";
+  std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << data->Folder().string() << "\n";
   SceneChoice choice = ChoiceFor(line, *data, assets);
   int code = RunWindow([&choice] { return MakeShownScene(choice); }, assets);
   if (code == 2) return std::nullopt;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BigDouble.h"
 #include "engine/runtime/AllocationCounter.h"
+#include "primitives/BigDouble.h"
 
 using driftline::BigDouble;
 
@@ -19,11 +19,11 @@ namespace {
 constexpr size_t COUNT = 1024;
 
 struct Inputs {
-  std::vector<double> x, y;          // plain doubles, up to about 1e30
-  std::vector<BigDouble> a, b;       // the same amounts as BigDouble
-  std::vector<BigDouble> wide;       // exponents up to ±1000
-  std::vector<BigDouble> shown;      // amounts from 1 to 1e1000, as screens show them
-  std::vector<int> powers;           // 2 … 60
+  std::vector<double> x, y;  // plain doubles, up to about 1e30
+  std::vector<BigDouble> a, b;  // the same amounts as BigDouble
+  std::vector<BigDouble> wide;  // exponents up to ±1000
+  std::vector<BigDouble> shown;  // amounts from 1 to 1e1000, as screens show them
+  std::vector<int> powers;  // 2 … 60
   std::vector<std::string> doubleText, bigText;
 };
 
@@ -119,7 +119,8 @@ void BigDoubleAddChain(benchmark::State& state) {
 
 void DoublePow(benchmark::State& state) {
   const auto& in = GetInputs();
-  RunOverInputs(state, [&](size_t i) { benchmark::DoNotOptimize(std::pow(std::fabs(in.wide[i].Mantissa()), in.powers[i])); });
+  RunOverInputs(state,
+                [&](size_t i) { benchmark::DoNotOptimize(std::pow(std::fabs(in.wide[i].Mantissa()), in.powers[i])); });
 }
 void BigDoublePow(benchmark::State& state) {
   const auto& in = GetInputs();

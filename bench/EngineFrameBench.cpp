@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 
 namespace {
@@ -90,8 +90,8 @@ struct BusyScene {
 };
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before, std::int64_t frames) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before) /
+                                                          static_cast<double>(frames));
 }
 
 void BM_BusySceneFrame(benchmark::State& state) {

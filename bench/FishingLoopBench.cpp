@@ -13,14 +13,14 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Random.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
 #include "game/ContentLoader.h"
 #include "perks/PerkCollection.h"
 #include "perks/PerksManager.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 
 namespace {
 
@@ -63,17 +63,12 @@ struct Loop {
     perks.Init();
 
     engine::GameObject* object = engine.scene().CreateGameObject("Loop");
-    game = object->AddComponent<GameScene>();
-    game->gameStateSO = &state;
-    game->playerPrefSO = &profile;
-    game->fishCollection = &fishes;
-    game->updateFishHpEvent = &channels.updateFishHpEvent;
-    game->initStageEvent = &channels.initStageEvent;
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes},
+                        channels);
     perksManager = object->AddComponent<PerksManager>();
     perksManager->perkCollection = &perks;
     perksManager->playerPrefSO = &profile;
     perksManager->updatePerkEvent = &channels.updatePerkEvent;
-    Listen(channels.attackFishEvent, game, &GameScene::AttackFish);
     Listen(*object, channels.updateFishHpEvent, [this] { ++heard; });
     state.SetEnvironment();
     game->InitStage();
@@ -86,8 +81,8 @@ void BM_HitWithoutCatch(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) loop.channels.attackFishEvent.Raise(hit);
   const std::uint64_t before = engine::AllocationCount();
   for (auto _ : state) loop.channels.attackFishEvent.Raise(hit);
-  state.counters["allocs_per_op"] = benchmark::Counter(
-      static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HitWithoutCatch);
 
@@ -107,8 +102,8 @@ void BM_BossFrameWithPerks(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) frame();
   const std::uint64_t before = engine::AllocationCount();
   for (auto _ : state) frame();
-  state.counters["allocs_per_op"] = benchmark::Counter(
-      static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BossFrameWithPerks);
 
@@ -118,8 +113,8 @@ void BM_CatchRoll(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(loop.fishes.RandomFish(FishLocation::SeaOfJapan, TimeOfDay::Night));
   }
-  state.counters["allocs_per_op"] = benchmark::Counter(
-      static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CatchRoll);
 

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "core/BigDouble.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
-#include "framework/DynamicPoolSO.h"
-#include "framework/GameEvents.h"
-#include "framework/Listen.h"
+#include "primitives/BigDouble.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/GameEvents.h"
+#include "primitives/Listen.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 
 #include <cstdint>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
-#include "framework/DynamicPoolSO.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "device/PreferenceStore.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ struct Fixture {
   std::unique_ptr<driftline::LocalizationService> service;
 };
 
-void RunLookups(benchmark::State& state, std::string_view language,
-                std::initializer_list<std::string_view> keys) {
+void RunLookups(benchmark::State& state, std::string_view language, std::initializer_list<std::string_view> keys) {
   Fixture fixture;
   fixture.service->SetLocalization(language);
   for (std::string_view key : keys) benchmark::DoNotOptimize(fixture.service->GetTextByKey(key));
@@ -51,10 +50,9 @@ void RunLookups(benchmark::State& state, std::string_view language,
   }
   const std::uint64_t allocations = engine::AllocationCount() - before;
   state.SetItemsProcessed(static_cast<int64_t>(calls));
-  state.counters["allocs_per_call"] =
-      calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
-  state.counters["ns_per_call"] = benchmark::Counter(
-      static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_call"] = calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
+  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(calls),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_GetTextByKeyKnown(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -15,7 +16,6 @@
 #include "engine/render/SpriteDrawList.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ using namespace engine;
 constexpr double FRAME_SECONDS = 1.0 / 60;
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before, std::int64_t frames) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before) /
+                                                          static_cast<double>(frames));
 }
 
 // The alpaca's controller, roughly: a looping struggle pose, three pulls chosen by
@@ -114,8 +114,8 @@ void BM_AnimatorsAndParticlesFrame(benchmark::State& state) {
   int particles = 0;
   for (auto* s : scene.systems) particles += s->particleCount();
   state.counters["particles"] = particles;
-  state.counters["pull_ends_per_frame"] =
-      benchmark::Counter(static_cast<double>(scene.pullsEnded) / static_cast<double>(frame));
+  state.counters["pull_ends_per_frame"] = benchmark::Counter(static_cast<double>(scene.pullsEnded) /
+                                                             static_cast<double>(frame));
 }
 BENCHMARK(BM_AnimatorsAndParticlesFrame);
 

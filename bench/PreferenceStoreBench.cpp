@@ -25,7 +25,7 @@ class BenchFolder {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
@@ -33,7 +33,7 @@ class BenchFolder {
 
 void BM_PreferenceSetRecord(benchmark::State& state) {
   BenchFolder dir;
-  device::PreferenceStore store(dir.path() / "preferences.db");
+  device::PreferenceStore store(dir.Path() / "preferences.db");
   const std::string record(static_cast<size_t>(state.range(0)), 'r');
   for (auto _ : state) store.SetString("user", record);
 }
@@ -41,7 +41,7 @@ BENCHMARK(BM_PreferenceSetRecord)->Arg(256)->Arg(16 << 10);
 
 void BM_PreferenceGet(benchmark::State& state) {
   BenchFolder dir;
-  device::PreferenceStore store(dir.path() / "preferences.db");
+  device::PreferenceStore store(dir.Path() / "preferences.db");
   store.SetFloat("sfx_volume", 0.5f);
   for (auto _ : state) benchmark::DoNotOptimize(store.GetFloat("sfx_volume", 1));
 }
@@ -49,7 +49,7 @@ BENCHMARK(BM_PreferenceGet);
 
 void BM_CredentialSetAndGet(benchmark::State& state) {
   BenchFolder dir;
-  device::CredentialStore store(dir.path());
+  device::CredentialStore store(dir.Path());
   for (auto _ : state) {
     store.Set("token", "a-bearer-token-of-moderate-length-0123456789");
     benchmark::DoNotOptimize(store.Get("token"));

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/render/sdl/SceneDrawer.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -49,8 +49,8 @@ class RenderScene {
   }
 
   void Frame() { engine_.Frame(1.0 / 60); }
-  engine::Text* counter() const { return counter_; }
-  const engine::DrawStats& stats() const { return renderer_.stats(); }
+  engine::Text* Counter() const { return counter_; }
+  const engine::DrawStats& Stats() const { return renderer_.stats(); }
 
  private:
   const engine::Sprite* Art(const std::string& path, float ppu = engine::Sprite::DEFAULT_PIXELS_PER_UNIT) {
@@ -85,12 +85,13 @@ class RenderScene {
     };
     engine::Image* panel = ui::CreateImage(scene, "Panel", root, engine::Color::White(), Art("ui/panel.svg"));
     pin(panel, {60, 1900}, {1120, 700});
-    const char* icons[] = {"ui/icon_gold.svg", "ui/icon_gems.svg", "ui/icon_settings.svg", "ui/icon_shop.svg",
-                           "ui/icon_book.svg", "ui/icon_followers.svg"};
+    const char* icons[] = {"ui/icon_gold.svg", "ui/icon_gems.svg", "ui/icon_settings.svg",
+                           "ui/icon_shop.svg", "ui/icon_book.svg", "ui/icon_followers.svg"};
     for (int i = 0; i < 12; ++i) {  // 12 icons + 12 labels
       engine::Image* icon = ui::CreateImage(scene, "Icon", root, engine::Color::White(), Art(icons[i % 6]));
       pin(icon, {80.0f + 180 * (i % 6), 2000.0f + 220 * static_cast<float>(i / 6)}, {128, 128});
-      engine::Text* label = ui::CreateText(scene, "Label", root, i % 3 == 0 ? "金币 " + std::to_string(i) : "Gold " + std::to_string(i), 40);
+      engine::Text* label = ui::CreateText(scene, "Label", root,
+                                           i % 3 == 0 ? "金币 " + std::to_string(i) : "Gold " + std::to_string(i), 40);
       label->fontFamily = i % 3 == 0 ? engine::FontFamily::Chinese : engine::FontFamily::Latin;
       pin(label, {80.0f + 180 * (i % 6), 1940.0f + 220 * static_cast<float>(i / 6)}, {170, 60});
     }
@@ -124,7 +125,8 @@ class RenderScene {
 };
 
 void Report(benchmark::State& state, const engine::DrawStats& stats) {
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
   state.counters["sprites"] = stats.sprites;
   state.counters["widgets"] = stats.images + stats.texts;
 }
@@ -132,7 +134,7 @@ void Report(benchmark::State& state, const engine::DrawStats& stats) {
 void BM_RenderSteadyFrame(benchmark::State& state) {
   RenderScene scene;
   for (auto _ : state) scene.Frame();
-  Report(state, scene.stats());
+  Report(state, scene.Stats());
 }
 BENCHMARK(BM_RenderSteadyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -140,10 +142,10 @@ void BM_RenderFrameWithACountingLabel(benchmark::State& state) {
   RenderScene scene;
   int gold = 0;
   for (auto _ : state) {
-    scene.counter()->SetText(std::to_string(++gold) + " <size=15>Metres Left</size >");
+    scene.Counter()->SetText(std::to_string(++gold) + " <size=15>Metres Left</size >");
     scene.Frame();
   }
-  Report(state, scene.stats());
+  Report(state, scene.Stats());
 }
 BENCHMARK(BM_RenderFrameWithACountingLabel)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +156,7 @@ void BM_RenderGameScene(benchmark::State& state) {
   {
     engine::OffscreenRenderer renderer(WIDTH, HEIGHT);
     driftline::Game game(data, ASSETS, nullptr, 1);
-    game.engine().SetRenderer(&renderer);
+    game.Engine().SetRenderer(&renderer);
     for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);
     for (auto _ : state) game.Frame(1.0 / 60);
     Report(state, renderer.stats());

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
+#include "core/PerkModel.h"
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "perks/PerkModel.h"
 
 namespace {
 
@@ -75,10 +75,7 @@ void BM_SaveUserInPlayerPref(benchmark::State& state) {
       static_cast<double>(engine::AllocationCount() - allocationsBefore), benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(preferences.GetString(PlayerPrefSO::USER_KEY).size());
 }
-BENCHMARK(BM_SaveUserInPlayerPref)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveUserInPlayerPref)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The JSON form alone, to tell the text from the store's commit.
 void BM_UserToJsonText(benchmark::State& state) {
@@ -89,10 +86,7 @@ void BM_UserToJsonText(benchmark::State& state) {
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(BM_UserToJsonText)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UserToJsonText)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Reading the record back, as every start does.
 void BM_UserFromJsonText(benchmark::State& state) {
@@ -104,9 +98,6 @@ void BM_UserFromJsonText(benchmark::State& state) {
     benchmark::DoNotOptimize(read);
   }
 }
-BENCHMARK(BM_UserFromJsonText)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UserFromJsonText)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -71,8 +71,8 @@ void BM_UiFrameDraggingList(benchmark::State& state) {
     s.input.Move(0, {540, y});
     s.engine.Frame(1.0 / 60);
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(engine::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before),
+                                                      benchmark::Counter::kAvgIterations);
   state.counters["widgets"] = s.widgets;
 }
 BENCHMARK(BM_UiFrameDraggingList);
@@ -82,8 +82,8 @@ void BM_UiFrameIdle(benchmark::State& state) {
   Screen40 s;
   std::uint64_t before = engine::AllocationCount();
   for (auto _ : state) s.engine.Frame(1.0 / 60);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(engine::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before),
+                                                      benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UiFrameIdle);
 
@@ -97,8 +97,8 @@ void BM_UiCollectDrawItems(benchmark::State& state) {
     engine::CollectUiDrawItems(s.engine.scene(), items);
     benchmark::DoNotOptimize(items.data());
   }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(engine::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before),
+                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UiCollectDrawItems);
 

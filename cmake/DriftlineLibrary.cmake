@@ -1,12 +1,16 @@
-# driftline_library(NAME DIRS dir...): a static library from every .cpp under the
-# given src/ folders, so adding a class never means editing a CMakeLists.txt.
+# driftline_library(NAME DIRS dir... [EXCLUDE regex]): a static library from every .cpp
+# under the given src/ folders (less the paths matching EXCLUDE), so adding a class never
+# means editing a CMakeLists.txt.
 function(driftline_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

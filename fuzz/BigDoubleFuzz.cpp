@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 
 using driftline::BigDouble;
 
@@ -40,7 +40,8 @@ bool RoundsToTen(double mantissa) {
 bool SameAmount(const BigDouble& a, const BigDouble& b) {
   if (BigDouble::IsNaN(a) || BigDouble::IsNaN(b)) return BigDouble::IsNaN(a) && BigDouble::IsNaN(b);
   const bool carriesToLimit = a.Exponent() == BigDouble::ExpLimit - 1 && RoundsToTen(a.Mantissa());
-  if (!BigDouble::IsInfinity(a) && BigDouble::IsInfinity(b) && (a.Exponent() == BigDouble::ExpLimit || carriesToLimit)) {
+  if (!BigDouble::IsInfinity(a) && BigDouble::IsInfinity(b) &&
+      (a.Exponent() == BigDouble::ExpLimit || carriesToLimit)) {
     return (a.Mantissa() > 0) == (b.Mantissa() > 0);
   }
   if (a.Exponent() <= -BigDouble::ExpLimit) return b.Mantissa() == 0;

@@ -46,8 +46,8 @@ void RoundTrip(std::string_view text, int zoneMinutes) {
   const std::optional<DateTime> parsed = DateTime::Parse(text, zoneMinutes);
   const std::optional<DateTime> general = DateTime::ParseGeneral(text, zoneMinutes);
   if (parsed) {
-    driftline::fuzz::Check(general && Same(*general, *parsed), "the general reader reads the round-trip form alike", text,
-                           Shown(general));
+    driftline::fuzz::Check(general && Same(*general, *parsed), "the general reader reads the round-trip form alike",
+                           text, Shown(general));
   }
   if (!general) return;
   const std::string written = general->ToRoundTripString();

@@ -9,7 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "engine/runtime/Log.h"
-#include "screens/LocalizationTable.h"
+#include "localization/LocalizationTable.h"
 
 using driftline::LocalizationTable;
 

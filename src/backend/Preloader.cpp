@@ -2,13 +2,47 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/scene/GameObject.h"
-#include "framework/DynamicPoolSO.h"
 #include "perks/PerkCollection.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Require.h"
 
 namespace driftline {
+
+Preloader::Preloader(const References& required)
+    : gameStateSO(required.gameStateSO),
+      dynamicPoolSO(required.dynamicPoolSO),
+      fishCollection(required.fishCollection),
+      perkCollection(required.perkCollection),
+      playerPrefSO(required.playerPrefSO),
+      newFishDiscoverySO(required.newFishDiscoverySO),
+      initManagersEvent(required.initManagersEvent),
+      initSceneEvent(required.initSceneEvent) {
+  DRIFTLINE_REQUIRE(gameStateSO != nullptr, "Preloader needs gameStateSO");
+  DRIFTLINE_REQUIRE(dynamicPoolSO != nullptr, "Preloader needs dynamicPoolSO");
+  DRIFTLINE_REQUIRE(fishCollection != nullptr, "Preloader needs fishCollection");
+  DRIFTLINE_REQUIRE(perkCollection != nullptr, "Preloader needs perkCollection");
+  DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "Preloader needs playerPrefSO");
+  DRIFTLINE_REQUIRE(newFishDiscoverySO != nullptr, "Preloader needs newFishDiscoverySO");
+  DRIFTLINE_REQUIRE(initManagersEvent != nullptr, "Preloader needs initManagersEvent");
+  DRIFTLINE_REQUIRE(initSceneEvent != nullptr, "Preloader needs initSceneEvent");
+}
+
+Preloader* AddPreloader(engine::GameObject& object, const Preloader::References& required, ChannelCatalogue& c) {
+  auto* preloader = object.AddComponent<Preloader>(required);
+  preloader->networkGetVersionEvent = &c.networkGetVersionEvent;
+  preloader->networkRefreshTokenEvent = &c.networkRefreshTokenEvent;
+  preloader->networkGetMeEvent = &c.networkGetMeEvent;
+  preloader->preloadCompleteEvent = &c.preloadCompleteEvent;
+  preloader->openMenuEvent = &c.openMenuEvent;
+  preloader->openMenuWithDataEvent = &c.openMenuWithDataEvent;
+  preloader->networkSaveMeEvent = &c.networkSaveMeEvent;
+  preloader->refreshPlayerInfoEvent = &c.refreshPlayerInfoEvent;
+  return preloader;
+}
 
 void Preloader::StartUp() {
   if (keepScreenOn) keepScreenOn();

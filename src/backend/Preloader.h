@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 
 namespace engine {
 class GameObject;
@@ -11,6 +11,7 @@ class GameObject;
 
 namespace driftline {
 
+class ChannelCatalogue;
 class DynamicPoolSO;
 class FishCollection;
 class GameStateSO;
@@ -22,19 +23,32 @@ class PlayerPrefSO;
 // loads the profile, then lets the managers and the fishing scene initialise.
 class Preloader : public engine::ComponentOf<Preloader> {
  public:
-  GameStateSO* gameStateSO = nullptr;
-  DynamicPoolSO* dynamicPoolSO = nullptr;
-  FishCollection* fishCollection = nullptr;
-  PerkCollection* perkCollection = nullptr;
+  // What it cannot work without, passed at construction.
+  struct References {
+    GameStateSO* gameStateSO = nullptr;
+    DynamicPoolSO* dynamicPoolSO = nullptr;
+    FishCollection* fishCollection = nullptr;
+    PerkCollection* perkCollection = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+    NewFishDiscoverySO* newFishDiscoverySO = nullptr;
+    GameEvent* initManagersEvent = nullptr;
+    GameEvent* initSceneEvent = nullptr;
+  };
+  explicit Preloader(const References& required);
+
+  GameStateSO* const gameStateSO;
+  DynamicPoolSO* const dynamicPoolSO;
   // The follower, environment and gem-pack catalogues join here as they come; each is
   // indexed in this order: followers, fish, environments, perks, gem packs.
+  FishCollection* const fishCollection;
+  PerkCollection* const perkCollection;
+  PlayerPrefSO* const playerPrefSO;
+  NewFishDiscoverySO* const newFishDiscoverySO;
   const StringVariable* messageMenuID = nullptr;
   const StringVariable* syncDataMenuID = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
-  NewFishDiscoverySO* newFishDiscoverySO = nullptr;
 
-  GameEvent* initManagersEvent = nullptr;
-  GameEvent* initSceneEvent = nullptr;
+  GameEvent* const initManagersEvent;
+  GameEvent* const initSceneEvent;
   BoolGameEvent* networkGetVersionEvent = nullptr;
   BoolGameEvent* networkRefreshTokenEvent = nullptr;
   BoolGameEvent* networkGetMeEvent = nullptr;
@@ -54,5 +68,8 @@ class Preloader : public engine::ComponentOf<Preloader> {
  protected:
   void Start() override { StartUp(); }
 };
+
+// The start-up component as the scene has it: the channels it raises are the catalogue's.
+Preloader* AddPreloader(engine::GameObject& object, const Preloader::References& required, ChannelCatalogue& channels);
 
 }  // namespace driftline

@@ -1,9 +1,9 @@
 #include "backend/StorageNotice.h"
 
 #include "core/PlayerPrefSO.h"
-#include "framework/MessageMenuData.h"
-#include "framework/StringVariable.h"
-#include "screens/LocalizationService.h"
+#include "primitives/MessageMenuData.h"
+#include "primitives/StringVariable.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

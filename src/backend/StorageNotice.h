@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
+#include "primitives/GameEvents.h"
 
 namespace driftline {
 

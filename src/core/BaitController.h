@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/Vector.h"
-#include "framework/GameEvent.h"
+#include "primitives/GameEvent.h"
 
 namespace engine {
 class Animator;

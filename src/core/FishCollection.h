@@ -3,13 +3,13 @@
 #include <map>
 #include <vector>
 
-#include "core/BigDouble.h"
 #include "core/FishData.h"
 #include "core/FishLocation.h"
 #include "core/FishModel.h"
 #include "core/IModelCollection.h"
 #include "core/Rarity.h"
 #include "core/TimeOfDay.h"
+#include "primitives/BigDouble.h"
 
 namespace driftline {
 

@@ -5,8 +5,8 @@
 namespace driftline {
 
 namespace {
-constexpr std::array<std::string_view, FISH_LOCATION_COUNT> NAMES = {"PacificOcean", "NileRiver", "Swamp",
-                                                                     "SeaOfJapan", "Arctic"};
+constexpr std::array<std::string_view, FISH_LOCATION_COUNT> NAMES = {"PacificOcean", "NileRiver", "Swamp", "SeaOfJapan",
+                                                                     "Arctic"};
 }
 
 std::string_view FishLocationName(FishLocation location) {

@@ -15,7 +15,7 @@ namespace driftline {
 // One species of the fish catalogue (authored content).
 struct FishModel : Model {
   FishLocation fishLocation = FishLocation::PacificOcean;  // where it lives
-  TimeOfDay timeOfDay = TimeOfDay::Day;                    // when it bites
+  TimeOfDay timeOfDay = TimeOfDay::Day;  // when it bites
   Rarity rarity = Rarity::Common;
   std::string fishName;  // localisation key of its name
   // Its picture: the file under assets/sprites (such as "fish/fish_sunny_minnow.svg") and

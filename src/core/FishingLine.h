@@ -19,12 +19,12 @@ class LineRenderer : public engine::ComponentOf<LineRenderer> {
   int sortingOrder = 0;
 
   void Stretch(engine::Vector3 initialPosition, engine::Vector3 finalPosition) {
-    positions = {initialPosition, finalPosition};
+    positions_ = {initialPosition, finalPosition};
   }
-  const std::array<engine::Vector3, 2>& Positions() const { return positions; }
+  const std::array<engine::Vector3, 2>& Positions() const { return positions_; }
 
  private:
-  std::array<engine::Vector3, 2> positions{};
+  std::array<engine::Vector3, 2> positions_{};
 };
 
 // Keeps the line between the rod tip in use and the bait, after everything else has moved.

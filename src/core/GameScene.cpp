@@ -4,12 +4,15 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
-#include "framework/StringVariable.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
+#include "primitives/Require.h"
+#include "primitives/StringVariable.h"
 
 namespace driftline {
 
@@ -26,6 +29,36 @@ void OpenMenu(StringGameEvent* channel, const StringVariable* menuID) {
 
 }  // namespace
 
+GameScene::GameScene(const References& required)
+    : gameStateSO(required.gameStateSO), playerPrefSO(required.playerPrefSO), fishCollection(required.fishCollection) {
+  DRIFTLINE_REQUIRE(gameStateSO != nullptr, "GameScene needs gameStateSO");
+  DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "GameScene needs playerPrefSO");
+  DRIFTLINE_REQUIRE(fishCollection != nullptr, "GameScene needs fishCollection");
+}
+
+GameScene* AddGameScene(engine::GameObject& object, const GameScene::References& required, ChannelCatalogue& c) {
+  auto* loop = object.AddComponent<GameScene>(required);
+  loop->updateFishHpEvent = &c.updateFishHpEvent;
+  loop->updateGoldEvent = &c.updateGoldEvent;
+  loop->initStageEvent = &c.initStageEvent;
+  loop->openMenuEvent = &c.openMenuEvent;
+  loop->openAnotherMenuWithData = &c.openAnotherMenuWithData;
+  loop->caughtFishEvent = &c.caughtFishEvent;
+  loop->playBGMEvent = &c.playBGMEvent;
+  loop->closeAllMenusEvent = &c.closeAllMenusEvent;
+  loop->startRebornEvent = &c.startRebornEvent;
+  loop->networkSaveMeEvent = &c.networkSaveMeEvent;
+  loop->updateDpsEvent = &c.updateDpsEvent;
+
+  Listen(c.initSceneEvent, loop, &GameScene::Init);
+  Listen(c.attackFishEvent, loop, &GameScene::AttackFish);
+  Listen(c.proceedToNextStageEvent, loop, &GameScene::ProceedToNextStage);
+  Listen(c.areaTransitionFinishedEvent, loop, &GameScene::InitStage);
+  Listen(c.rebornEvent, loop, &GameScene::Reborn);
+  Listen(c.rebornAnimationEndedEvent, loop, &GameScene::RebornAnimationEndedEventListener);
+  return loop;
+}
+
 void GameScene::Init() {
   gameStateSO->SetEnvironment();
   InitStage();
@@ -35,8 +68,8 @@ void GameScene::Init() {
   isInitialized = true;
   Online();
   // Init runs again after every reborn; one refresh routine is enough.
-  StopRoutine(dpsRoutine);
-  dpsRoutine = StartRoutine(DpsRoutine());
+  StopRoutine(dpsRoutine_);
+  dpsRoutine_ = StartRoutine(DpsRoutine());
 }
 
 void GameScene::InitStage() {

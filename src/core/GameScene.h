@@ -1,12 +1,17 @@
 #pragma once
 #include <cstdint>
 
-#include "core/BigDouble.h"
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
+#include "primitives/BigDouble.h"
+#include "primitives/GameEvents.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace driftline {
 
+class ChannelCatalogue;
 class FishCollection;
 class GameStateSO;
 class NewFishDiscoverySO;
@@ -16,17 +21,25 @@ class StringVariable;
 // The fishing loop: sets up each fish, takes the hits, rolls the catch and pays it, walks
 // the stage ladder, lets a boss pull the line back, offers the offline gold after a long
 // absence and refreshes the damage per second once a second.
-// Every field is set by the composition; channels left unset are not raised.
+// What it cannot work without comes with its construction; the other fields are set by
+// the composition, and channels left unset are not raised.
 class GameScene : public engine::ComponentOf<GameScene> {
  public:
+  struct References {
+    GameStateSO* gameStateSO = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+    const FishCollection* fishCollection = nullptr;
+  };
   // Seconds away after which the offline-earnings dialog is offered.
   static constexpr int64_t MIN_OFFLINE_SECONDS = 300;
   // The share of its full hit points a boss pulls back per second of fixed steps.
   static constexpr float BOSS_PULL_BACK_PER_SECOND = 0.1f;
 
-  GameStateSO* gameStateSO = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
-  const FishCollection* fishCollection = nullptr;
+  explicit GameScene(const References& required);
+
+  GameStateSO* const gameStateSO;
+  PlayerPrefSO* const playerPrefSO;
+  const FishCollection* const fishCollection;
   NewFishDiscoverySO* newFishDiscoverySO = nullptr;
   const StringVariable* inGameMenuID = nullptr;
   const StringVariable* tutorialMenuID = nullptr;
@@ -39,7 +52,7 @@ class GameScene : public engine::ComponentOf<GameScene> {
   GameEvent* initStageEvent = nullptr;
   StringGameEvent* openMenuEvent = nullptr;
   StringLongGameEvent* openAnotherMenuWithData = nullptr;  // offline dialog, seconds away
-  LongGameEvent* caughtFishEvent = nullptr;                // species id
+  LongGameEvent* caughtFishEvent = nullptr;  // species id
   AudioSOGameEvent* playBGMEvent = nullptr;
   GameEvent* closeAllMenusEvent = nullptr;
   GameEvent* startRebornEvent = nullptr;
@@ -69,7 +82,11 @@ class GameScene : public engine::ComponentOf<GameScene> {
   engine::Routine DpsRoutine();
   void SaveUser();
 
-  engine::RoutineHandle dpsRoutine;
+  engine::RoutineHandle dpsRoutine_;
 };
+
+// The fishing loop as the scene has it: its channels are the catalogue's and its handlers
+// listen to theirs. The composition and the tests add it through this.
+GameScene* AddGameScene(engine::GameObject& object, const GameScene::References& required, ChannelCatalogue& channels);
 
 }  // namespace driftline

@@ -12,14 +12,14 @@
 namespace driftline {
 
 void GameStateSO::SetFishCurrentHp(const BigDouble& value) {
-  fishCurrentHp = value < BigDouble::Zero ? BigDouble::Zero : value;
+  fishCurrentHp_ = value < BigDouble::Zero ? BigDouble::Zero : value;
 }
 
 void GameStateSO::InitStageStats() {
   const UserModel& user = playerPrefSO->userModel;
   isBossStage = user.IsBossStage();
   fishFullHp = FishCollection::GetFishFullHp(user.GameStage(), isBossStage);
-  fishCurrentHp = isBossStage ? fishFullHp * BigDouble(0.5) : fishFullHp;
+  fishCurrentHp_ = isBossStage ? fishFullHp * BigDouble(0.5) : fishFullHp;
 }
 
 void GameStateSO::SetEnvironment() {

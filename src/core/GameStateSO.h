@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/BigDouble.h"
 #include "core/FishLocation.h"
 #include "core/ServerEnvEnum.h"
 #include "core/TimeOfDay.h"
 #include "core/UserModel.h"
+#include "primitives/BigDouble.h"
 
 namespace driftline {
 
@@ -33,7 +33,7 @@ class GameStateSO {
   PlayerPrefSO* playerPrefSO = nullptr;  // not owned
   ServerEnvEnum currentServerEnv = ServerEnvEnum::Production;
   std::optional<std::string> serverRequiredVersion;  // lowest version the server accepts
-  std::optional<UserModel> tempServerUserModel;      // the record downloaded from the server
+  std::optional<UserModel> tempServerUserModel;  // the record downloaded from the server
   FishLocation currentFishLocation = FishLocation::PacificOcean;
   TimeOfDay currentTimeOfDay = TimeOfDay::Day;
   bool isBossStage = false;
@@ -41,7 +41,7 @@ class GameStateSO {
   bool isPreloaded = false;  // the start-up chain finished
 
   // Hit points left on the current fish; never below 0.
-  const BigDouble& FishCurrentHp() const { return fishCurrentHp; }
+  const BigDouble& FishCurrentHp() const { return fishCurrentHp_; }
   void SetFishCurrentHp(const BigDouble& value);
 
   ServerEnvEnum CurrentServerEnv() const { return currentServerEnv; }
@@ -68,7 +68,7 @@ class GameStateSO {
   static std::optional<Version> ParseVersion(std::string_view text);
 
  private:
-  BigDouble fishCurrentHp;
+  BigDouble fishCurrentHp_;
 };
 
 }  // namespace driftline

@@ -20,7 +20,7 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xE0) low = 0xA0;  // no overlong forms
     if (lead == 0xED) high = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
@@ -83,49 +83,49 @@ void JsonTextWriter::AppendQuoted(std::string& out, std::string_view text) {
 }
 
 void JsonTextWriter::BeginObject() {
-  if (needComma) out += ',';
-  out += '{';
-  needComma = false;
+  if (needComma_) out_ += ',';
+  out_ += '{';
+  needComma_ = false;
 }
 
 void JsonTextWriter::EndObject() {
-  out += '}';
-  needComma = true;
+  out_ += '}';
+  needComma_ = true;
 }
 
 void JsonTextWriter::Key(std::string_view key) {
-  if (needComma) out += ',';
-  AppendQuoted(out, key);
-  out += ':';
-  needComma = true;
+  if (needComma_) out_ += ',';
+  AppendQuoted(out_, key);
+  out_ += ':';
+  needComma_ = true;
 }
 
 void JsonTextWriter::IntField(std::string_view key, int64_t value) {
   Key(key);
   char buffer[24];
   auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, written.ptr);
+  out_.append(buffer, written.ptr);
 }
 
 void JsonTextWriter::BoolField(std::string_view key, bool value) {
   Key(key);
-  out += value ? "true" : "false";
+  out_ += value ? "true" : "false";
 }
 
 void JsonTextWriter::FloatField(std::string_view key, float value) {
   Key(key);
   if (!std::isfinite(value)) {
-    out += "null";
+    out_ += "null";
     return;
   }
   char buffer[32];
   auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, written.ptr);
+  out_.append(buffer, written.ptr);
 }
 
 void JsonTextWriter::TextField(std::string_view key, std::string_view value) {
   Key(key);
-  AppendQuoted(out, value);
+  AppendQuoted(out_, value);
 }
 
 }  // namespace driftline

@@ -11,9 +11,9 @@ namespace driftline {
 // ArrayField writes one object per element, filled by the given function.
 class JsonTextWriter {
  public:
-  explicit JsonTextWriter(std::size_t reserve = 256) : out(own) { out.reserve(reserve); }
+  explicit JsonTextWriter(std::size_t reserve = 256) : out_(own_) { out_.reserve(reserve); }
   // Writes into target (emptied first): a caller that saves often keeps its buffer.
-  explicit JsonTextWriter(std::string& target) : out(target) { out.clear(); }
+  explicit JsonTextWriter(std::string& target) : out_(target) { out_.clear(); }
   JsonTextWriter(const JsonTextWriter&) = delete;
   JsonTextWriter& operator=(const JsonTextWriter&) = delete;
 
@@ -27,27 +27,27 @@ class JsonTextWriter {
   template <typename List, typename WriteElement>
   void ArrayField(std::string_view key, const List& elements, WriteElement writeElement) {
     Key(key);
-    out += '[';
-    needComma = false;
+    out_ += '[';
+    needComma_ = false;
     for (const auto& element : elements) {
       BeginObject();
       writeElement(element);
       EndObject();
     }
-    out += ']';
-    needComma = true;
+    out_ += ']';
+    needComma_ = true;
   }
 
-  std::string Take() { return std::move(out); }
+  std::string Take() { return std::move(out_); }
 
   static void AppendQuoted(std::string& out, std::string_view text);
 
  private:
   void Key(std::string_view key);
 
-  std::string own;
-  std::string& out;
-  bool needComma = false;
+  std::string own_;
+  std::string& out_;
+  bool needComma_ = false;
 };
 
 }  // namespace driftline

@@ -3,13 +3,15 @@
 #include <string_view>
 
 #include "core/BaitController.h"
+#include "core/DamageNumber.h"
 #include "core/FishCollection.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/render/Animator.h"
 #include "engine/runtime/Random.h"
-#include "framework/DynamicPoolSO.h"
-#include "engine/ui/Text.h"
-#include "scenery/DamageText.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
+#include "primitives/Require.h"
 
 namespace driftline {
 
@@ -31,8 +33,33 @@ void Retrigger(engine::Animator* animator, std::string_view trigger) {
 
 }  // namespace
 
-void PlayerController::OnTouchDownEvent(engine::Vector2 touchPosition, bool isNewInteraction,
-                                        std::int32_t touchID) {
+PlayerController::PlayerController(const References& required)
+    : fishCollection(required.fishCollection), playerPrefSO(required.playerPrefSO) {
+  DRIFTLINE_REQUIRE(fishCollection != nullptr, "PlayerController needs fishCollection");
+  DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "PlayerController needs playerPrefSO");
+}
+
+PlayerController* AddPlayerController(engine::GameObject& object, const PlayerController::References& required,
+                                      ChannelCatalogue& c) {
+  auto* alpaca = object.AddComponent<PlayerController>(required);
+  alpaca->attackFishEvent = &c.attackFishEvent;
+  alpaca->playContinuousSoundEvent = &c.playContinuousSoundEvent;
+  alpaca->playSoundEvent = &c.playSoundEvent;
+  alpaca->openMenuEvent = &c.openMenuEvent;
+  alpaca->rebornAnimationEndedEvent = &c.rebornAnimationEndedEvent;
+  alpaca->particleEffectVector3GameEvent = &c.particleEffectVector3GameEvent;
+
+  Listen(c.mouseDownEvent, alpaca, &PlayerController::OnTouchDownEvent);
+  Listen(c.caughtFishEvent, alpaca, &PlayerController::CaughtFish);
+  Listen(c.updateGoldEvent, alpaca, &PlayerController::OnUpdateGoldEvent);
+  Listen(c.updateLevelEvent, alpaca, &PlayerController::LevelUp);
+  Listen(c.levelUpFishingRodEvent, alpaca, &PlayerController::LevelUpFishingRod);
+  Listen(c.updatePerkEvent, alpaca, &PlayerController::UpdatePerk);
+  Listen(c.startRebornEvent, alpaca, &PlayerController::StartRebornEventListener);
+  return alpaca;
+}
+
+void PlayerController::OnTouchDownEvent(engine::Vector2 touchPosition, bool isNewInteraction, std::int32_t touchID) {
   (void)touchPosition;
   (void)touchID;
   if (!isNewInteraction) return;
@@ -53,8 +80,8 @@ BigDouble PlayerController::Attack() {
 
 void PlayerController::SpawnDamageTextTemplate(const BigDouble& attack) {
   if (dynamicPoolSO == nullptr || alpacanDamageTextTemplate == nullptr) return;
-  DamageText* text =
-      dynamicPoolSO->GetObjectFromPool(*alpacanDamageTextTemplate, alpacanDamageHolder, DAMAGE_TEXT_POOL_LIMIT);
+  DamageNumber* text = dynamicPoolSO->GetObjectFromPool(*alpacanDamageTextTemplate, alpacanDamageHolder,
+                                                        DAMAGE_TEXT_POOL_LIMIT);
   text->transform().SetAsLastSibling();
   text->gameObject().SetActive(true);
   engine::Vector3 alpaca = transform().position();
@@ -66,8 +93,8 @@ void PlayerController::UpdatePerk() {
   if (playerPrefSO->combinedAttacksPerSecond == 0) return;
   // One routine at a time: the running one reads the combined rate after every attack, so
   // it already follows the change that raised this.
-  if (IsRoutineRunning(autoAttackRoutine)) return;
-  autoAttackRoutine = StartRoutine(AutoAttack());
+  if (IsRoutineRunning(autoAttackRoutine_)) return;
+  autoAttackRoutine_ = StartRoutine(AutoAttack());
 }
 
 engine::Routine PlayerController::AutoAttack() {

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "core/BigDouble.h"
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Vector.h"
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/BigDouble.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 
 namespace engine {
 class Animator;
@@ -16,9 +16,10 @@ class Transform;
 
 namespace driftline {
 
+class ChannelCatalogue;
 class AudioSO;
 class BaitController;
-class DamageText;
+class DamageNumber;
 class DynamicPoolSO;
 class FishCollection;
 class PlayerPrefSO;
@@ -30,9 +31,16 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   static constexpr float DAMAGE_TEXT_HEIGHT = 1.5f;
   static constexpr int DAMAGE_TEXT_POOL_LIMIT = 100;
 
+  // What it cannot work without, passed at construction.
+  struct References {
+    FishCollection* fishCollection = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+  };
+  explicit PlayerController(const References& required);
+
+  FishCollection* const fishCollection;
+  PlayerPrefSO* const playerPrefSO;
   // Assets and scene references, set by the composition.
-  FishCollection* fishCollection = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
   const AudioSO* attackFishSoundSO = nullptr;
   const AudioSO* fishCaughtSoundSO = nullptr;
   const StringVariable* rebornMenuID = nullptr;
@@ -42,7 +50,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::GameObject* fishingLineObject = nullptr;
   BaitController* baitController = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
-  const DamageText* alpacanDamageTextTemplate = nullptr;
+  const DamageNumber* alpacanDamageTextTemplate = nullptr;
   ParticleEffect levelUpFxTemplate = nullptr;
   ParticleEffect fishingFxTemplate = nullptr;
   ParticleEffect goldSpawnFxTemplate = nullptr;
@@ -67,7 +75,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void StartRebornEventListener();
   void RebornAnimationEnded();
 
-  bool IsAutoAttacking() const { return IsRoutineRunning(autoAttackRoutine); }
+  bool IsAutoAttacking() const { return IsRoutineRunning(autoAttackRoutine_); }
 
  private:
   engine::Routine AutoAttack();
@@ -75,7 +83,12 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Vector3 BaitPosition() const;
   void SetBaitAndLineVisible(bool visible);
 
-  engine::RoutineHandle autoAttackRoutine;
+  engine::RoutineHandle autoAttackRoutine_;
 };
+
+// The alpaca as the scene has it: its channels are the catalogue's and its handlers listen
+// to theirs. The composition and the tests add it through this.
+PlayerController* AddPlayerController(engine::GameObject& object, const PlayerController::References& required,
+                                      ChannelCatalogue& channels);
 
 }  // namespace driftline

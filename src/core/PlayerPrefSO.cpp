@@ -4,7 +4,7 @@
 #include <cctype>
 #include <fmt/format.h>
 
-#include "core/GameUtil.h"
+#include "primitives/GameUtil.h"
 #include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
@@ -17,30 +17,27 @@ namespace {
 
 constexpr std::string_view NEW_USER_TEXT = "{}";
 
-bool IsKnownLanguage(std::string_view code) {
-  return code == "EN" || code == "ZH_CN" || code == "ZH_TW";
-}
+bool IsKnownLanguage(std::string_view code) { return code == "EN" || code == "ZH_CN" || code == "ZH_TW"; }
 
 // 2021-03-14 17:05:09 UTC as 20210314T170509Z: digits and letters only, fine in any key.
 std::string KeyStampOf(const engine::DateTime& utc) {
-  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.Year(), utc.Month(), utc.Day(),
-                     utc.Hour(), utc.Minute(), utc.Second());
+  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.Year(), utc.Month(), utc.Day(), utc.Hour(), utc.Minute(),
+                     utc.Second());
 }
 
 }  // namespace
 
-PlayerPrefSO::PlayerPrefSO(device::PreferenceStore& preferences,
-                           device::CredentialStore& credentials)
-    : preferenceStore(preferences), credentialStore(credentials) {}
+PlayerPrefSO::PlayerPrefSO(device::PreferenceStore& preferences, device::CredentialStore& credentials)
+    : preferenceStore_(preferences), credentialStore_(credentials) {}
 
 void PlayerPrefSO::ResetState() {
   isRefreshedToken = false;
-  accessToken = credentialStore.Get(ACCESS_TOKEN_KEY).value_or("");
-  accessTokenExpire = credentialStore.Get(ACCESS_TOKEN_EXPIRE_KEY).value_or("");
-  sfxVolume = preferenceStore.GetFloat(SFX_VOLUME_KEY, 1);
-  bgmVolume = preferenceStore.GetFloat(BGM_VOLUME_KEY, 1);
-  canAskToReview = ReadFlag(CAN_ASK_TO_REVIEW_KEY, 1);
-  hasShownTutorial = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
+  accessToken_ = credentialStore_.Get(ACCESS_TOKEN_KEY).value_or("");
+  accessTokenExpire_ = credentialStore_.Get(ACCESS_TOKEN_EXPIRE_KEY).value_or("");
+  sfxVolume_ = preferenceStore_.GetFloat(SFX_VOLUME_KEY, 1);
+  bgmVolume_ = preferenceStore_.GetFloat(BGM_VOLUME_KEY, 1);
+  canAskToReview_ = ReadFlag(CAN_ASK_TO_REVIEW_KEY, 1);
+  hasShownTutorial_ = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
 
   activePerks.clear();
   combinedAlpacaAttackMultiplier = 1;
@@ -51,20 +48,20 @@ void PlayerPrefSO::ResetState() {
   combinedAttacksPerSecond = 0;
   bossFishesNoPullBackPerk = false;
 
-  activeDamageDatas.clear();
-  totalActiveDamage = BigDouble(0.0);
+  activeDamageDatas_.clear();
+  totalActiveDamage_ = BigDouble(0.0);
 
   LoadUser();
-  hasLocalUnsavedChanges = ReadFlag(HAS_LOCAL_UNSAVED_CHANGES_KEY, 1);
-  lastOnlineTime = preferenceStore.GetString(LAST_ONLINE_TIME_KEY);
+  hasLocalUnsavedChanges_ = ReadFlag(HAS_LOCAL_UNSAVED_CHANGES_KEY, 1);
+  lastOnlineTime_ = preferenceStore_.GetString(LAST_ONLINE_TIME_KEY);
   InitLanguage();
 }
 
 // A stored record that cannot be read is kept aside, never overwritten, and the game goes
 // on with the newest backup, else a new record. So does a record lost with a damaged store.
 void PlayerPrefSO::LoadUser() {
-  const bool stored = preferenceStore.HasKey(USER_KEY);
-  std::string text = preferenceStore.GetString(USER_KEY, NEW_USER_TEXT);
+  const bool stored = preferenceStore_.HasKey(USER_KEY);
+  std::string text = preferenceStore_.GetString(USER_KEY, NEW_USER_TEXT);
   if (text.empty()) text = NEW_USER_TEXT;
   try {
     userModel = UserModel::FromJsonText(text);
@@ -73,39 +70,37 @@ void PlayerPrefSO::LoadUser() {
     engine::Log::Error("The record was lost with the damaged preferences");
   } catch (const RecordReadError& error) {
     std::string backupKey = KeepUnreadableUser(text);
-    engine::Log::Error(fmt::format("The stored record cannot be read ({}); it is kept as \"{}\"", error.what(),
-                                   backupKey));
+    engine::Log::Error(
+        fmt::format("The stored record cannot be read ({}); it is kept as \"{}\"", error.what(), backupKey));
   }
   RestoreUser();
 }
 
 // One copy of each content: a start that saves nothing finds the same record again.
 std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
-  for (const std::string& kept : preferenceStore.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
-    if (preferenceStore.GetString(kept) == text) return kept;
+  for (const std::string& kept : preferenceStore_.KeysStartingWith(UNREADABLE_USER_KEY_PREFIX)) {
+    if (preferenceStore_.GetString(kept) == text) return kept;
   }
-  std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX,
-                                 KeyStampOf(engine::Clock::Current().UtcNow()));
+  std::string stem = fmt::format("{}{}", UNREADABLE_USER_KEY_PREFIX, KeyStampOf(engine::Clock::Current().UtcNow()));
   std::string key = stem;
-  for (int n = 2; preferenceStore.HasKey(key); ++n) key = fmt::format("{}_{}", stem, n);
-  preferenceStore.SetString(key, text);
+  for (int n = 2; preferenceStore_.HasKey(key); ++n) key = fmt::format("{}_{}", stem, n);
+  preferenceStore_.SetString(key, text);
   return key;
 }
 
 void PlayerPrefSO::InitLanguage() {
   if (!localizationService) return;
   std::string code;
-  if (preferenceStore.HasKey(LANGUAGE_KEY)) {
-    code = preferenceStore.GetString(LANGUAGE_KEY);
+  if (preferenceStore_.HasKey(LANGUAGE_KEY)) {
+    code = preferenceStore_.GetString(LANGUAGE_KEY);
     if (!IsKnownLanguage(code)) {
-      engine::Log::Warning(
-          fmt::format("Stored language \"{}\" is unknown; the device language is used", code));
+      engine::Log::Warning(fmt::format("Stored language \"{}\" is unknown; the device language is used", code));
       code.clear();
     }
   }
   if (code.empty()) code = LanguageForDeviceLocale(deviceLocale ? deviceLocale() : std::string());
-  currentLanguage = code;
-  localizationService->SwitchLanguage(currentLanguage);
+  currentLanguage_ = code;
+  localizationService->SwitchLanguage(currentLanguage_);
 }
 
 // language[_Script][_REGION][.encoding][@modifier], with '-' or '_'. The script decides
@@ -113,9 +108,8 @@ void PlayerPrefSO::InitLanguage() {
 // the likely form of a bare "zh".
 std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
   std::string name(localeName.substr(0, localeName.find_first_of(".@")));
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-    return c == '-' ? '_' : static_cast<char>(std::tolower(c));
-  });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return c == '-' ? '_' : static_cast<char>(std::tolower(c)); });
   std::vector<std::string_view> parts;
   for (std::string_view rest = name; !rest.empty();) {
     const std::size_t cut = rest.find('_');
@@ -135,10 +129,10 @@ std::string PlayerPrefSO::LanguageForDeviceLocale(std::string_view localeName) {
 
 void PlayerPrefSO::SaveUserInPlayerPref() {
   // Saved on every catch, so the text goes through a kept buffer.
-  userModel.WriteJsonText(saveBuffer);
-  preferenceStore.SetString(USER_KEY, saveBuffer);
+  userModel.WriteJsonText(saveBuffer_);
+  preferenceStore_.SetString(USER_KEY, saveBuffer_);
   // The flag never goes back to false by itself; once set, a save need not commit it again.
-  if (!hasLocalUnsavedChanges) SetHasLocalUnsavedChanges(true);
+  if (!hasLocalUnsavedChanges_) SetHasLocalUnsavedChanges(true);
 }
 
 // Only the server's identity is taken; every progression field stays local.
@@ -170,26 +164,25 @@ void PlayerPrefSO::RestoreUser() {
 
 bool PlayerPrefSO::BackUpUser() {
   if (recordBackups == nullptr) return false;
-  userModel.WriteJsonText(saveBuffer);
-  return !recordBackups->Write(saveBuffer).empty();
+  userModel.WriteJsonText(saveBuffer_);
+  return !recordBackups->Write(saveBuffer_).empty();
 }
 
 const std::string& PlayerPrefSO::SaveProblem() const {
-  return preferenceStore.SaveError().empty() ? credentialStore.SaveError() : preferenceStore.SaveError();
+  return preferenceStore_.SaveError().empty() ? credentialStore_.SaveError() : preferenceStore_.SaveError();
 }
 
-bool PlayerPrefSO::PreferencesWereDamaged() const { return !preferenceStore.DamagedCopy().empty(); }
+bool PlayerPrefSO::PreferencesWereDamaged() const { return !preferenceStore_.DamagedCopy().empty(); }
 
-bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore.DamagedCopy().empty(); }
+bool PlayerPrefSO::CredentialsWereDamaged() const { return !credentialStore_.DamagedCopy().empty(); }
 
 bool PlayerPrefSO::IsAccessTokenValid() const {
-  if (accessToken.empty() || accessTokenExpire.empty()) return false;
+  if (accessToken_.empty() || accessTokenExpire_.empty()) return false;
   const engine::Clock& clock = engine::Clock::Current();
   // The server's own form: any of the common ones, each with one meaning.
-  auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire, clock.UtcOffsetMinutes());
+  auto expiry = engine::DateTime::ParseGeneral(accessTokenExpire_, clock.UtcOffsetMinutes());
   if (!expiry) {
-    engine::Log::Warning(
-        "The access token's expiry cannot be read as a date-time; the token counts as expired");
+    engine::Log::Warning("The access token's expiry cannot be read as a date-time; the token counts as expired");
     return false;
   }
   return clock.Now() < *expiry;
@@ -197,84 +190,80 @@ bool PlayerPrefSO::IsAccessTokenValid() const {
 
 void PlayerPrefSO::SetAccessToken(const std::optional<TokenModel>& tokenModel) {
   if (tokenModel) {
-    accessToken = tokenModel->token;
-    accessTokenExpire = tokenModel->expire;
+    accessToken_ = tokenModel->token;
+    accessTokenExpire_ = tokenModel->expire;
     isRefreshedToken = true;
   } else {
-    accessToken.clear();
-    accessTokenExpire.clear();
+    accessToken_.clear();
+    accessTokenExpire_.clear();
     isRefreshedToken = false;
   }
-  credentialStore.Set(ACCESS_TOKEN_KEY, accessToken);
-  credentialStore.Set(ACCESS_TOKEN_EXPIRE_KEY, accessTokenExpire);
+  credentialStore_.Set(ACCESS_TOKEN_KEY, accessToken_);
+  credentialStore_.Set(ACCESS_TOKEN_EXPIRE_KEY, accessTokenExpire_);
 }
 
 bool PlayerPrefSO::ReadFlag(std::string_view key, int defaultValue) const {
-  return GameUtil::ToBool(std::to_string(preferenceStore.GetInt(key, defaultValue)));
+  return GameUtil::ToBool(std::to_string(preferenceStore_.GetInt(key, defaultValue)));
 }
 
-void PlayerPrefSO::WriteFlag(std::string_view key, bool value) {
-  preferenceStore.SetInt(key, value ? 1 : 0);
-}
+void PlayerPrefSO::WriteFlag(std::string_view key, bool value) { preferenceStore_.SetInt(key, value ? 1 : 0); }
 
 void PlayerPrefSO::SetHasLocalUnsavedChanges(bool value) {
-  hasLocalUnsavedChanges = value;
+  hasLocalUnsavedChanges_ = value;
   WriteFlag(HAS_LOCAL_UNSAVED_CHANGES_KEY, value);
 }
 
 void PlayerPrefSO::SetLanguage(const std::string& languageCode) {
-  currentLanguage = languageCode;
-  preferenceStore.SetString(LANGUAGE_KEY, languageCode);
+  currentLanguage_ = languageCode;
+  preferenceStore_.SetString(LANGUAGE_KEY, languageCode);
 }
 
 void PlayerPrefSO::SetSfxVolume(float value) {
-  sfxVolume = value;
-  preferenceStore.SetFloat(SFX_VOLUME_KEY, value);
+  sfxVolume_ = value;
+  preferenceStore_.SetFloat(SFX_VOLUME_KEY, value);
 }
 
 void PlayerPrefSO::SetBgmVolume(float value) {
-  bgmVolume = value;
-  preferenceStore.SetFloat(BGM_VOLUME_KEY, value);
+  bgmVolume_ = value;
+  preferenceStore_.SetFloat(BGM_VOLUME_KEY, value);
 }
 
 void PlayerPrefSO::SetCanAskToReview(bool value) {
-  canAskToReview = value;
+  canAskToReview_ = value;
   WriteFlag(CAN_ASK_TO_REVIEW_KEY, value);
 }
 
 void PlayerPrefSO::SetHasShownTutorial(bool value) {
-  hasShownTutorial = value;
+  hasShownTutorial_ = value;
   WriteFlag(HAS_SHOWN_TUTORIAL_KEY, value);
 }
 
 void PlayerPrefSO::SetLastOnlineTime(const std::string& text) {
-  lastOnlineTime = text;
-  preferenceStore.SetString(LAST_ONLINE_TIME_KEY, text);
+  lastOnlineTime_ = text;
+  preferenceStore_.SetString(LAST_ONLINE_TIME_KEY, text);
 }
 
 void PlayerPrefSO::AddActiveDamage(const BigDouble& damage) {
-  totalActiveDamage = totalActiveDamage + damage;
-  activeDamageDatas.push_back(DamageData{damage, engine::Clock::Current().Now()});
+  totalActiveDamage_ = totalActiveDamage_ + damage;
+  activeDamageDatas_.push_back(DamageData{damage, engine::Clock::Current().Now()});
 }
 
 void PlayerPrefSO::UpdateActiveDamage() {
   engine::DateTime now = engine::Clock::Current().Now();
-  auto firstInside = std::find_if(activeDamageDatas.begin(), activeDamageDatas.end(),
-                                  [&](const DamageData& data) {
-                                    return (now - data.time).TotalMilliseconds() <=
-                                           ACTIVE_MILLISECONDS_TO_TRACK;
-                                  });
-  if (firstInside == activeDamageDatas.begin()) return;
-  activeDamageDatas.erase(activeDamageDatas.begin(), firstInside);
+  auto firstInside = std::find_if(activeDamageDatas_.begin(), activeDamageDatas_.end(), [&](const DamageData& data) {
+    return (now - data.time).TotalMilliseconds() <= ACTIVE_MILLISECONDS_TO_TRACK;
+  });
+  if (firstInside == activeDamageDatas_.begin()) return;
+  activeDamageDatas_.erase(activeDamageDatas_.begin(), firstInside);
   // Summed again rather than subtracted: taking a small hit back from a total that rounded it
   // away (1e14 + 0.3 - 1e14 - 0.3) would leave a negative residue on the HUD.
-  totalActiveDamage = BigDouble::Zero;
-  for (const DamageData& data : activeDamageDatas) totalActiveDamage += data.damage;
+  totalActiveDamage_ = BigDouble::Zero;
+  for (const DamageData& data : activeDamageDatas_) totalActiveDamage_ += data.damage;
 }
 
 BigDouble PlayerPrefSO::Dps() const {
-  return IdleDps() + totalActiveDamage * BigDouble(1000.0) /
-                         BigDouble(static_cast<double>(ACTIVE_MILLISECONDS_TO_TRACK));
+  return IdleDps() +
+         totalActiveDamage_ * BigDouble(1000.0) / BigDouble(static_cast<double>(ACTIVE_MILLISECONDS_TO_TRACK));
 }
 
 BigDouble PlayerPrefSO::IdleDps() const {

@@ -7,7 +7,7 @@
 #include <vector>
 #include <string_view>
 
-#include "core/BigDouble.h"
+#include "primitives/BigDouble.h"
 #include "core/TokenModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/DateTime.h"
@@ -78,24 +78,24 @@ class PlayerPrefSO {
 
   // Access token. The token and its expiry live only in the credential store; neither is
   // ever written to the log.
-  const std::string& AccessToken() const { return accessToken; }
-  const std::string& AccessTokenExpire() const { return accessTokenExpire; }
+  const std::string& AccessToken() const { return accessToken_; }
+  const std::string& AccessTokenExpire() const { return accessTokenExpire_; }
   bool IsAccessTokenValid() const;
   void SetAccessToken(const std::optional<TokenModel>& tokenModel);
 
-  bool HasLocalUnsavedChanges() const { return hasLocalUnsavedChanges; }
+  bool HasLocalUnsavedChanges() const { return hasLocalUnsavedChanges_; }
   void SetHasLocalUnsavedChanges(bool value);
-  const std::string& Language() const { return currentLanguage; }
+  const std::string& Language() const { return currentLanguage_; }
   void SetLanguage(const std::string& languageCode);
-  float SfxVolume() const { return sfxVolume; }
+  float SfxVolume() const { return sfxVolume_; }
   void SetSfxVolume(float value);
-  float BgmVolume() const { return bgmVolume; }
+  float BgmVolume() const { return bgmVolume_; }
   void SetBgmVolume(float value);
-  bool CanAskToReview() const { return canAskToReview; }
+  bool CanAskToReview() const { return canAskToReview_; }
   void SetCanAskToReview(bool value);
-  bool HasShownTutorial() const { return hasShownTutorial; }
+  bool HasShownTutorial() const { return hasShownTutorial_; }
   void SetHasShownTutorial(bool value);
-  const std::string& LastOnlineTime() const { return lastOnlineTime; }
+  const std::string& LastOnlineTime() const { return lastOnlineTime_; }
   void SetLastOnlineTime(const std::string& text);
 
   // The health of the stores, for telling the player.
@@ -110,8 +110,8 @@ class PlayerPrefSO {
   void UpdateActiveDamage();
   BigDouble Dps() const;
   BigDouble IdleDps() const;
-  const BigDouble& TotalActiveDamage() const { return totalActiveDamage; }
-  const std::vector<DamageData>& ActiveDamageDatas() const { return activeDamageDatas; }
+  const BigDouble& TotalActiveDamage() const { return totalActiveDamage_; }
+  const std::vector<DamageData>& ActiveDamageDatas() const { return activeDamageDatas_; }
 
   // Seams set by the composition; while unset the follower term of IdleDps is 0 and
   // InitLanguage does nothing.
@@ -140,25 +140,25 @@ class PlayerPrefSO {
   void RestoreUser();
   std::string KeepUnreadableUser(const std::string& text);
 
-  device::PreferenceStore& preferenceStore;
-  device::CredentialStore& credentialStore;
+  device::PreferenceStore& preferenceStore_;
+  device::CredentialStore& credentialStore_;
 
-  std::string currentLanguage;
-  std::string accessToken;
-  std::string accessTokenExpire;
-  bool hasLocalUnsavedChanges = true;
-  float sfxVolume = 1;
-  float bgmVolume = 1;
-  bool canAskToReview = true;
-  std::string lastOnlineTime;
-  bool hasShownTutorial = false;
+  std::string currentLanguage_;
+  std::string accessToken_;
+  std::string accessTokenExpire_;
+  bool hasLocalUnsavedChanges_ = true;
+  float sfxVolume_ = 1;
+  float bgmVolume_ = 1;
+  bool canAskToReview_ = true;
+  std::string lastOnlineTime_;
+  bool hasShownTutorial_ = false;
   RecordSource userSource_ = RecordSource::New;
 
-  BigDouble totalActiveDamage;
+  BigDouble totalActiveDamage_;
   // A vector, not a deque: a deque takes and frees a block every few taps as the window
   // slides, while the vector's capacity settles (the window holds a few dozen hits).
-  std::vector<DamageData> activeDamageDatas;
-  std::string saveBuffer;  // the record's text, reused by every save
+  std::vector<DamageData> activeDamageDatas_;
+  std::string saveBuffer_;  // the record's text, reused by every save
 };
 
 }  // namespace driftline

@@ -15,8 +15,8 @@ RecordBackups::RecordBackups(const std::filesystem::path& dataFolder)
 
 std::filesystem::path RecordBackups::Write(std::string_view recordText) {
   std::string error;
-  std::filesystem::path file =
-      folder_.Write(device::BackupFolder::StampOf(engine::Clock::Current().UtcNow()), recordText, error);
+  std::filesystem::path file = folder_.Write(device::BackupFolder::StampOf(engine::Clock::Current().UtcNow()),
+                                             recordText, error);
   if (file.empty()) {
     // Said once per reason: a folder that stays read-only would fill the log otherwise.
     if (error != lastError_) engine::Log::Error(fmt::format("The record could not be backed up: {}", error));
@@ -32,7 +32,8 @@ std::optional<RecordBackups::Found> RecordBackups::NewestReadable() const {
     std::string text;
     std::string error;
     if (device::ReadFileText(file, MAX_RECORD_BYTES, text, error)) {
-      if (std::optional<UserModel> record = TryRead(text, error)) return Found{std::move(*record), std::move(text), file};
+      if (std::optional<UserModel> record = TryRead(text, error))
+        return Found{std::move(*record), std::move(text), file};
     }
     engine::Log::Warning(fmt::format("Backup {} is skipped: {}", file.string(), error));
   }

@@ -34,8 +34,8 @@ TransferResult RecordTransfer::Export(const std::filesystem::path& dataFolder, c
   const std::string text = preferences.GetString(PlayerPrefSO::USER_KEY);
   std::string error;
   if (!RecordBackups::TryRead(text, error)) {
-    return Refused(fmt::format("the record saved in {} cannot be read ({}); nothing was written",
-                               dataFolder.string(), error));
+    return Refused(
+        fmt::format("the record saved in {} cannot be read ({}); nothing was written", dataFolder.string(), error));
   }
   if (!device::WriteFileAtomically(file, text, error)) return Refused(error);
   return {true, fmt::format("the record was written to {}", file.string())};
@@ -51,20 +51,21 @@ TransferResult RecordTransfer::Import(const std::filesystem::path& dataFolder, c
     return Refused(fmt::format("{} is not a record the game can read ({}); nothing was changed", file.string(), error));
   }
   if (std::string reason; !device::EnsureDataFolder(dataFolder, &reason)) {
-    return Refused(fmt::format("the data folder {} cannot be used ({}); nothing was changed", dataFolder.string(), reason));
+    return Refused(
+        fmt::format("the data folder {} cannot be used ({}); nothing was changed", dataFolder.string(), reason));
   }
   device::PreferenceStore preferences(PreferencesIn(dataFolder));
   if (!preferences.SaveError().empty()) {
-    return Refused(fmt::format("the preferences in {} cannot be written ({}); nothing was changed",
-                               dataFolder.string(), preferences.SaveError()));
+    return Refused(fmt::format("the preferences in {} cannot be written ({}); nothing was changed", dataFolder.string(),
+                               preferences.SaveError()));
   }
   std::string kept = "there was no record before";
   if (preferences.HasKey(PlayerPrefSO::USER_KEY)) {
     RecordBackups backups(dataFolder);
     const std::filesystem::path copy = backups.Write(preferences.GetString(PlayerPrefSO::USER_KEY));
     if (copy.empty()) {
-      return Refused(fmt::format("the current record could not be backed up ({}); nothing was changed",
-                                 backups.LastError()));
+      return Refused(
+          fmt::format("the current record could not be backed up ({}); nothing was changed", backups.LastError()));
     }
     kept = fmt::format("the one before is kept as {}", copy.string());
   }

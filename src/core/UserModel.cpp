@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "core/GameUtil.h"
+#include "core/PerkModel.h"
 #include "core/UserModelJson.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "perks/PerkModel.h"
+#include "primitives/GameUtil.h"
 
 namespace driftline {
 
@@ -52,8 +52,7 @@ engine::DateTime ParseDate(std::string_view key, const std::string& text) {
 }
 
 template <typename Entry, typename IdOf>
-IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_view key,
-                                 IdOf idOf) {
+IdOrderedMap<Entry> IndexEntries(const std::vector<Entry>& entries, std::string_view key, IdOf idOf) {
   IdOrderedMap<Entry> index;
   for (const Entry& entry : entries) {
     if (!index.Insert(idOf(entry), entry)) {
@@ -91,15 +90,15 @@ void UserModel::OnBeforeSerialize() {
   gold.AppendString(gold_str);
   gem_str.clear();
   gem.AppendString(gem_str);
-  receipts = receiptList;
+  receipts = receiptList_;
   user_followers.clear();
-  for (const auto& [id, follower] : userFollowers) user_followers.push_back(follower);
+  for (const auto& [id, follower] : userFollowers_) user_followers.push_back(follower);
   user_fishes.clear();
-  for (const auto& [id, fish] : userFishes) user_fishes.push_back(fish);
+  for (const auto& [id, fish] : userFishes_) user_fishes.push_back(fish);
   // Assigned in place, so the entries' texts keep their buffers from save to save.
-  user_perks.resize(userPerks.Size());
+  user_perks.resize(userPerks_.Size());
   std::size_t next = 0;
-  for (const auto& [id, perk] : userPerks) {
+  for (const auto& [id, perk] : userPerks_) {
     user_perks[next] = perk;
     user_perks[next++].OnBeforeSerialize();
   }
@@ -115,10 +114,8 @@ void UserModel::OnAfterDeserialize() {
   for (UserPerkModel& perk : user_perks) perk.OnAfterDeserialize();
   auto followers = IndexEntries(user_followers, "user_followers",
                                 [](const UserFollowerModel& f) { return f.follower_id; });
-  auto fishes = IndexEntries(user_fishes, "user_fishes",
-                             [](const UserFishModel& f) { return f.fish_id; });
-  auto perks = IndexEntries(user_perks, "user_perks",
-                            [](const UserPerkModel& p) { return p.perk_id; });
+  auto fishes = IndexEntries(user_fishes, "user_fishes", [](const UserFishModel& f) { return f.fish_id; });
+  auto perks = IndexEntries(user_perks, "user_perks", [](const UserPerkModel& p) { return p.perk_id; });
   float collected = 0;
   for (const auto& [id, fish] : fishes) {
     if (!IsValidRarity(fish.rarity_star)) {
@@ -127,19 +124,18 @@ void UserModel::OnAfterDeserialize() {
     }
     collected += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(fish.rarity_star)];
   }
-  engine::DateTime lastGemVideo =
-      last_watch_ads_for_gem_time.empty()
-          ? engine::Clock::Current().Now()
-          : ParseDate("last_watch_ads_for_gem_time", last_watch_ads_for_gem_time);
+  engine::DateTime lastGemVideo = last_watch_ads_for_gem_time.empty()
+                                      ? engine::Clock::Current().Now()
+                                      : ParseDate("last_watch_ads_for_gem_time", last_watch_ads_for_gem_time);
   BigDouble readGold = ParseAmount("gold_str", gold_str);
   BigDouble readGem = ParseAmount("gem_str", gem_str);
 
   if (stage % 10 == 9) stage -= 1;  // a boss fight resumes below the boss, open to re-entry
-  receiptList = receipts;
-  userFollowers = std::move(followers);
-  userFishes = std::move(fishes);
-  fishCollectedAttackMultiplier = collected;
-  userPerks = std::move(perks);
+  receiptList_ = receipts;
+  userFollowers_ = std::move(followers);
+  userFishes_ = std::move(fishes);
+  fishCollectedAttackMultiplier_ = collected;
+  userPerks_ = std::move(perks);
   lastWatchAdsForGemTime = lastGemVideo;
   UpdateAttack();
   gold = readGold;
@@ -157,7 +153,7 @@ void UserModel::NextStage(bool enterBossStage) {
 void UserModel::PreviousStage() { stage = SaturatingSum(stage, -1); }
 
 void UserModel::SetLevel(int value) {
-  level = value;
+  level_ = value;
   UpdateAttack();
 }
 
@@ -167,7 +163,7 @@ void UserModel::SetFishingRodLevel(int value) {
 }
 
 BigDouble UserModel::LevelUpCost() const {
-  return BigDouble::Pow(BigDouble(1.05), static_cast<int64_t>(level) + 1) * BigDouble(10.0);
+  return BigDouble::Pow(BigDouble(1.05), static_cast<int64_t>(level_) + 1) * BigDouble(10.0);
 }
 
 BigDouble UserModel::FishingRodLevelUpCost() const {
@@ -178,17 +174,13 @@ BigDouble UserModel::GetFishingRodAttackMultiplier(int fishingRodLevel) {
   return BigDouble(LevelCount(fishingRodLevel) * FISHING_ROD_MULTIPLIER_STEP);
 }
 
-float UserModel::GetBaseAttack(int atLevel) const {
-  return RebornAttackMultiplier() * LevelCount(atLevel);
-}
+float UserModel::GetBaseAttack(int atLevel) const { return RebornAttackMultiplier() * LevelCount(atLevel); }
 
 float UserModel::GetPredictedRebornBaseAttack(int atLevel, int futureAddedRebornStages) const {
   return RebornMultiplierOf(int64_t{total_reborn_game_stage} + futureAddedRebornStages) * LevelCount(atLevel);
 }
 
-float UserModel::RebornAttackMultiplier() const {
-  return RebornMultiplierOf(total_reborn_game_stage);
-}
+float UserModel::RebornAttackMultiplier() const { return RebornMultiplierOf(total_reborn_game_stage); }
 
 int UserModel::RebornGameStage() const {
   if (last_reborn_game_stage == 0) return BASE_REBORN_ENABLED_STAGE;
@@ -214,23 +206,16 @@ void UserModel::Reborn() {
 
 // Every factor is a single-precision product, as the game has always computed it.
 void UserModel::UpdateAttack() {
-  float baseAttack = GetBaseAttack(level);
-  float collectionFactor = fishCollectedAttackMultiplier + 1.0f;
-  attack = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) *
-           BigDouble(collectionFactor);
+  float baseAttack = GetBaseAttack(level_);
+  float collectionFactor = fishCollectedAttackMultiplier_ + 1.0f;
+  attack_ = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) * BigDouble(collectionFactor);
 }
 
-UserFollowerModel* UserModel::GetFollower(int64_t followerID) {
-  return userFollowers.Find(followerID);
-}
+UserFollowerModel* UserModel::GetFollower(int64_t followerID) { return userFollowers_.Find(followerID); }
 
-const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const {
-  return userFollowers.Find(followerID);
-}
+const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const { return userFollowers_.Find(followerID); }
 
-void UserModel::AddFollower(int64_t followerID) {
-  userFollowers.Insert(followerID, UserFollowerModel{followerID, 0});
-}
+void UserModel::AddFollower(int64_t followerID) { userFollowers_.Insert(followerID, UserFollowerModel{followerID, 0}); }
 
 void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
   auto rarity = static_cast<int32_t>(fishRarity);
@@ -238,13 +223,13 @@ void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
     engine::Log::Error(fmt::format("AddFish: fish {} has rarity {} outside 0 to 4", fishID, rarity));
     return;
   }
-  if (UserFishModel* fish = userFishes.Find(fishID)) {
+  if (UserFishModel* fish = userFishes_.Find(fishID)) {
     if (fishLength > fish->largest_fish_collected) fish->largest_fish_collected = fishLength;
     if (fishLength < fish->smallest_fish_collected) fish->smallest_fish_collected = fishLength;
     if (fish->number_collected < std::numeric_limits<int64_t>::max()) fish->number_collected += 1;
   } else {
-    userFishes.Insert(fishID, UserFishModel{fishID, fishLength, fishLength, 1, rarity});
-    fishCollectedAttackMultiplier += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(rarity)];
+    userFishes_.Insert(fishID, UserFishModel{fishID, fishLength, fishLength, 1, rarity});
+    fishCollectedAttackMultiplier_ += FISH_ATTACK_MULTIPLIER_DICT[static_cast<size_t>(rarity)];
   }
   UpdateAttack();
 }
@@ -252,13 +237,13 @@ void UserModel::AddFish(int64_t fishID, float fishLength, Rarity fishRarity) {
 void UserModel::AddPerk(const PerkModel& perkModel) {
   if (!perkModel.IsInstant()) {
     engine::DateTime end = engine::Clock::Current().Now().AddSeconds(perkModel.duration);
-    if (UserPerkModel* perk = userPerks.Find(perkModel.id)) {
+    if (UserPerkModel* perk = userPerks_.Find(perkModel.id)) {
       perk->endTime = end;  // time left is replaced, not added
       perk->OnBeforeSerialize();
     } else {
       UserPerkModel entry{perkModel.id, {}, end};
       entry.OnBeforeSerialize();
-      userPerks.Insert(perkModel.id, std::move(entry));
+      userPerks_.Insert(perkModel.id, std::move(entry));
     }
     return;
   }
@@ -277,9 +262,7 @@ bool UserModel::CanWatchAdsForGem() const {
   return !LastGemVideoWasToday() || watch_ads_for_gem_count < WATCH_ADS_FOR_GEM_DAILY_LIMIT;
 }
 
-int UserModel::WatchAdsForGemCount() const {
-  return LastGemVideoWasToday() ? watch_ads_for_gem_count : 0;
-}
+int UserModel::WatchAdsForGemCount() const { return LastGemVideoWasToday() ? watch_ads_for_gem_count : 0; }
 
 void UserModel::SetWatchAdsForGemCount(int count) {
   watch_ads_for_gem_count = count;

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/BigDouble.h"
 #include "core/IdOrderedMap.h"
 #include "core/Model.h"
 #include "core/PurchaseParams.h"
@@ -16,6 +15,7 @@
 #include "core/UserIdentityModel.h"
 #include "core/UserPerkModel.h"
 #include "engine/runtime/DateTime.h"
+#include "primitives/BigDouble.h"
 
 namespace driftline {
 
@@ -35,8 +35,7 @@ class UserModel : public Model {
   static constexpr int BASE_REBORN_ENABLED_STAGE = 99;
   static constexpr int WATCH_ADS_FOR_GEM_DAILY_LIMIT = 10;
   static constexpr int SAVE_ID_LENGTH = 16;
-  static constexpr std::array<float, RARITY_COUNT> FISH_ATTACK_MULTIPLIER_DICT{0.1f, 0.25f, 0.5f,
-                                                                               0.75f, 1.0f};
+  static constexpr std::array<float, RARITY_COUNT> FISH_ATTACK_MULTIPLIER_DICT{0.1f, 0.25f, 0.5f, 0.75f, 1.0f};
 
   // The same record a read of "{}" gives, apart from the gem-video time (no date yet).
   UserModel();
@@ -85,15 +84,15 @@ class UserModel : public Model {
   void PreviousStage();
 
   // Levels, costs and attack.
-  int Level() const { return level; }
+  int Level() const { return level_; }
   void SetLevel(int value);
   BigDouble LevelUpCost() const;
   int FishingRodLevel() const { return fishing_rod_level; }
   void SetFishingRodLevel(int value);
   BigDouble FishingRodLevelUpCost() const;
   static BigDouble GetFishingRodAttackMultiplier(int fishingRodLevel);
-  float FishCollectedAttackMultiplier() const { return fishCollectedAttackMultiplier; }
-  const BigDouble& Attack() const { return attack; }
+  float FishCollectedAttackMultiplier() const { return fishCollectedAttackMultiplier_; }
+  const BigDouble& Attack() const { return attack_; }
   float GetBaseAttack(int atLevel) const;
   float GetPredictedRebornBaseAttack(int atLevel, int futureAddedRebornStages) const;
   float RebornAttackMultiplier() const;
@@ -105,17 +104,17 @@ class UserModel : public Model {
   UserFollowerModel* GetFollower(int64_t followerID);
   const UserFollowerModel* GetFollower(int64_t followerID) const;
   void AddFollower(int64_t followerID);
-  void ResetFollowers() { userFollowers.Clear(); }
-  const UserFishModel* GetFish(int64_t fishID) const { return userFishes.Find(fishID); }
+  void ResetFollowers() { userFollowers_.Clear(); }
+  const UserFishModel* GetFish(int64_t fishID) const { return userFishes_.Find(fishID); }
   void AddFish(int64_t fishID, float fishLength, Rarity fishRarity);
-  const UserPerkModel* GetPerk(int64_t perkID) const { return userPerks.Find(perkID); }
+  const UserPerkModel* GetPerk(int64_t perkID) const { return userPerks_.Find(perkID); }
   void AddPerk(const PerkModel& perkModel);
-  void AddReceipt(PurchaseParams receipt) { receiptList.push_back(std::move(receipt)); }
+  void AddReceipt(PurchaseParams receipt) { receiptList_.push_back(std::move(receipt)); }
 
-  const IdOrderedMap<UserFollowerModel>& UserFollowers() const { return userFollowers; }
-  const IdOrderedMap<UserFishModel>& UserFishes() const { return userFishes; }
-  const IdOrderedMap<UserPerkModel>& UserPerks() const { return userPerks; }
-  const std::vector<PurchaseParams>& ReceiptList() const { return receiptList; }
+  const IdOrderedMap<UserFollowerModel>& UserFollowers() const { return userFollowers_; }
+  const IdOrderedMap<UserFishModel>& UserFishes() const { return userFishes_; }
+  const IdOrderedMap<UserPerkModel>& UserPerks() const { return userPerks_; }
+  const std::vector<PurchaseParams>& ReceiptList() const { return receiptList_; }
 
   // Gem videos, counted per local calendar day.
   bool CanWatchAdsForGem() const;
@@ -128,15 +127,15 @@ class UserModel : public Model {
   bool LastGemVideoWasToday() const;
 
   // Stored, but changed only through SetLevel / SetFishingRodLevel so attack follows.
-  int32_t level = 0;
+  int32_t level_ = 0;
   int32_t fishing_rod_level = 0;
 
-  BigDouble attack;
-  float fishCollectedAttackMultiplier = 0;
-  IdOrderedMap<UserFollowerModel> userFollowers;
-  IdOrderedMap<UserFishModel> userFishes;
-  IdOrderedMap<UserPerkModel> userPerks;
-  std::vector<PurchaseParams> receiptList;
+  BigDouble attack_;
+  float fishCollectedAttackMultiplier_ = 0;
+  IdOrderedMap<UserFollowerModel> userFollowers_;
+  IdOrderedMap<UserFishModel> userFishes_;
+  IdOrderedMap<UserPerkModel> userPerks_;
+  std::vector<PurchaseParams> receiptList_;
 };
 
 }  // namespace driftline

@@ -78,8 +78,7 @@ void ReadBool(const Json& object, std::string_view key, std::string_view parent,
   target = value->get<bool>();
 }
 
-void ReadString(const Json& object, std::string_view key, std::string_view parent,
-                std::string& target) {
+void ReadString(const Json& object, std::string_view key, std::string_view parent, std::string& target) {
   const Json* value = Field(object, key);
   if (!value) return;
   if (!value->is_string()) Fail(PathOf(parent, key), "a string");
@@ -87,8 +86,7 @@ void ReadString(const Json& object, std::string_view key, std::string_view paren
 }
 
 template <typename Entry, typename ReadEntry>
-void ReadArray(const Json& object, std::string_view key, std::vector<Entry>& target,
-               ReadEntry readEntry) {
+void ReadArray(const Json& object, std::string_view key, std::vector<Entry>& target, ReadEntry readEntry) {
   const Json* value = Field(object, key);
   if (!value) return;
   if (!value->is_array()) Fail(key, "an array");
@@ -154,7 +152,7 @@ void UserModelJson::WriteText(UserModel& user, std::string& out) {
   w.TextField("name", user.name);
   w.TextField("gold_str", user.gold_str);
   w.TextField("gem_str", user.gem_str);
-  w.IntField("level", user.level);
+  w.IntField("level", user.level_);
   w.IntField("stage", user.stage);
   w.IntField("total_reborn_game_stage", user.total_reborn_game_stage);
   w.IntField("last_reborn_game_stage", user.last_reborn_game_stage);
@@ -207,7 +205,7 @@ UserModel UserModelJson::ReadFields(const Json& json) {
   ReadString(json, "name", "", user.name);
   ReadString(json, "gold_str", "", user.gold_str);
   ReadString(json, "gem_str", "", user.gem_str);
-  ReadInteger(json, "level", "", user.level);
+  ReadInteger(json, "level", "", user.level_);
   ReadInteger(json, "stage", "", user.stage);
   ReadInteger(json, "total_reborn_game_stage", "", user.total_reborn_game_stage);
   ReadInteger(json, "last_reborn_game_stage", "", user.last_reborn_game_stage);

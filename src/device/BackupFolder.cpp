@@ -35,8 +35,9 @@ std::filesystem::path BackupFolder::Write(std::string_view stamp, std::string_vi
   for (std::size_t i = keep_; i < copies.size(); ++i) {
     if (copies[i] == file) continue;
     std::filesystem::remove(copies[i], failure);
-    if (failure) engine::Log::Warning(fmt::format("Old backup {} could not be removed: {}", copies[i].string(),
-                                                  failure.message()));
+    if (failure)
+      engine::Log::Warning(
+          fmt::format("Old backup {} could not be removed: {}", copies[i].string(), failure.message()));
   }
   return file;
 }

@@ -27,7 +27,7 @@ class BackupFolder {
   // The copies, newest first; other files in the folder are not copies and stay untouched.
   std::vector<std::filesystem::path> NewestFirst() const;
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_; }
 
  private:
   bool IsCopyName(const std::string& name) const;

@@ -86,8 +86,7 @@ bool WriteNewKeyFile(const std::filesystem::path& folder, const std::filesystem:
   if (fd < 0) return false;
   randombytes_buf(key.data(), key.size());
   const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
-                       ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
-                       ::fsync(fd) == 0;
+                       ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
@@ -183,13 +182,11 @@ struct CredentialStore::Impl final : sqlite::KeyedRows {
     }
     std::string secret(entry.ciphertext.size() - TAG, '\0');
     unsigned long long length = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(secret.data()), &length,
-                                                   nullptr, entry.ciphertext.data(), entry.ciphertext.size(),
-                                                   AsBytes(name), name.size(), entry.nonce.data(),
-                                                   key.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(secret.data()), &length, nullptr,
+                                                   entry.ciphertext.data(), entry.ciphertext.size(), AsBytes(name),
+                                                   name.size(), entry.nonce.data(), key.data()) != 0) {
       sodium_memzero(secret.data(), secret.size());
-      engine::Log::Warning(
-          fmt::format("Credential \"{}\" cannot be read: wrong key or damaged entry", name));
+      engine::Log::Warning(fmt::format("Credential \"{}\" cannot be read: wrong key or damaged entry", name));
       return std::nullopt;
     }
     secret.resize(static_cast<size_t>(length));
@@ -206,8 +203,7 @@ struct CredentialStore::Impl final : sqlite::KeyedRows {
     randombytes_buf(entry.nonce.data(), entry.nonce.size());
     unsigned long long length = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(entry.ciphertext.data(), &length, AsBytes(secret), secret.size(),
-                                               AsBytes(name), name.size(), nullptr, entry.nonce.data(),
-                                               key.data());
+                                               AsBytes(name), name.size(), nullptr, entry.nonce.data(), key.data());
     entry.ciphertext.resize(static_cast<size_t>(length));
     entries.insert_or_assign(std::string(name), std::move(entry));
     file.Write(name);

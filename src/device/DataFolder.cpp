@@ -32,8 +32,8 @@ bool EnsureDataFolder(const std::filesystem::path& folder, std::string* reason) 
   if (error) return fail(error.message());
   // A folder the player made keeps the modes the player gave it.
   if (created) {
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
   }
   if (!std::filesystem::is_directory(folder, error)) return fail(error ? error.message() : "not a folder");
   // The stores open their files inside; a folder that cannot be entered and read is of no use.

@@ -67,7 +67,8 @@ bool KeyedFile::Write(std::string_view key) {
 // Memory already holds every entry, so the rows of a late open are not read again.
 bool KeyedFile::TryOpen() {
   OpenStatus status;
-  table_ = OpenKeyedTable(file_, sql_, durability_, [](sqlite3_stmt*) {}, status);
+  table_ = OpenKeyedTable(
+      file_, sql_, durability_, [](sqlite3_stmt*) {}, status);
   if (status.error.empty()) return true;
   SetError(status.error);
   return false;
@@ -138,8 +139,8 @@ void KeyedFile::SetError(const std::string& reason) {
   if (reason == saveError_) return;
   saveError_ = reason;
   engine::Log::Error(fmt::format(
-      "{} in {} could not be saved ({}); they are kept in memory and saved as soon as the file can be written",
-      label_, file_.string(), reason));
+      "{} in {} could not be saved ({}); they are kept in memory and saved as soon as the file can be written", label_,
+      file_.string(), reason));
 }
 
 }  // namespace device::sqlite

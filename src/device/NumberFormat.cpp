@@ -15,6 +15,7 @@ struct LocaleEntry {
 };
 
 // Common locales only; a language row covers the regions not listed on their own.
+// clang-format off
 constexpr LocaleEntry LOCALES[] = {
     {"en", ".", ","},         {"zh", ".", ","},          {"ja", ".", ","},
     {"ko", ".", ","},         {"th", ".", ","},          {"he", ".", ","},
@@ -32,6 +33,7 @@ constexpr LocaleEntry LOCALES[] = {
     {"fi", ",", NBSP},        {"hu", ",", NBSP},         {"bg", ",", NBSP},
     {"lt", ",", NBSP},        {"lv", ",", NBSP},         {"et", ",", NBSP},
 };
+// clang-format on
 
 // Never destroyed, so numbers can still be formatted while the program exits.
 NumberFormat& CurrentFormat() {

@@ -20,8 +20,8 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 struct OpenResult {
-  Database db;           // set when usable, and also after a failed check so rows can be salvaged
-  std::string error;     // empty on success
+  Database db;  // set when usable, and also after a failed check so rows can be salvaged
+  std::string error;  // empty on success
   bool damaged = false;  // the file is not a sound database (as opposed to unreachable or read-only)
 };
 
@@ -35,7 +35,7 @@ inline bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xf
 
 // How far a committed write must survive.
 enum class Durability {
-  AppCrash,   // a crash or kill of the app; a power cut may lose the last commits
+  AppCrash,  // a crash or kill of the app; a power cut may lose the last commits
   PowerLoss,  // a crash of the whole system too (one flush to disk per commit)
 };
 

@@ -5,8 +5,8 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "framework/AudioSO.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/AudioSO.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 
@@ -80,8 +80,7 @@ void AudioManager::PlaySfx(const AudioSO* audioSO) {
   if (audioSO == nullptr || dynamicPoolSO == nullptr || sfxAudioSourceTemplate == nullptr) return;
   // Played again while it loops: restart it rather than leave the first player looping unreachable.
   if (audioSO->HasSecondHalfLoopingClip()) StopSfx(audioSO);
-  engine::AudioSource* player =
-      dynamicPoolSO->GetObjectFromPool(*sfxAudioSourceTemplate, &transform(), SFX_POOL_LIMIT);
+  engine::AudioSource* player = dynamicPoolSO->GetObjectFromPool(*sfxAudioSourceTemplate, &transform(), SFX_POOL_LIMIT);
   if (player == nullptr) return;
   ForgetPlayer(*player);
   std::int32_t id = player->GetInstanceID();
@@ -154,7 +153,8 @@ engine::Routine AudioManager::StopLoopSound(const AudioSO* audioSO) {
   co_await engine::WaitForSeconds{CONTINUOUS_STOP_SECONDS};
   StopSfx(audioSO);
   continousSoundIsPlaying_[audioSO->name] = false;
-  if (auto timer = continousLoopRoutines_.find(audioSO->name); timer != continousLoopRoutines_.end()) timer->second = {};
+  if (auto timer = continousLoopRoutines_.find(audioSO->name); timer != continousLoopRoutines_.end())
+    timer->second = {};
 }
 
 bool AudioManager::IsContinousSoundPlaying(const std::string& name) const {

@@ -31,7 +31,7 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   static constexpr double CONTINUOUS_STOP_SECONDS = 0.5;
 
   DynamicPoolSO* dynamicPoolSO = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;          // sfxVolume, bgmVolume; 1 when unset
+  PlayerPrefSO* playerPrefSO = nullptr;  // sfxVolume, bgmVolume; 1 when unset
   engine::AudioSource* bgmAudioSource = nullptr;  // its loop flag is the composition's
   engine::AudioSource* sfxAudioSourceTemplate = nullptr;
 
@@ -50,11 +50,11 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
   // The app in the background is quiet: music and effects pause and go on where they were.
   void OnApplicationPause(bool paused) override;
 
-  const AudioSO* currentBgm() const { return currentBgm_; }
+  const AudioSO* CurrentBgm() const { return currentBgm_; }
   // Every effect playing, by its player's instance id.
-  const std::unordered_map<std::int32_t, AudioData>& sfxAudioDatas() const { return sfxAudioDatas_; }
+  const std::unordered_map<std::int32_t, AudioData>& SfxAudioDatas() const { return sfxAudioDatas_; }
   // Sounds with a looping second clip that are playing, by name.
-  const std::unordered_map<std::string, engine::AudioSource*>& loopAudioSources() const { return loopAudioSources_; }
+  const std::unordered_map<std::string, engine::AudioSource*>& LoopAudioSources() const { return loopAudioSources_; }
   bool IsContinousSoundPlaying(const std::string& name) const;
 
  private:

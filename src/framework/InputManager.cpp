@@ -24,8 +24,7 @@ void InputManager::Update() {
         if (mouseUpEvent != nullptr) mouseUpEvent->Raise(touch.position, true, touch.fingerId);
         break;
       case engine::TouchPhase::Stationary:
-      case engine::TouchPhase::Canceled:
-        break;
+      case engine::TouchPhase::Canceled: break;
     }
   }
 }

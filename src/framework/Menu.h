@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 
 namespace driftline {
 
@@ -45,7 +45,7 @@ class Menu : public engine::ComponentOf<Menu> {
   void SetOpenMenuEvent(StringGameEvent* channel) { openMenuEvent_ = channel; }
   void SetCanCloseWithAndroidBackButton(bool value) { canCloseWithAndroidBackButton = value; }
   bool CanCloseWithAndroidBackButton() const { return canCloseWithAndroidBackButton; }
-  const StringVariable* id() const { return id_; }
+  const StringVariable* Id() const { return id_; }
 
  protected:
   bool canCloseWithAndroidBackButton = false;

@@ -14,7 +14,7 @@ void MenuManager::Init() {
   for (Menu* menu : menus) {
     if (menu == nullptr) continue;
     // A menu without identifier asset is not registered; its own Init reports it.
-    if (menu->id() != nullptr && !menuDict_.try_emplace(menu->ID(), menu).second) {
+    if (menu->Id() != nullptr && !menuDict_.try_emplace(menu->ID(), menu).second) {
       engine::Log::Error("Unable to add menu to manager, id exists: " + menu->ID());
     }
     menu->gameObject().SetActive(false);

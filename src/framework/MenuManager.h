@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "framework/MessageMenuData.h"
+#include "primitives/MessageMenuData.h"
 
 namespace driftline {
 
@@ -42,7 +42,7 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   void CloseTopMenuWithBackButton();
 
   // Bottom to top; empty before Init.
-  const std::vector<std::string>& allOpenedMenus() const { return allOpenedMenus_; }
+  const std::vector<std::string>& AllOpenedMenus() const { return allOpenedMenus_; }
   // The registered menu with that identifier, else nullptr.
   Menu* FindMenu(const std::string& id) const;
 

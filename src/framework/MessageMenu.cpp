@@ -5,8 +5,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "framework/SafetyAction.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
+#include "primitives/SafetyAction.h"
 
 namespace driftline {
 
@@ -24,16 +24,12 @@ void MessageMenu::OpenMenu(const MessageMenuData& data) {
   if (data.cancelButtonText) SetCancelLabel(*data.cancelButtonText);
 
   switch (data.type) {
-    case MessageType::Close:
-      ShowButtons(true, false);
-      break;
+    case MessageType::Close: ShowButtons(true, false); break;
     case MessageType::AutoClose:
       ShowButtons(true, false);
       autoClose_ = StartRoutine(AutoClose());
       break;
-    case MessageType::Confirm:
-      ShowButtons(true, true);
-      break;
+    case MessageType::Confirm: ShowButtons(true, true); break;
     case MessageType::NoClose:
       canClose_ = false;
       canCloseWithAndroidBackButton = false;

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "engine/runtime/Routine.h"
-#include "framework/GameDelegate.h"
 #include "framework/Menu.h"
-#include "framework/MessageMenuData.h"
+#include "primitives/GameDelegate.h"
+#include "primitives/MessageMenuData.h"
 
 namespace engine {
 class Button;

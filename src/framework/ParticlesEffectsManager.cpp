@@ -2,7 +2,7 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/Vector.h"
-#include "framework/GameEvents.h"
+#include "primitives/GameEvents.h"
 
 namespace driftline {
 

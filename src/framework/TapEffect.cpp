@@ -1,7 +1,7 @@
 #include "framework/TapEffect.h"
 
 #include "engine/render/ParticleSystem.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 

@@ -2,8 +2,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "framework/DynamicPoolSO.h"
 #include "framework/TapEffect.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 

@@ -3,7 +3,7 @@
 #include "device/DeviceLocale.h"
 #include "engine/runtime/Log.h"
 #include "game/ContentLoader.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

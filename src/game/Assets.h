@@ -6,19 +6,19 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
-#include "framework/AudioSO.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/DynamicPoolSO.h"
-#include "framework/StringVariable.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "perks/PerkCollection.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "primitives/AudioSO.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/StringVariable.h"
 
 namespace driftline {
 

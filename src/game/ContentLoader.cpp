@@ -65,7 +65,7 @@ class EntryReader {
     if (!entry_.is_object()) Fail("not an object");
   }
 
-  bool good() const { return good_; }
+  bool Good() const { return good_; }
   void Fail(std::string_view problem) {
     AddError(report_, fmt::format("{0}: {1}", where_, problem));
     good_ = false;
@@ -158,8 +158,9 @@ std::optional<FishModel> ReadFish(const Json& entry, int index, ContentLoadRepor
   fish.fishSpriteFile = read.Text("fish_sprite");
   fish.smallestLength = read.Number("smallest_length", true);
   fish.biggestLength = read.Number("biggest_length", true);
-  if (read.good() && fish.biggestLength < fish.smallestLength) read.Fail("\"biggest_length\" is below \"smallest_length\"");
-  if (!read.good()) return std::nullopt;
+  if (read.Good() && fish.biggestLength < fish.smallestLength)
+    read.Fail("\"biggest_length\" is below \"smallest_length\"");
+  if (!read.Good()) return std::nullopt;
   return fish;
 }
 
@@ -201,8 +202,8 @@ std::optional<std::pair<PerkModel, PerkContent>> ReadPerk(const Json& entry, int
   perk.idleGoldMultiplier = read.Number("idle_gold_multiplier");
   perk.bossFishesNoPullBack = read.Flag("boss_fishes_no_pull_back");
   perk.rareCatchChanceMultiplier = read.Number("rare_catch_chance_multiplier");
-  if (read.good() && perk.chanceOfGetting > 100) read.Fail("\"chance_of_getting\" is above 100");
-  if (!read.good()) return std::nullopt;
+  if (read.Good() && perk.chanceOfGetting > 100) read.Fail("\"chance_of_getting\" is above 100");
+  if (!read.Good()) return std::nullopt;
   return std::pair(std::move(perk), std::move(content));
 }
 

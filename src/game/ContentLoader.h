@@ -11,10 +11,10 @@ class PerkCollection;
 // What one catalogue load found. Every problem is also in the log, as an error.
 struct ContentLoadReport {
   std::filesystem::path path;
-  int entriesRead = 0;              // entries that made it into the catalogue
+  int entriesRead = 0;  // entries that made it into the catalogue
   std::vector<std::string> errors;  // "fish.json: entry 3: unknown rarity 'Mythic'"
 
-  bool ok() const { return errors.empty(); }
+  bool Ok() const { return errors.empty(); }
 };
 
 // The content loaders read the authored catalogues in assets/content at start. A file that

@@ -34,8 +34,8 @@ engine::RectTransform* FullScreen(engine::Scene& scene, const char* name, engine
   return root;
 }
 
-engine::Button* DialogButton(engine::Scene& scene, const char* name, engine::Transform* panel, Assets& assets,
-                             float x, engine::Text*& label) {
+engine::Button* DialogButton(engine::Scene& scene, const char* name, engine::Transform* panel, Assets& assets, float x,
+                             engine::Text*& label) {
   engine::Button* button = ui::CreateButton(scene, name, panel, "");
   ui::RectOf(button->transform())->Pin({0.5f, 0}, {0.5f, 0}, {340, 120}, {x, 50});
   if (auto* image = button->GetComponent<engine::Image>()) image->sprite = assets.SpriteAt("ui/button_enabled.svg");
@@ -67,8 +67,10 @@ MessageMenu* BuildMessageDialog(engine::Scene& scene, Assets& assets) {
   dialog->messageText->alignment = engine::TextAnchor::MiddleCenter;
   dialog->messageText->color = theme::INK;
 
-  dialog->confirmButton = DialogButton(scene, "ConfirmButton", &panel->transform(), assets, 200, dialog->confirmButtonText);
-  dialog->cancelButton = DialogButton(scene, "CancelButton", &panel->transform(), assets, -200, dialog->cancelButtonText);
+  dialog->confirmButton = DialogButton(scene, "ConfirmButton", &panel->transform(), assets, 200,
+                                       dialog->confirmButtonText);
+  dialog->cancelButton = DialogButton(scene, "CancelButton", &panel->transform(), assets, -200,
+                                      dialog->cancelButtonText);
   dialog->confirmButton->onClick.AddListener([dialog] { dialog->ConfirmButtonClick(); });
   dialog->cancelButton->onClick.AddListener([dialog] { dialog->CancelButtonClick(); });
   dialog->localization = assets.localization;

@@ -12,7 +12,7 @@ Game::Game(const std::filesystem::path& dataFolder, const std::filesystem::path&
            std::uint32_t seed) {
   if (clock != nullptr) scopedClock_ = std::make_unique<engine::ScopedClock>(*clock);
   engine::Random::InitState(seed);
-  assets_ = std::make_unique<Assets>(dataFolder, assetsFolder);
+  assets_ = std::make_unique<driftline::Assets>(dataFolder, assetsFolder);
   animations_ = std::make_unique<GameAnimations>();
   BuildGameAnimations(*animations_, *assets_);
   physics_ = std::make_unique<engine::Physics2D>();

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
 #include "game/Assets.h"
 
 namespace engine {
@@ -67,16 +67,16 @@ class Game {
   // destructor, so a game never ends without it.
   void Close() { engine_->SetPaused(true); }
 
-  engine::Engine& engine() { return *engine_; }
-  engine::Scene& scene() { return engine_->scene(); }
+  engine::Engine& Engine() { return *engine_; }
+  engine::Scene& Scene() { return engine_->scene(); }
   // The scripted input the engine reads unless another source is set on the engine.
-  engine::ScriptedInput& input() { return input_; }
-  Assets& assets() { return *assets_; }
-  const SceneParts& parts() const { return parts_; }
+  engine::ScriptedInput& Input() { return input_; }
+  driftline::Assets& Assets() { return *assets_; }
+  const SceneParts& Parts() const { return parts_; }
 
  private:
   std::unique_ptr<engine::ScopedClock> scopedClock_;
-  std::unique_ptr<Assets> assets_;     // outlives the scene: channels and profile
+  std::unique_ptr<driftline::Assets> assets_;  // outlives the scene: channels and profile
   std::unique_ptr<GameAnimations> animations_;
   engine::ScriptedInput input_;
   std::unique_ptr<engine::Physics2D> physics_;  // outlives the scene: colliders leave it

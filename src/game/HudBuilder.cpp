@@ -79,7 +79,8 @@ void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& asset
   engine::RectTransform* area = ui::CreateUiObject(scene, "FishMeterArea", root);
   PinAt(area, {0.5f, 1}, {960, 96}, {0, -400});
 
-  engine::Image* bossBg = Decoration(scene, "BossFishMeterBg", &area->transform(), assets.SpriteAt("ui/meter_fill_boss.svg"));
+  engine::Image* bossBg = Decoration(scene, "BossFishMeterBg", &area->transform(),
+                                     assets.SpriteAt("ui/meter_fill_boss.svg"));
   ui::RectOf(bossBg->transform())->Stretch(-16, -16, -16, -16);
   hud.bossFishMeterBg = &bossBg->gameObject();
 
@@ -91,11 +92,13 @@ void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& asset
     track->raycastTarget = false;
   }
   if (meter->fillRect != nullptr) {
-    if (auto* fill = meter->fillRect->GetComponent<engine::Image>()) fill->sprite = assets.SpriteAt("ui/meter_fill.svg");
+    if (auto* fill = meter->fillRect->GetComponent<engine::Image>())
+      fill->sprite = assets.SpriteAt("ui/meter_fill.svg");
   }
   hud.fishMeter = meter;
 
-  engine::Image* handle = Decoration(scene, "BossSliderHandle", &area->transform(), assets.SpriteAt("ui/icon_heart.svg"));
+  engine::Image* handle = Decoration(scene, "BossSliderHandle", &area->transform(),
+                                     assets.SpriteAt("ui/icon_heart.svg"));
   PinAt(ui::RectOf(handle->transform()), {1, 0.5f}, {110, 110}, {40, 0});
   hud.bossSliderHandle = &handle->gameObject();
 
@@ -142,7 +145,8 @@ void BuildAdPerkBar(engine::Scene& scene, engine::Transform* root, Assets& asset
   remaining->interactable = false;
   if (auto* track = remaining->GetComponent<engine::Image>()) track->raycastTarget = false;
   if (remaining->fillRect != nullptr) {
-    if (auto* fill = remaining->fillRect->GetComponent<engine::Image>()) fill->sprite = assets.SpriteAt("ui/meter_fill_perk.svg");
+    if (auto* fill = remaining->fillRect->GetComponent<engine::Image>())
+      fill->sprite = assets.SpriteAt("ui/meter_fill_perk.svg");
   }
   hud.perkDurationSlider = remaining;
 }
@@ -184,7 +188,12 @@ void BuildBossEffect(engine::Scene& scene, engine::Transform* root, Assets& asse
 InGameUi* BuildHud(engine::Scene& scene, engine::Canvas& canvas, Assets& assets) {
   engine::RectTransform* root = ui::CreateUiObject(scene, "InGameUi", &canvas.transform());
   root->Stretch();
-  auto* hud = root->gameObject().AddComponent<InGameUi>();
+  InGameUi* hud = AddInGameUi(root->gameObject(),
+                              {.dynamicPoolSO = &assets.dynamicPoolSO,
+                               .gameStateSO = &assets.gameStateSO,
+                               .playerPrefSO = &assets.playerPrefSO,
+                               .perkCollection = &assets.perkCollection},
+                              assets.channels);
   engine::Transform* parent = &root->transform();
   BuildStage(scene, parent, assets, *hud);
   BuildFishMeter(scene, parent, assets, *hud);
@@ -194,15 +203,8 @@ InGameUi* BuildHud(engine::Scene& scene, engine::Canvas& canvas, Assets& assets)
   BuildBossButtons(scene, parent, assets, *hud);
   BuildBossEffect(scene, parent, assets, *hud);
 
-  hud->initStageEvent = &assets.channels.initStageEvent;
-  hud->dynamicPoolSO = &assets.dynamicPoolSO;
-  hud->gameStateSO = &assets.gameStateSO;
-  hud->playerPrefSO = &assets.playerPrefSO;
-  hud->perkCollection = &assets.perkCollection;
   hud->localizationService = assets.localization;
   hud->SetID(&assets.menus.inGameMenuID);
-  hud->SetOnCloseMenuEvent(&assets.channels.onCloseMenuEvent);
-  hud->SetOpenMenuEvent(&assets.channels.openMenuEvent);
   return hud;
 }
 

@@ -1,6 +1,6 @@
 #include "game/LocalizationLanguageSwitch.h"
 
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

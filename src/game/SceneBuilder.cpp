@@ -7,27 +7,26 @@
 #include "core/GameScene.h"
 #include "core/PlayerController.h"
 #include "core/RecordBackupKeeper.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiBuilder.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "framework/AudioManager.h"
+#include "framework/Blocker.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
+#include "framework/MenuManager.h"
+#include "framework/MessageMenu.h"
 #include "framework/ParticlesEffectsManager.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
-#include "framework/Blocker.h"
-#include "framework/MenuManager.h"
-#include "framework/MessageMenu.h"
 #include "game/Animations.h"
 #include "game/Assets.h"
 #include "game/DialogBuilder.h"
@@ -36,11 +35,12 @@
 #include "game/ScreensBuilder.h"
 #include "game/Theme.h"
 #include "game/WorldAnchoredLabel.h"
+#include "localization/LocalizationService.h"
 #include "perks/PerksManager.h"
+#include "primitives/Listen.h"
 #include "scenery/Border.h"
 #include "scenery/DamageText.h"
 #include "screens/InGameUi.h"
-#include "screens/LocalizationService.h"
 
 namespace driftline {
 
@@ -142,7 +142,9 @@ void BuildLine(engine::Scene& scene, engine::GameObject& rodTip, SceneParts& par
   parts.fishingLine = line;
 }
 
-void BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& animations, SceneParts& parts) {
+// Answers with the boat's animator, which plays the reborn trip.
+engine::Animator* BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& animations,
+                              SceneParts& parts) {
   engine::GameObject* boat = scene.CreateGameObject("Boat");
   boat->transform().SetPosition(BOAT_POSITION);
   engine::GameObject* hull = scene.CreateGameObject("Hull", &boat->transform());
@@ -164,41 +166,39 @@ void BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& ani
   BuildBait(scene, assets, animations, parts);
   BuildLine(scene, *rodTip, parts);
 
-  auto* alpaca = alpacaObject->AddComponent<PlayerController>();
-  alpaca->alpacanAvatarAnimator = alpacaObject->AddComponent<engine::Animator>(&animations.alpaca);
-  alpaca->playerAnimator = boatAnimator;
-  boatAnimator->BindEvent(GameAnimations::REBORN_END, alpaca, &PlayerController::RebornAnimationEnded);
-  alpaca->fishingLineObject = &parts.fishingLine->gameObject();
-  alpaca->baitController = parts.baitController;
   parts.alpaca = alpacaObject;
-  parts.playerController = alpaca;
+  return boatAnimator;
 }
 
-void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts, engine::Transform* templates) {
-  PlayerController& alpaca = *parts.playerController;
-  ChannelCatalogue& c = assets.channels;
-  alpaca.fishCollection = &assets.fishCollection;
-  alpaca.playerPrefSO = &assets.playerPrefSO;
+// After the HUD: the damage numbers sit on its canvas.
+void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& animations, engine::Animator& boatAnimator,
+                SceneParts& parts, engine::Transform* templates) {
+  PlayerController& alpaca = *AddPlayerController(
+      *parts.alpaca, {.fishCollection = &assets.fishCollection, .playerPrefSO = &assets.playerPrefSO}, assets.channels);
+  parts.playerController = &alpaca;
+  alpaca.alpacanAvatarAnimator = parts.alpaca->AddComponent<engine::Animator>(&animations.alpaca);
+  alpaca.playerAnimator = &boatAnimator;
+  boatAnimator.BindEvent(GameAnimations::REBORN_END, &alpaca, &PlayerController::RebornAnimationEnded);
+  alpaca.fishingLineObject = &parts.fishingLine->gameObject();
+  alpaca.baitController = parts.baitController;
   alpaca.attackFishSoundSO = &assets.sounds.attackFish;
   alpaca.fishCaughtSoundSO = &assets.sounds.fishCaught;
   alpaca.rebornMenuID = &assets.menus.rebornMenuID;
   alpaca.dynamicPoolSO = &assets.dynamicPoolSO;
-  alpaca.attackFishEvent = &c.attackFishEvent;
-  alpaca.playContinuousSoundEvent = &c.playContinuousSoundEvent;
-  alpaca.playSoundEvent = &c.playSoundEvent;
-  alpaca.openMenuEvent = &c.openMenuEvent;
-  alpaca.rebornAnimationEndedEvent = &c.rebornAnimationEndedEvent;
-  alpaca.particleEffectVector3GameEvent = &c.particleEffectVector3GameEvent;
 
   // On the HUD canvas, above the screen: the numbers are labels pinned over world points.
-  engine::RectTransform* holder = engine::ui::CreateUiObject(scene, "AlpacaDamageHolder", &parts.hudCanvas->transform());
+  engine::RectTransform* holder = engine::ui::CreateUiObject(scene, "AlpacaDamageHolder",
+                                                             &parts.hudCanvas->transform());
   holder->Stretch();
   parts.alpacanDamageHolder = &holder->transform();
   alpaca.alpacanDamageHolder = &holder->transform();
 
-  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, assets, {"FishingFx", "particles/droplet.svg", 6, 0.5f, 2, 0.4f});
-  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets, {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
-  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets, {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
+  alpaca.fishingFxTemplate = EffectTemplate(scene, templates, assets,
+                                            {"FishingFx", "particles/droplet.svg", 6, 0.5f, 2, 0.4f});
+  alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets,
+                                            {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
+  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets,
+                                              {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
 
   engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
   number->AddComponent<engine::RectTransform>()->Pin({0, 0}, {0.5f, 0.5f}, {420, 110});
@@ -213,37 +213,21 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, SceneParts& parts, engine:
   damageText->dynamicPoolSO = &assets.dynamicPoolSO;
   damageText->localizationService = assets.localization;
   alpaca.alpacanDamageTextTemplate = damageText;
-
-  Listen(c.mouseDownEvent, &alpaca, &PlayerController::OnTouchDownEvent);
-  Listen(c.caughtFishEvent, &alpaca, &PlayerController::CaughtFish);
-  Listen(c.updateGoldEvent, &alpaca, &PlayerController::OnUpdateGoldEvent);
-  Listen(c.updateLevelEvent, &alpaca, &PlayerController::LevelUp);
-  Listen(c.levelUpFishingRodEvent, &alpaca, &PlayerController::LevelUpFishingRod);
-  Listen(c.updatePerkEvent, &alpaca, &PlayerController::UpdatePerk);
-  Listen(c.startRebornEvent, &alpaca, &PlayerController::StartRebornEventListener);
 }
 
 void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
-  auto* preloader = scene.CreateGameObject("Preloader")->AddComponent<Preloader>();
-  ChannelCatalogue& c = assets.channels;
-  preloader->gameStateSO = &assets.gameStateSO;
-  preloader->dynamicPoolSO = &assets.dynamicPoolSO;
-  preloader->fishCollection = &assets.fishCollection;
-  preloader->perkCollection = &assets.perkCollection;
+  Preloader* preloader = AddPreloader(*scene.CreateGameObject("Preloader"),
+                                      {.gameStateSO = &assets.gameStateSO,
+                                       .dynamicPoolSO = &assets.dynamicPoolSO,
+                                       .fishCollection = &assets.fishCollection,
+                                       .perkCollection = &assets.perkCollection,
+                                       .playerPrefSO = &assets.playerPrefSO,
+                                       .newFishDiscoverySO = &assets.newFishDiscoverySO,
+                                       .initManagersEvent = &assets.channels.initManagersEvent,
+                                       .initSceneEvent = &assets.channels.initSceneEvent},
+                                      assets.channels);
   preloader->messageMenuID = &assets.menus.messageMenuID;
   preloader->syncDataMenuID = &assets.menus.syncDataMenuID;
-  preloader->playerPrefSO = &assets.playerPrefSO;
-  preloader->newFishDiscoverySO = &assets.newFishDiscoverySO;
-  preloader->initManagersEvent = &c.initManagersEvent;
-  preloader->initSceneEvent = &c.initSceneEvent;
-  preloader->networkGetVersionEvent = &c.networkGetVersionEvent;
-  preloader->networkRefreshTokenEvent = &c.networkRefreshTokenEvent;
-  preloader->networkGetMeEvent = &c.networkGetMeEvent;
-  preloader->preloadCompleteEvent = &c.preloadCompleteEvent;
-  preloader->openMenuEvent = &c.openMenuEvent;
-  preloader->openMenuWithDataEvent = &c.openMenuWithDataEvent;
-  preloader->networkSaveMeEvent = &c.networkSaveMeEvent;
-  preloader->refreshPlayerInfoEvent = &c.refreshPlayerInfoEvent;
   preloader->loadingText = parts.loadingText;
   parts.preloader = preloader;
 }
@@ -263,36 +247,18 @@ void BuildStorageWatch(engine::Scene& scene, Assets& assets) {
 }
 
 void BuildGameLoop(engine::Scene& scene, Assets& assets, SceneParts& parts) {
-  auto* loop = scene.CreateGameObject("GameScene")->AddComponent<GameScene>();
-  ChannelCatalogue& c = assets.channels;
-  loop->gameStateSO = &assets.gameStateSO;
-  loop->playerPrefSO = &assets.playerPrefSO;
-  loop->fishCollection = &assets.fishCollection;
+  GameScene* loop = AddGameScene(*scene.CreateGameObject("GameScene"),
+                                 {.gameStateSO = &assets.gameStateSO,
+                                  .playerPrefSO = &assets.playerPrefSO,
+                                  .fishCollection = &assets.fishCollection},
+                                 assets.channels);
   loop->newFishDiscoverySO = &assets.newFishDiscoverySO;
   loop->inGameMenuID = &assets.menus.inGameMenuID;
   loop->tutorialMenuID = &assets.menus.tutorialMenuID;
   loop->idleGoldMenuID = &assets.menus.idleGoldMenuID;
   loop->areaTransitionMenuID = &assets.menus.areaTransitionMenuID;
   loop->BGMAudioSO = &assets.sounds.bgm;
-  loop->updateFishHpEvent = &c.updateFishHpEvent;
-  loop->updateGoldEvent = &c.updateGoldEvent;
-  loop->initStageEvent = &c.initStageEvent;
-  loop->openMenuEvent = &c.openMenuEvent;
-  loop->openAnotherMenuWithData = &c.openAnotherMenuWithData;
-  loop->caughtFishEvent = &c.caughtFishEvent;
-  loop->playBGMEvent = &c.playBGMEvent;
-  loop->closeAllMenusEvent = &c.closeAllMenusEvent;
-  loop->startRebornEvent = &c.startRebornEvent;
-  loop->networkSaveMeEvent = &c.networkSaveMeEvent;
-  loop->updateDpsEvent = &c.updateDpsEvent;
   parts.gameScene = loop;
-
-  Listen(c.initSceneEvent, loop, &GameScene::Init);
-  Listen(c.attackFishEvent, loop, &GameScene::AttackFish);
-  Listen(c.proceedToNextStageEvent, loop, &GameScene::ProceedToNextStage);
-  Listen(c.areaTransitionFinishedEvent, loop, &GameScene::InitStage);
-  Listen(c.rebornEvent, loop, &GameScene::Reborn);
-  Listen(c.rebornAnimationEndedEvent, loop, &GameScene::RebornAnimationEndedEventListener);
 }
 
 void BuildPerks(engine::Scene& scene, Assets& assets, SceneParts& parts) {
@@ -342,14 +308,6 @@ void BuildHudCanvas(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   parts.messageMenu = BuildMessageDialog(scene, assets);
   parts.menuManager->menus.push_back(parts.messageMenu);
   parts.menuManager->menus.push_back(BuildBlocker(scene, assets));
-
-  ChannelCatalogue& c = assets.channels;
-  Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);
-  Listen(c.updateFishHpEvent, hud, &InGameUi::UpdateFishHp);
-  Listen(c.updateDpsEvent, hud, &InGameUi::UpdateDps);
-  Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble) { hud->UpdateGold(); });  // the amount is not shown
-  Listen(c.addPerkEvent, hud, &InGameUi::AddPerk);
-  Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
 }
 
 void BuildInput(engine::Scene& scene, Assets& assets, engine::EventSystem& events) {
@@ -424,9 +382,9 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildMenus(scene, assets, parts);
   BuildPerks(scene, assets, parts);
   BuildGameLoop(scene, assets, parts);
-  BuildAlpaca(scene, assets, animations, parts);
+  engine::Animator* boatAnimator = BuildAlpaca(scene, assets, animations, parts);
   BuildHudCanvas(scene, assets, parts);
-  WireAlpaca(scene, assets, parts, &templates->transform());
+  WireAlpaca(scene, assets, animations, *boatAnimator, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
   BuildStorageWatch(scene, assets);
   BuildScreens(scene, assets, parts);

@@ -14,11 +14,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "framework/Listen.h"
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"
 #include "game/Theme.h"
+#include "primitives/Listen.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
 #include "screens/KeyBoundText.h"
@@ -108,7 +108,8 @@ engine::Button* IconButton(engine::Scene& scene, const char* name, engine::Trans
 }
 
 engine::Image* Panel(engine::Scene& scene, engine::Transform* parent, Assets& assets, Vector2 size, Vector2 at) {
-  engine::Image* panel = ui::CreateImage(scene, "Panel", parent, engine::Color::White(), assets.SpriteAt("ui/panel.svg"));
+  engine::Image* panel = ui::CreateImage(scene, "Panel", parent, engine::Color::White(),
+                                         assets.SpriteAt("ui/panel.svg"));
   PinAt(ui::RectOf(panel->transform()), {0.5f, 0.5f}, size, at);
   return panel;
 }
@@ -131,7 +132,8 @@ ToggleImageButton* SoundToggle(engine::Scene& scene, engine::Transform* row, Ass
   if (auto* image = button->GetComponent<engine::Image>()) image->sprite = assets.SpriteAt("ui/button_enabled.svg");
   auto* toggle = button->gameObject().AddComponent<ToggleImageButton>();
   auto icon = [&](const char* name, const char* file) {
-    engine::Image* image = ui::CreateImage(scene, name, &button->transform(), engine::Color::White(), assets.SpriteAt(file));
+    engine::Image* image = ui::CreateImage(scene, name, &button->transform(), engine::Color::White(),
+                                           assets.SpriteAt(file));
     PinAt(ui::RectOf(image->transform()), {0.5f, 0.5f}, {120, 120});
     image->raycastTarget = false;
     image->preserveAspect = true;
@@ -215,8 +217,7 @@ TutorialMenu* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, Ass
   KeyLabel(scene, "DescriptionText", &body->transform(), "Tutorial Description", 54, INK);
   engine::RectTransform* hint = ui::CreateUiObject(scene, "Hint", &panel->transform());
   hint->Pin({0.5f, 0}, {0.5f, 0}, {900, 90}, {0, 45});
-  engine::Text* hintText = KeyLabel(scene, "HintText", &hint->transform(), "Tap To Continue", 44,
-                                    theme::HINT_INK);
+  engine::Text* hintText = KeyLabel(scene, "HintText", &hint->transform(), "Tap To Continue", 44, theme::HINT_INK);
   hintText->wrap = false;
 
   menu->playerPrefSO = &assets.playerPrefSO;
@@ -325,7 +326,8 @@ void BuildSettingsButton(engine::Scene& scene, InGameUi& hud, Assets& assets) {
 void BindHudLabels(const SceneParts& parts) {
   if (InGameUi* hud = parts.inGameUi) {
     if (hud->bossAlert != nullptr) BindKey(hud->bossAlert->GetComponent<engine::Text>(), "Boss Alert");
-    if (hud->bossStageButton != nullptr) BindKey(hud->bossStageButton->GetComponentInChildren<engine::Text>(true), "Fight Boss");
+    if (hud->bossStageButton != nullptr)
+      BindKey(hud->bossStageButton->GetComponentInChildren<engine::Text>(true), "Fight Boss");
     if (hud->leaveBossStageButton != nullptr) {
       BindKey(hud->leaveBossStageButton->GetComponentInChildren<engine::Text>(true), "Leave Boss");
     }

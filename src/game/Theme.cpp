@@ -11,16 +11,16 @@ namespace {
 using theme::Hex;
 
 // The backgrounds are the lightest colour of the art behind each label.
-constexpr engine::Color STAGE_BADGE = Hex(0x5fb8b2);       // ui/stage_badge.svg
-constexpr engine::Color BOSS_BADGE = Hex(0xb8323f);        // ui/stage_badge_boss.svg
+constexpr engine::Color STAGE_BADGE = Hex(0x5fb8b2);  // ui/stage_badge.svg
+constexpr engine::Color BOSS_BADGE = Hex(0xb8323f);  // ui/stage_badge_boss.svg
 constexpr engine::Color HUD_PLATE = Hex(0x2d3b55, theme::HUD_PLATE_ALPHA);  // ui/hud_backing.svg
-constexpr engine::Color LIGHTEST_SKY = Hex(0xfdf0d4);      // the day skies' palest stop
-constexpr engine::Color METER_FILL = Hex(0x1f77a3);        // ui/meter_fill.svg, its top
-constexpr engine::Color METER_TRACK = Hex(0x3a3046);       // ui/meter_frame.svg
-constexpr engine::Color PANEL = Hex(0xfff6e8);             // ui/panel.svg
-constexpr engine::Color GOLD_BUTTON = Hex(0xffe28a);       // ui/button_gold.svg, its top
-constexpr engine::Color GREEN_BUTTON = Hex(0x8fe08a);      // ui/button_enabled.svg, its top
-constexpr engine::Color SEABED = Hex(0xf1dca6);            // the day sand under the loading text
+constexpr engine::Color LIGHTEST_SKY = Hex(0xfdf0d4);  // the day skies' palest stop
+constexpr engine::Color METER_FILL = Hex(0x1f77a3);  // ui/meter_fill.svg, its top
+constexpr engine::Color METER_TRACK = Hex(0x3a3046);  // ui/meter_frame.svg
+constexpr engine::Color PANEL = Hex(0xfff6e8);  // ui/panel.svg
+constexpr engine::Color GOLD_BUTTON = Hex(0xffe28a);  // ui/button_gold.svg, its top
+constexpr engine::Color GREEN_BUTTON = Hex(0x8fe08a);  // ui/button_enabled.svg, its top
+constexpr engine::Color SEABED = Hex(0xf1dca6);  // the day sand under the loading text
 constexpr engine::Color AREA_BANNER = theme::AREA_BANNER_TINT * PANEL;
 
 constexpr std::array<ColourPair, 15> PAIRS{{

@@ -15,13 +15,13 @@ constexpr engine::Color Hex(unsigned rgb, float alpha = 1) {
           static_cast<float>(rgb & 0xff) / 255, alpha};
 }
 
-constexpr engine::Color INK = Hex(0x212940);           // dark text on light art
-constexpr engine::Color LIGHT = Hex(0xffffff);         // light text on dark art
-constexpr engine::Color HINT_INK = Hex(0x596b8c);      // the quieter text on panels
-constexpr engine::Color GOLD_TEXT = Hex(0xffe07a);     // the gold counter on its plate
-constexpr engine::Color GOLD_BUTTON_INK = Hex(0x4a2f06);   // on ui/button_gold.svg
+constexpr engine::Color INK = Hex(0x212940);  // dark text on light art
+constexpr engine::Color LIGHT = Hex(0xffffff);  // light text on dark art
+constexpr engine::Color HINT_INK = Hex(0x596b8c);  // the quieter text on panels
+constexpr engine::Color GOLD_TEXT = Hex(0xffe07a);  // the gold counter on its plate
+constexpr engine::Color GOLD_BUTTON_INK = Hex(0x4a2f06);  // on ui/button_gold.svg
 constexpr engine::Color GREEN_BUTTON_INK = Hex(0x1a4a1c);  // on ui/button_enabled.svg
-constexpr engine::Color CAPTION_LIGHT = Hex(0xd9f5ff);     // the area banner's caption
+constexpr engine::Color CAPTION_LIGHT = Hex(0xd9f5ff);  // the area banner's caption
 
 // The plate (ui/hud_backing.svg) behind HUD texts that would otherwise sit on the sky.
 constexpr float HUD_PLATE_ALPHA = 0.85f;

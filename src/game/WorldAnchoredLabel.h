@@ -21,10 +21,10 @@ class WorldAnchoredLabel : public engine::ComponentOf<WorldAnchoredLabel> {
   void LateUpdate() override;
 
  private:
-  double shownAt = 0;
+  double shownAt_ = 0;
   // Looked up when shown: the pool hands the label out under the same holder every time.
-  engine::RectTransform* rect = nullptr;
-  const engine::Canvas* canvas = nullptr;
+  engine::RectTransform* rect_ = nullptr;
+  const engine::Canvas* canvas_ = nullptr;
 };
 
 }  // namespace driftline

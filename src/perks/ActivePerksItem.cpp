@@ -1,13 +1,14 @@
 #include "perks/ActivePerksItem.h"
 
-#include "core/GameUtil.h"
+#include "core/PerkModel.h"
+#include "primitives/GameUtil.h"
 #include "engine/runtime/Clock.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "perks/PerkModel.h"
+#include "primitives/GameUtil.h"
 
 namespace driftline {
 
@@ -22,8 +23,7 @@ ActivePerksItem* ActivePerksItem::CreateTemplate(engine::Scene& scene, engine::T
   icon->raycastTarget = false;
 
   engine::GameObject* labelObject = scene.CreateGameObject("Duration", &root->transform());
-  labelObject->AddComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0},
-                                                           {ITEM_WIDTH, ITEM_HEIGHT - ICON_SIZE});
+  labelObject->AddComponent<engine::RectTransform>()->Pin({0.5f, 0}, {0.5f, 0}, {ITEM_WIDTH, ITEM_HEIGHT - ICON_SIZE});
   auto* label = labelObject->AddComponent<engine::Text>();
   label->fontSize = LABEL_FONT_SIZE;
   label->alignment = engine::TextAnchor::MiddleCenter;
@@ -47,9 +47,9 @@ void ActivePerksItem::Refresh(engine::DateTime end) {
     gameObject().SetActive(false);
     return;
   }
-  if (durationText != nullptr && seconds != shownSeconds) {
+  if (durationText != nullptr && seconds != shownSeconds_) {
     durationText->SetText(GameUtil::ConvertToHMS(seconds, false));
-    shownSeconds = seconds;
+    shownSeconds_ = seconds;
   }
 }
 

@@ -44,7 +44,7 @@ class ActivePerksItem : public engine::ComponentOf<ActivePerksItem> {
   void Update() override;
 
  private:
-  int shownSeconds = -1;  // the label is only rewritten when the seconds change
+  int shownSeconds_ = -1;  // the label is only rewritten when the seconds change
 };
 
 }  // namespace driftline

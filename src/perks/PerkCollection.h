@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/IModelCollection.h"
-#include "perks/PerkModel.h"
+#include "core/PerkModel.h"
 
 namespace driftline {
 

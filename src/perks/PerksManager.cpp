@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "core/PerkModel.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
 #include "perks/PerkCollection.h"
-#include "perks/PerkModel.h"
 
 namespace driftline {
 
@@ -54,16 +54,16 @@ void PerksManager::RemovePerkEffects(const PerkModel& model) {
 void PerksManager::Update() {
   if (playerPrefSO == nullptr || perkCollection == nullptr || playerPrefSO->activePerks.empty()) return;
   const engine::DateTime now = engine::Clock::Current().Now();
-  expired.clear();
+  expired_.clear();
   for (int64_t perkID : playerPrefSO->activePerks) {
     const UserPerkModel* entry = playerPrefSO->userModel.GetPerk(perkID);
     // A record without the entry (replaced meanwhile) has nothing left running.
     if (entry != nullptr && now < entry->endTime) continue;
-    expired.push_back(perkID);
+    expired_.push_back(perkID);
     if (const PerkModel* model = perkCollection->Get(perkID)) RemovePerkEffects(*model);
   }
-  if (expired.empty()) return;
-  for (auto id = expired.rbegin(); id != expired.rend(); ++id) playerPrefSO->activePerks.erase(*id);
+  if (expired_.empty()) return;
+  for (auto id = expired_.rbegin(); id != expired_.rend(); ++id) playerPrefSO->activePerks.erase(*id);
   // Two running perks may both hold the boss line: the flag stays while any of them runs.
   bool noPullBack = false;
   for (int64_t perkID : playerPrefSO->activePerks) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "framework/GameEvent.h"
+#include "primitives/GameEvent.h"
 
 namespace driftline {
 
@@ -36,7 +36,7 @@ class PerksManager : public engine::ComponentOf<PerksManager> {
  private:
   void ApplyPerkEffects(const PerkModel& model);
 
-  std::vector<int64_t> expired;  // kept between frames so the expiry check does not allocate
+  std::vector<int64_t> expired_;  // kept between frames so the expiry check does not allocate
 };
 
 }  // namespace driftline

@@ -1,9 +1,9 @@
 #include "scenery/DamageText.h"
 
-#include "core/BigDouble.h"
 #include "engine/ui/Text.h"
-#include "framework/DynamicPoolSO.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
+#include "primitives/BigDouble.h"
+#include "primitives/DynamicPoolSO.h"
 
 namespace driftline {
 
@@ -36,8 +36,8 @@ engine::Routine DamageText::SetInactiveLater() {
 
 const std::string& DamageText::MetresLeftLabel() const {
   static const std::string untranslated(METRES_LEFT_KEY);
-  const LocalizationService* service =
-      localizationService != nullptr ? localizationService : LocalizationService::Instance();
+  const LocalizationService* service = localizationService != nullptr ? localizationService
+                                                                      : LocalizationService::Instance();
   return service != nullptr ? service->GetTextByKey(METRES_LEFT_KEY) : untranslated;
 }
 

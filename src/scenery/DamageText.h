@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/DamageNumber.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class LocalizationService;
 // secondsToSetInactive real seconds (so it also leaves while the game is paused by a zero
 // time scale), then switches itself off and goes back to its pool. Handed out again while
 // that wait runs (the pool's limit was reached), it keeps the running wait.
-class DamageText : public engine::ComponentOf<DamageText> {
+class DamageText : public engine::ComponentOf<DamageText, DamageNumber> {
  public:
   static constexpr std::string_view METRES_LEFT_KEY = "Metres Left";
 
@@ -31,7 +32,7 @@ class DamageText : public engine::ComponentOf<DamageText> {
   // Shows the number followed by the localised "Metres Left" label in small type.
   void SetDamageText(std::string_view text);
   // The same for a number in game notation; built in a kept buffer, as this runs per tap.
-  void SetDamageText(const BigDouble& value);
+  void SetDamageText(const BigDouble& value) override;
 
   void RemapReferences(const engine::CloneMap& map) override { map.Remap(damageText); }
 

@@ -53,10 +53,10 @@ Vec Cubic(const std::array<Vec, 4>& c, float t) {
 // library vendors, so chance in the art never goes through them.
 class ArtRandom {
  public:
-  explicit ArtRandom(uint32_t seed) : state(seed) {}
+  explicit ArtRandom(uint32_t seed) : state_(seed) {}
   uint32_t Next() {
-    state += 0x9E3779B9u;
-    uint32_t z = state;
+    state_ += 0x9E3779B9u;
+    uint32_t z = state_;
     z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
     z = (z ^ (z >> 13)) * 0xC2B2AE35u;
     return z ^ (z >> 16);
@@ -65,7 +65,7 @@ class ArtRandom {
   int Below(int n) { return int(Next() % uint32_t(n)); }
 
  private:
-  uint32_t state;
+  uint32_t state_;
 };
 
 // The body outline: a top and a bottom cubic from the nose (left) to the tail root (right),
@@ -107,8 +107,7 @@ struct Sanitised {
 
 Sanitised Sanitise(const FishArtParams& p) {
   return {Bounded(p.lengthToHeight, 1.2f, 5.0f, 2.4f), Bounded(p.bellyCurve, 0.5f, 1.8f, 1.0f),
-          Bounded(p.finSize, 0.3f, 2.5f, 1.0f), Bounded(p.eyeSize, 0.4f, 2.2f, 1.0f),
-          std::clamp(p.patternCount, 1, 8)};
+          Bounded(p.finSize, 0.3f, 2.5f, 1.0f), Bounded(p.eyeSize, 0.4f, 2.2f, 1.0f), std::clamp(p.patternCount, 1, 8)};
 }
 
 // Fits body, fins and tail into the canvas, largest first, centred.
@@ -132,8 +131,8 @@ Body Layout(const Sanitised& s) {
   float cy = b.cy;
   b.top = {Vec{b.nx, cy + 0.04f * h}, Vec{b.X(0.05f), cy - 0.62f * h}, Vec{b.X(0.6f), cy - 0.62f * h},
            Vec{b.px, cy - b.ph}};
-  b.bottom = {Vec{b.px, cy + b.ph}, Vec{b.X(0.62f), cy + 0.6f * h * s.belly},
-              Vec{b.X(0.06f), cy + 0.56f * h * s.belly}, Vec{b.nx, cy + 0.04f * h}};
+  b.bottom = {Vec{b.px, cy + b.ph}, Vec{b.X(0.62f), cy + 0.6f * h * s.belly}, Vec{b.X(0.06f), cy + 0.56f * h * s.belly},
+              Vec{b.nx, cy + 0.04f * h}};
   for (int i = 0; i <= 48; ++i) {
     float t = float(i) / 48;
     b.topPts.push_back(Cubic(b.top, t));
@@ -160,8 +159,8 @@ std::string Tail(const Body& b, const Sanitised& s, FishTail type, ArtColor fin)
   float x0 = b.px - 8, px = b.px, cy = b.cy, ph = b.ph;
   std::string d;
   if (type == FishTail::Fork) {
-    d = "M" + P({x0, cy - ph}) + " Q" + P({px + 0.45f * lt, cy - ph * 1.2f}) + " " + P({px + lt, cy - ht / 2}) +
-        " Q" + P({px + 0.7f * lt, cy - ht * 0.12f}) + " " + P({px + 0.45f * lt, cy}) + " Q" +
+    d = "M" + P({x0, cy - ph}) + " Q" + P({px + 0.45f * lt, cy - ph * 1.2f}) + " " + P({px + lt, cy - ht / 2}) + " Q" +
+        P({px + 0.7f * lt, cy - ht * 0.12f}) + " " + P({px + 0.45f * lt, cy}) + " Q" +
         P({px + 0.7f * lt, cy + ht * 0.12f}) + " " + P({px + lt, cy + ht / 2}) + " Q" +
         P({px + 0.45f * lt, cy + ph * 1.2f}) + " " + P({x0, cy + ph}) + " Z";
   } else if (type == FishTail::Round) {
@@ -195,21 +194,21 @@ std::string Fins(const Body& b, const Sanitised& s, ArtColor fin) {
   // dorsal: a sail rising from the back
   float xa = b.X(0.3f), xb = b.X(std::min(0.78f, 0.62f + 0.06f * s.fin)), w = xb - xa;
   Vec peak{xa + 0.5f * w, b.TopY(xa + 0.5f * w) - dh};
-  std::string d = "M" + P({xa, b.TopY(xa) + 5}) + " Q" + P({xa + 0.08f * w, b.TopY(xa) - dh * 0.9f}) + " " +
-                  P(peak) + " Q" + P({xb - 0.12f * w, b.TopY(xb) - dh * 0.2f}) + " " + P({xb, b.TopY(xb) + 5}) + " Z";
+  std::string d = "M" + P({xa, b.TopY(xa) + 5}) + " Q" + P({xa + 0.08f * w, b.TopY(xa) - dh * 0.9f}) + " " + P(peak) +
+                  " Q" + P({xb - 0.12f * w, b.TopY(xb) - dh * 0.2f}) + " " + P({xb, b.TopY(xb) + 5}) + " Z";
   std::string out = Shape(d, fin, edge, 3.5f);
   for (float f : {0.3f, 0.55f}) {
     float x = xa + f * w;
-    out += Line("M" + P({x, b.TopY(x) + 1}) + " L" + P({x + 0.1f * w, b.TopY(x) - dh * 0.7f}), fin.Darker(0.22f),
-                2.2f, 0.8f);
+    out += Line("M" + P({x, b.TopY(x) + 1}) + " L" + P({x + 0.1f * w, b.TopY(x) - dh * 0.7f}), fin.Darker(0.22f), 2.2f,
+                0.8f);
   }
   // anal and pelvic fins hang under the belly
   for (auto [fa, fb, size] : {std::array<float, 3>{0.62f, 0.8f, 1.0f}, std::array<float, 3>{0.34f, 0.46f, 0.8f}}) {
     float ua = b.X(fa), ub = b.X(fb), uw = ub - ua;
     Vec tip{ua + 0.65f * uw, b.BottomY(ua + 0.65f * uw) + vh * size};
     std::string u = "M" + P({ua, b.BottomY(ua) - 5}) + " Q" + P({ua + 0.2f * uw, b.BottomY(ua) + vh * size * 0.8f}) +
-                    " " + P(tip) + " Q" + P({ub, b.BottomY(ub) + vh * size * 0.3f}) + " " +
-                    P({ub, b.BottomY(ub) - 5}) + " Z";
+                    " " + P(tip) + " Q" + P({ub, b.BottomY(ub) + vh * size * 0.3f}) + " " + P({ub, b.BottomY(ub) - 5}) +
+                    " Z";
     out += Shape(u, fin, edge, 3.5f);
   }
   return out;
@@ -222,8 +221,8 @@ std::string Pectoral(const Body& b, const Sanitised& s, ArtColor fin) {
   std::string d = "M" + P(base) + " Q" + P({base.x + reach * 0.5f, base.y - 0.12f * b.h}) + " " + P(tip) + " Q" +
                   P({base.x + reach * 0.2f, base.y + 0.14f * b.h}) + " " + P(base) + " Z";
   std::string out = Shape(d, fin.Lighter(0.15f), fin.Darker(0.5f), 3.0f);
-  out += Line("M" + P({base.x + 3, base.y}) + " L" + P({tip.x - reach * 0.25f, tip.y - 0.05f * b.h}),
-              fin.Darker(0.2f), 2.0f, 0.8f);
+  out += Line("M" + P({base.x + 3, base.y}) + " L" + P({tip.x - reach * 0.25f, tip.y - 0.05f * b.h}), fin.Darker(0.2f),
+              2.0f, 0.8f);
   return out;
 }
 
@@ -352,8 +351,8 @@ std::string FishArt::Svg(const FishArtParams& p) {
                     std::to_string(HEIGHT) + "\" viewBox=\"0 0 " + std::to_string(WIDTH) + " " +
                     std::to_string(HEIGHT) + "\">\n";
   if (p.pattern == FishPattern::Gradient) {
-    out += "<defs>\n<linearGradient id=\"sheen\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(b.nx) + "\" y1=\"0\" x2=\"" +
-           Num(b.px) + "\" y2=\"0\"><stop offset=\"0.2\" stop-color=\"" + p.patternColor.Hex() +
+    out += "<defs>\n<linearGradient id=\"sheen\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(b.nx) +
+           "\" y1=\"0\" x2=\"" + Num(b.px) + "\" y2=\"0\"><stop offset=\"0.2\" stop-color=\"" + p.patternColor.Hex() +
            "\" stop-opacity=\"0\"/><stop offset=\"1\" stop-color=\"" + p.patternColor.Hex() +
            "\" stop-opacity=\"0.9\"/></linearGradient>\n</defs>\n";
   }

@@ -31,14 +31,14 @@ enum class FishPattern { Plain, Stripes, Spots, Gradient };
 // when drawn, so any params give a drawable fish.
 struct FishArtParams {
   float lengthToHeight = 2.4f;  // body length over body height, 1.2 .. 5
-  float bellyCurve = 1.0f;      // 0.5 flat belly .. 1.8 round belly
+  float bellyCurve = 1.0f;  // 0.5 flat belly .. 1.8 round belly
   FishTail tail = FishTail::Fork;
   float finSize = 1.0f;  // 0.3 .. 2.5
   float eyeSize = 1.0f;  // 0.4 .. 2.2
   FishPattern pattern = FishPattern::Plain;
-  int patternCount = 3;         // stripes or spots, 1 .. 8
-  uint32_t patternSeed = 0;     // places the spots
-  bool sparkles = false;        // twinkles around the fish, for the rarest
+  int patternCount = 3;  // stripes or spots, 1 .. 8
+  uint32_t patternSeed = 0;  // places the spots
+  bool sparkles = false;  // twinkles around the fish, for the rarest
   ArtColor bodyColor{110, 170, 210};
   ArtColor bellyColor{235, 245, 250};
   ArtColor finColor{90, 140, 190};

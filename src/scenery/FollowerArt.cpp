@@ -76,8 +76,8 @@ class Pen {
     if (params.eyes == FollowerEyes::Slant) {
       float tilt = outer ? -14 : 14;
       if (params.silhouette) return;
-      out += "<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" + N(8 * k) + "\" ry=\"" + N(5 * k) + "\" fill=\"" +
-             INK.Hex() + "\" transform=\"rotate(" + N(tilt) + " " + N(x) + " " + N(y) + ")\"/>\n";
+      out += "<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" + N(8 * k) + "\" ry=\"" + N(5 * k) +
+             "\" fill=\"" + INK.Hex() + "\" transform=\"rotate(" + N(tilt) + " " + N(x) + " " + N(y) + ")\"/>\n";
       Dot(x + 2 * k, y - 1.5f * k, 1.8f * k, WHITE);
       return;
     }
@@ -133,7 +133,9 @@ void Cat(Pen& pen, const FollowerArtParams& p) {
   pen.Ellipse(128, 108, 58, 48, fur);
   pen.Ellipse(128, 124, 26, 17, p.bellyColor, false);
   pen.Eyes(104, 152, 106);
-  pen.Raw(p.silhouette ? "" : "<path d=\"M122 118 L134 118 L128 125 Z\" fill=\"" + p.accentColor.Darker(0.2f).Hex() + "\"/>\n");
+  pen.Raw(p.silhouette
+              ? ""
+              : "<path d=\"M122 118 L134 118 L128 125 Z\" fill=\"" + p.accentColor.Darker(0.2f).Hex() + "\"/>\n");
   pen.Smile(128, 128, 9);
   pen.Blush(90, 124);
   pen.Blush(166, 124);
@@ -258,9 +260,10 @@ void Frog(Pen& pen, const FollowerArtParams& p) {
   ArtColor skin = p.bodyColor;
   pen.Ellipse(54, 222, 24, 16, skin);
   pen.Ellipse(202, 222, 24, 16, skin);
-  pen.Path("M40 220 Q28 154 68 134 Q58 92 94 92 Q122 92 120 122 Q128 120 136 122 Q134 92 162 92 Q198 92 188 134 "
-           "Q228 154 216 220 Q128 250 40 220 Z",
-           skin);
+  pen.Path(
+      "M40 220 Q28 154 68 134 Q58 92 94 92 Q122 92 120 122 Q128 120 136 122 Q134 92 162 92 Q198 92 188 134 "
+      "Q228 154 216 220 Q128 250 40 220 Z",
+      skin);
   pen.Ellipse(128, 200, 50, 28, p.bellyColor, false);
   if (!p.silhouette) {
     pen.Ellipse(94, 116, 17, 17, WHITE, false);
@@ -286,8 +289,9 @@ void Claw(Pen& pen, float cx, float cy, bool left, ArtColor shell) {
                N(cy - 16) + " Q" + N(cx + s * 12) + " " + N(cy - 2) + " " + N(cx + s * 4) + " " + N(cy - 4) + " Q" +
                N(cx - s * 20) + " " + N(cy - 10) + " " + N(cx - s * 14) + " " + N(cy + 8) + " Z",
            shell);
-  pen.Path("M" + N(cx + s * 6) + " " + N(cy - 2) + " Q" + N(cx + s * 4) + " " + N(cy - 36) + " " + N(cx + s * 28) + " " +
-               N(cy - 30) + " Q" + N(cx + s * 24) + " " + N(cy - 14) + " " + N(cx + s * 8) + " " + N(cy - 6) + " Z",
+  pen.Path("M" + N(cx + s * 6) + " " + N(cy - 2) + " Q" + N(cx + s * 4) + " " + N(cy - 36) + " " + N(cx + s * 28) +
+               " " + N(cy - 30) + " Q" + N(cx + s * 24) + " " + N(cy - 14) + " " + N(cx + s * 8) + " " + N(cy - 6) +
+               " Z",
            shell.Lighter(0.1f));
 }
 
@@ -392,8 +396,8 @@ std::string FollowerArt::Svg(const FollowerArtParams& params) {
   float shift = 128 * (1 - p.chubby);
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size + "\" viewBox=\"0 0 " +
          size + " " + size + "\">\n<ellipse cx=\"128\" cy=\"242\" rx=\"" + N(84 * p.chubby) +
-         "\" ry=\"9\" fill=\"#1e2a3a\" opacity=\"0.15\"/>\n<g transform=\"matrix(" + Thousandths(p.chubby) + " 0 0 1 " + N(shift) +
-         " 0)\">\n" + pen.out + "</g>\n</svg>\n";
+         "\" ry=\"9\" fill=\"#1e2a3a\" opacity=\"0.15\"/>\n<g transform=\"matrix(" + Thousandths(p.chubby) + " 0 0 1 " +
+         N(shift) + " 0)\">\n" + pen.out + "</g>\n</svg>\n";
 }
 
 }  // namespace driftline

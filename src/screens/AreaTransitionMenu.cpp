@@ -3,7 +3,7 @@
 #include "core/GameStateSO.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/FishLocation.h"
-#include "framework/GameEvent.h"
 #include "framework/Menu.h"
+#include "primitives/GameEvent.h"
 
 namespace engine {
 class Animator;

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/GameStateSO.h"
-#include "core/GameUtil.h"
+#include "primitives/GameUtil.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Clock.h"
@@ -13,10 +13,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "framework/DynamicPoolSO.h"
+#include "localization/LocalizationService.h"
 #include "perks/ActivePerksItem.h"
 #include "perks/PerkCollection.h"
-#include "screens/LocalizationService.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
+#include "primitives/Require.h"
 
 namespace driftline {
 
@@ -32,13 +35,39 @@ void SetLabel(engine::Text* label, const std::string& text) {
 
 }  // namespace
 
+InGameUi::InGameUi(const References& required)
+    : dynamicPoolSO(required.dynamicPoolSO),
+      gameStateSO(required.gameStateSO),
+      playerPrefSO(required.playerPrefSO),
+      perkCollection(required.perkCollection) {
+  DRIFTLINE_REQUIRE(dynamicPoolSO != nullptr, "InGameUi needs dynamicPoolSO");
+  DRIFTLINE_REQUIRE(gameStateSO != nullptr, "InGameUi needs gameStateSO");
+  DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "InGameUi needs playerPrefSO");
+  DRIFTLINE_REQUIRE(perkCollection != nullptr, "InGameUi needs perkCollection");
+}
+
+InGameUi* AddInGameUi(engine::GameObject& object, const InGameUi::References& required, ChannelCatalogue& c) {
+  auto* hud = object.AddComponent<InGameUi>(required);
+  hud->initStageEvent = &c.initStageEvent;
+  hud->SetOnCloseMenuEvent(&c.onCloseMenuEvent);
+  hud->SetOpenMenuEvent(&c.openMenuEvent);
+
+  Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);
+  Listen(c.updateFishHpEvent, hud, &InGameUi::UpdateFishHp);
+  Listen(c.updateDpsEvent, hud, &InGameUi::UpdateDps);
+  Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble) { hud->UpdateGold(); });  // the amount is not shown
+  Listen(c.addPerkEvent, hud, &InGameUi::AddPerk);
+  Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
+  return hud;
+}
+
 void InGameUi::OpenMenu() {
   Menu::OpenMenu();
-  activePerksItems.clear();
+  activePerksItems_.clear();
   if (activePerksItemTemplate != nullptr) activePerksItemTemplate->gameObject().SetActive(false);
   // The bar is hidden before the refresh, so an ad perk that is running now shows at once.
   SetVisible(perkBg, false);
-  adPerkModel = nullptr;
+  adPerkModel_ = nullptr;
   RefreshPlayerInfo();
 }
 
@@ -56,12 +85,12 @@ void InGameUi::RefreshPlayerInfo() {
 
 void InGameUi::UpdateStage() {
   const UserModel& user = playerPrefSO->userModel;
-  stageBuffer.clear();
-  fmt::format_to(std::back_inserter(stageBuffer), "{0}", user.GameStage() + 1);
-  SetLabel(stageText, stageBuffer);
-  subStageBuffer.clear();
-  fmt::format_to(std::back_inserter(subStageBuffer), "{0}/10", user.GameSubStage() + 1);
-  SetLabel(subStageText, subStageBuffer);
+  stageBuffer_.clear();
+  fmt::format_to(std::back_inserter(stageBuffer_), "{0}", user.GameStage() + 1);
+  SetLabel(stageText, stageBuffer_);
+  subStageBuffer_.clear();
+  fmt::format_to(std::back_inserter(subStageBuffer_), "{0}/10", user.GameSubStage() + 1);
+  SetLabel(subStageText, subStageBuffer_);
   UpdateFishHp();
 
   bool boss = gameStateSO->isBossStage;
@@ -82,9 +111,9 @@ void InGameUi::UpdateStage() {
 }
 
 void InGameUi::UpdateGold() {
-  goldBuffer.clear();
-  playerPrefSO->userModel.gold.AppendGameNotation(goldBuffer);
-  SetLabel(goldText, goldBuffer);
+  goldBuffer_.clear();
+  playerPrefSO->userModel.gold.AppendGameNotation(goldBuffer_);
+  SetLabel(goldText, goldBuffer_);
 }
 
 void InGameUi::UpdateFishHp() {
@@ -96,20 +125,20 @@ void InGameUi::UpdateFishHp() {
     fishMeter->SetValueWithoutNotify(static_cast<float>(taken));
   }
   if (fishHpText == nullptr) return;
-  fishHpBuffer.clear();
-  current.AppendGameNotation(fishHpBuffer);
-  fishHpBuffer += " <size=15>";
-  fishHpBuffer += Localized("Metres Left");
-  fishHpBuffer += "</size >";
-  SetLabel(fishHpText, fishHpBuffer);
+  fishHpBuffer_.clear();
+  current.AppendGameNotation(fishHpBuffer_);
+  fishHpBuffer_ += " <size=15>";
+  fishHpBuffer_ += Localized("Metres Left");
+  fishHpBuffer_ += "</size >";
+  SetLabel(fishHpText, fishHpBuffer_);
 }
 
 void InGameUi::UpdateDps() {
-  dpsBuffer.clear();
-  playerPrefSO->Dps().AppendGameNotation(dpsBuffer);
-  dpsBuffer += ' ';
-  dpsBuffer += Localized("m per second");
-  SetLabel(dpsText, dpsBuffer);
+  dpsBuffer_.clear();
+  playerPrefSO->Dps().AppendGameNotation(dpsBuffer_);
+  dpsBuffer_ += ' ';
+  dpsBuffer_ += Localized("m per second");
+  SetLabel(dpsText, dpsBuffer_);
 }
 
 void InGameUi::AddPerk(std::int64_t perkID) {
@@ -118,24 +147,24 @@ void InGameUi::AddPerk(std::int64_t perkID) {
   if (perk == nullptr || entry == nullptr) return;
 
   if (perk->isAdsPerk) {
-    adPerkModel = perk;
-    adPerkEndTime = entry->endTime;
-    shownAdPerkSeconds = -1;
+    adPerkModel_ = perk;
+    adPerkEndTime_ = entry->endTime;
+    shownAdPerkSeconds_ = -1;
     SetVisible(perkBg, true);
     UpdateAdPerkBar();
     return;
   }
 
   ActivePerksItem* item = nullptr;
-  auto found = activePerksItems.find(perkID);
-  if (found != activePerksItems.end()) {
+  auto found = activePerksItems_.find(perkID);
+  if (found != activePerksItems_.end()) {
     item = found->second;
     item->gameObject().SetActive(true);
   } else {
     item = dynamicPoolSO->GetObjectFromPool(*activePerksItemTemplate, activePerksItemTemplateHolder,
                                             ACTIVE_PERK_POOL_LIMIT);
     item->transform().SetAsLastSibling();
-    activePerksItems.emplace(perkID, item);
+    activePerksItems_.emplace(perkID, item);
     item->Init(*perk);
   }
   item->Refresh(entry->endTime);
@@ -158,29 +187,30 @@ void InGameUi::Update() {
 }
 
 void InGameUi::UpdateAdPerkBar() {
-  if (adPerkModel == nullptr) {
+  if (adPerkModel_ == nullptr) {
     SetVisible(perkBg, false);
     return;
   }
-  const double secondsLeft = (adPerkEndTime - engine::Clock::Current().Now()).TotalSeconds();
+  const double secondsLeft = (adPerkEndTime_ - engine::Clock::Current().Now()).TotalSeconds();
   const auto remaining = static_cast<float>(secondsLeft);
   const int seconds = GameUtil::TruncateSeconds(secondsLeft);  // toward zero: 0.4 s left shows 0
-  if (seconds != shownAdPerkSeconds) {
-    shownAdPerkSeconds = seconds;
-    perkBuffer.clear();
-    fmt::format_to(std::back_inserter(perkBuffer), "{0} ({1}s)", Localized(adPerkModel->description.c_str()), seconds);
-    SetLabel(perkDescriptionText, perkBuffer);
+  if (seconds != shownAdPerkSeconds_) {
+    shownAdPerkSeconds_ = seconds;
+    perkBuffer_.clear();
+    fmt::format_to(std::back_inserter(perkBuffer_), "{0} ({1}s)", Localized(adPerkModel_->description.c_str()),
+                   seconds);
+    SetLabel(perkDescriptionText, perkBuffer_);
   }
   if (perkDurationSlider != nullptr) {
-    float duration = adPerkModel->duration;
+    float duration = adPerkModel_->duration;
     perkDurationSlider->SetValueWithoutNotify(duration > 0 ? remaining / duration : 0);
   }
   if (remaining < 0) SetVisible(perkBg, false);
 }
 
 const std::string& InGameUi::Localized(const char* key) const {
-  const LocalizationService* service =
-      localizationService != nullptr ? localizationService : LocalizationService::Instance();
+  const LocalizationService* service = localizationService != nullptr ? localizationService
+                                                                      : LocalizationService::Instance();
   return service->GetTextByKey(key);
 }
 

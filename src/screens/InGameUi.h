@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "engine/runtime/DateTime.h"
-#include "framework/GameEvent.h"
 #include "framework/Menu.h"
+#include "primitives/GameEvent.h"
 
 namespace engine {
 class GameObject;
@@ -20,6 +20,7 @@ class Transform;
 namespace driftline {
 
 class ActivePerksItem;
+class ChannelCatalogue;
 class DynamicPoolSO;
 class GameStateSO;
 class LocalizationService;
@@ -33,11 +34,20 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
  public:
   static constexpr int ACTIVE_PERK_POOL_LIMIT = 100;
 
+  // What it cannot work without, passed at construction.
+  struct References {
+    DynamicPoolSO* dynamicPoolSO = nullptr;
+    GameStateSO* gameStateSO = nullptr;
+    PlayerPrefSO* playerPrefSO = nullptr;
+    const PerkCollection* perkCollection = nullptr;
+  };
+  explicit InGameUi(const References& required);
+
   GameEvent* initStageEvent = nullptr;
-  DynamicPoolSO* dynamicPoolSO = nullptr;
-  GameStateSO* gameStateSO = nullptr;
-  PlayerPrefSO* playerPrefSO = nullptr;
-  const PerkCollection* perkCollection = nullptr;
+  DynamicPoolSO* const dynamicPoolSO;
+  GameStateSO* const gameStateSO;
+  PlayerPrefSO* const playerPrefSO;
+  const PerkCollection* const perkCollection;
   // nullptr: the process-wide service.
   const LocalizationService* localizationService = nullptr;
 
@@ -75,8 +85,8 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   void SkipToBossStage();
   void LeaveBossStage();
 
-  const PerkModel* AdPerkModel() const { return adPerkModel; }
-  const std::unordered_map<std::int64_t, ActivePerksItem*>& ActivePerksItems() const { return activePerksItems; }
+  const PerkModel* AdPerkModel() const { return adPerkModel_; }
+  const std::unordered_map<std::int64_t, ActivePerksItem*>& ActivePerksItems() const { return activePerksItems_; }
 
  protected:
   void Update() override;
@@ -85,18 +95,22 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   const std::string& Localized(const char* key) const;
   void UpdateAdPerkBar();
 
-  std::unordered_map<std::int64_t, ActivePerksItem*> activePerksItems;
-  const PerkModel* adPerkModel = nullptr;
-  engine::DateTime adPerkEndTime;
-  int shownAdPerkSeconds = -1;  // the caption is rewritten only when its number changes
+  std::unordered_map<std::int64_t, ActivePerksItem*> activePerksItems_;
+  const PerkModel* adPerkModel_ = nullptr;
+  engine::DateTime adPerkEndTime_;
+  int shownAdPerkSeconds_ = -1;  // the caption is rewritten only when its number changes
   // Label texts are built in kept buffers: the hit points change every frame of a boss,
   // the others with every catch, and a reused buffer does not allocate.
-  std::string fishHpBuffer;
-  std::string goldBuffer;
-  std::string dpsBuffer;
-  std::string stageBuffer;
-  std::string subStageBuffer;
-  std::string perkBuffer;
+  std::string fishHpBuffer_;
+  std::string goldBuffer_;
+  std::string dpsBuffer_;
+  std::string stageBuffer_;
+  std::string subStageBuffer_;
+  std::string perkBuffer_;
 };
+
+// The HUD as the scene has it: its channels are the catalogue's and its handlers listen to
+// theirs. The composition adds it through this.
+InGameUi* AddInGameUi(engine::GameObject& object, const InGameUi::References& required, ChannelCatalogue& channels);
 
 }  // namespace driftline

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace engine {
 class Text;

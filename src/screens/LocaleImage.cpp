@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 
@@ -10,7 +10,8 @@ void LocaleImage::UpdateLocalization() {
   if (image == nullptr) image = GetComponent<engine::Image>();
   if (image == nullptr) return;
   const LocalizationService* service = localization != nullptr ? localization : LocalizationService::InstanceIfExists();
-  std::string_view code = service != nullptr ? std::string_view(service->Localization()) : LocalizationService::DEFAULT_LANGUAGE;
+  std::string_view code = service != nullptr ? std::string_view(service->Localization())
+                                             : LocalizationService::DEFAULT_LANGUAGE;
   image->sprite = SpriteFor(code);
 }
 

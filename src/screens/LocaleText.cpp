@@ -1,7 +1,7 @@
 #include "screens/LocaleText.h"
 
 #include "engine/scene/GameObject.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline {
 
@@ -9,7 +9,8 @@ void LocaleText::UpdateLocalization() {
   if (textLabel == nullptr) textLabel = GetComponent<engine::Text>();
   if (textLabel == nullptr) return;
   const LocalizationService* service = localization != nullptr ? localization : LocalizationService::InstanceIfExists();
-  std::string_view code = service != nullptr ? std::string_view(service->Localization()) : LocalizationService::DEFAULT_LANGUAGE;
+  std::string_view code = service != nullptr ? std::string_view(service->Localization())
+                                             : LocalizationService::DEFAULT_LANGUAGE;
   textLabel->fontFamily = UsesChineseFont(code) ? chineseFontAsset : englishFontAsset;
 }
 

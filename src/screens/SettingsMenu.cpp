@@ -5,7 +5,7 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/Dropdown.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 #include "screens/ToggleImageButton.h"
 
 namespace driftline {
@@ -68,7 +68,8 @@ void SettingsMenu::ShowLanguage() {
 }
 
 void SettingsMenu::ShowSound() {
-  if (toggleSfxButton != nullptr && playerPrefSO != nullptr) toggleSfxButton->SetIsOn(playerPrefSO->SfxVolume() == SOUND_ON);
+  if (toggleSfxButton != nullptr && playerPrefSO != nullptr)
+    toggleSfxButton->SetIsOn(playerPrefSO->SfxVolume() == SOUND_ON);
 }
 
 }  // namespace driftline

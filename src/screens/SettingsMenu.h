@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameEvent.h"
 #include "framework/Menu.h"
+#include "primitives/GameEvent.h"
 
 namespace engine {
 class Dropdown;

@@ -47,11 +47,11 @@ TEST(AutoplayGoldenTest, HalfAnHourOfSeededAutoplayStoresTheKnownRecord) {
   options.tapsPerSecond = 8;
   options.seed = 1;
   options.assetsFolder = DRIFTLINE_ASSETS_DIR;
-  options.dataFolder = dataFolder.path();
+  options.dataFolder = dataFolder.Path();
   driftline::AutoplaySummary summary = driftline::RunAutoplay(options);
   ASSERT_GT(summary.fishCaught, 0);
 
-  device::PreferenceStore stored(dataFolder.path() / "preferences.db");
+  device::PreferenceStore stored(dataFolder.Path() / "preferences.db");
   std::string record = WithoutUpdatedAt(stored.GetString(driftline::PlayerPrefSO::USER_KEY));
   EXPECT_EQ(Sha256Hex(record), GOLDEN_RECORD_SHA256)
       << "The stored record after 30 minutes of autoplay (seed 1, 8 taps a second), its \"updated_at\" "

@@ -34,7 +34,8 @@ TEST_P(RefusedCommandLine, IsRefusedWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Values, RefusedCommandLine,
     ::testing::Values(
-        Refused{{"--headless", "--autoplay", "-5"}, "--autoplay -5: the game seconds must be more than 0 and at most 10000000"},
+        Refused{{"--headless", "--autoplay", "-5"},
+                "--autoplay -5: the game seconds must be more than 0 and at most 10000000"},
         Refused{{"--headless", "--autoplay", "0"}, "must be more than 0"},
         Refused{{"--headless", "--autoplay", "nan"}, "--autoplay nan: not a finite number"},
         Refused{{"--headless", "--autoplay", "inf"}, "--autoplay inf: not a finite number"},
@@ -44,11 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--headless", "--autoplay", "1e400"}, "--autoplay 1e400: the number is out of range"},
         Refused{{"--headless", "--autoplay", "60s"}, "--autoplay 60s: not a number"},
         Refused{{"--headless", "--autoplay", ""}, "not a number"},
-        Refused{{"--headless", "--autoplay", "60", "--taps-per-second", "1e9"}, "--taps-per-second 1e9: must be from 0 to 60"},
+        Refused{{"--headless", "--autoplay", "60", "--taps-per-second", "1e9"},
+                "--taps-per-second 1e9: must be from 0 to 60"},
         Refused{{"--headless", "--autoplay", "60", "--taps-per-second", "-1"}, "must be from 0 to 60"},
         Refused{{"--headless", "--autoplay", "60", "--taps-per-second", "nan"}, "not a finite number"},
-        Refused{{"--screenshot", "a.png", "--size", "0", "0"}, "--size WIDTH 0: must be a whole number from 64 to 8192"},
-        Refused{{"--screenshot", "a.png", "--size", "414", "8193"}, "--size HEIGHT 8193: must be a whole number from 64 to 8192"},
+        Refused{{"--screenshot", "a.png", "--size", "0", "0"},
+                "--size WIDTH 0: must be a whole number from 64 to 8192"},
+        Refused{{"--screenshot", "a.png", "--size", "414", "8193"},
+                "--size HEIGHT 8193: must be a whole number from 64 to 8192"},
         Refused{{"--screenshot", "a.png", "--size", "41.5", "896"}, "--size WIDTH 41.5: not a whole number"},
         Refused{{"--screenshot", "a.png", "--tap", "1,2,3,4"}, "--tap 1,2,3,4: wants FRAME,X,Y (three fields, not 4)"},
         Refused{{"--screenshot", "a.png", "--tap", "1,2,3,"}, "three fields, not 4"},
@@ -67,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--seed", "4294967296"}, "from 0 to 4294967295"},
         Refused{{"--data-dir", ""}, "--data-dir: wants the name of a folder"},
         Refused{{"--autoplay", "60"}, "--autoplay needs --headless, as in: driftline --headless --autoplay 60"},
-        Refused{{"--headless", "--autoplay", "60", "--screenshot", "a.png"}, "--autoplay cannot be combined with --screenshot"},
+        Refused{{"--headless", "--autoplay", "60", "--screenshot", "a.png"},
+                "--autoplay cannot be combined with --screenshot"},
         Refused{{"--headless", "--autoplay", "60", "--frames", "10"}, "--autoplay cannot be combined with --frames"},
         Refused{{"--headless", "--autoplay", "60", "--demo"}, "--autoplay cannot be combined with --demo"},
         Refused{{"--headless", "--taps-per-second", "8"}, "--taps-per-second needs --autoplay"},
@@ -81,10 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--export-record", "a.json", "--import-record", "b.json"},
                 "--export-record cannot be combined with --import-record"},
         Refused{{"--export-record", "a.json", "--headless"}, "--export-record cannot be combined with --headless"},
-        Refused{{"--import-record", "a.json", "--print-record"}, "--import-record cannot be combined with --print-record"},
+        Refused{{"--import-record", "a.json", "--print-record"},
+                "--import-record cannot be combined with --print-record"},
         Refused{{"--import-record", "a.json", "--headless", "--autoplay", "60"},
                 "--import-record cannot be combined with --headless"},
-        Refused{{"--screenshot", "a.png", "--export-record", "a.json"}, "--export-record cannot be combined with --screenshot"},
+        Refused{{"--screenshot", "a.png", "--export-record", "a.json"},
+                "--export-record cannot be combined with --screenshot"},
         Refused{{"--no-such-option"}, "--no-such-option"},
         Refused{{"--screenshot", "a.png", "--size", "414"}, "--size"}));
 
@@ -98,13 +105,13 @@ TEST(CommandLine, DefaultsWithoutOptions) {
   EXPECT_FALSE(line.seed.has_value());
   EXPECT_EQ(line.width, 414);
   EXPECT_EQ(line.height, 896);
-  EXPECT_EQ(line.screenshotFrames(), 120);
-  EXPECT_EQ(line.headlessFrames(), 600);
+  EXPECT_EQ(line.ScreenshotFrames(), 120);
+  EXPECT_EQ(line.HeadlessFrames(), 600);
 }
 
 TEST(CommandLine, AnAutoplayKeepsItsValues) {
-  ParsedCommandLine parsed =
-      Parse({"--headless", "--autoplay", "10000000", "--taps-per-second", "0", "--seed", "4294967295", "--data-dir", "d"});
+  ParsedCommandLine parsed = Parse(
+      {"--headless", "--autoplay", "10000000", "--taps-per-second", "0", "--seed", "4294967295", "--data-dir", "d"});
   ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
   EXPECT_DOUBLE_EQ(*parsed.options->autoplaySeconds, 10'000'000);
   EXPECT_DOUBLE_EQ(parsed.options->tapsPerSecond, 0);
@@ -126,8 +133,8 @@ TEST(CommandLine, ARecordTransferKeepsItsFileAndDataFolder) {
 }
 
 TEST(CommandLine, ScreenshotTapsAreCheckedAgainstTheGivenSizeAndFrames) {
-  ParsedCommandLine parsed =
-      Parse({"--screenshot", "out/shot.png", "--size", "64", "8192", "--frames", "300", "--tap", "299,63.5,8191", "--tap", "0,0,0"});
+  ParsedCommandLine parsed = Parse({"--screenshot", "out/shot.png", "--size", "64", "8192", "--frames", "300", "--tap",
+                                    "299,63.5,8191", "--tap", "0,0,0"});
   ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
   const CommandLine& line = *parsed.options;
   EXPECT_EQ(line.width, 64);

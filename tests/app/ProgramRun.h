@@ -32,7 +32,8 @@ class ProgramRun {
       close(out[0]);
       close(err[0]);
       for (const auto& [name, value] : environment) {
-        if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
       }
       // A cross-built program runs through the emulator: without binfmt the kernel cannot start it.
       const std::string emulator = DRIFTLINE_EMULATOR;
@@ -104,7 +105,8 @@ class ProgramRun {
     char buffer[4096];
     if (fds[1].revents != 0) {
       ssize_t n = read(err_, buffer, sizeof buffer);
-      if (n > 0) err.append(buffer, static_cast<size_t>(n)); else errOpen_ = false;
+      if (n > 0) err.append(buffer, static_cast<size_t>(n));
+      else errOpen_ = false;
     }
     if (fds[0].revents == 0) return Read::Data;
     ssize_t n = read(out_, buffer, sizeof buffer);

@@ -21,9 +21,9 @@ using driftline::UserModel;
 using testsupport::ProgramRun;
 
 // No window, no display, English: the same run wherever the test runs.
-const ProgramRun::Environment HEADLESS{{"DISPLAY", std::nullopt},       {"WAYLAND_DISPLAY", std::nullopt},
+const ProgramRun::Environment HEADLESS{{"DISPLAY", std::nullopt},         {"WAYLAND_DISPLAY", std::nullopt},
                                        {"SDL_VIDEODRIVER", std::nullopt}, {"LC_ALL", std::nullopt},
-                                       {"LC_MESSAGES", std::nullopt},   {"LANG", "en_US.UTF-8"}};
+                                       {"LC_MESSAGES", std::nullopt},     {"LANG", "en_US.UTF-8"}};
 
 ProgramRun::Environment With(ProgramRun::Environment environment, const std::string& name, std::string value) {
   environment.emplace_back(name, std::move(value));
@@ -62,34 +62,34 @@ class StoppedRun : public ::testing::TestWithParam<StopCase> {
 };
 
 TEST_P(StoppedRun, AHeadlessRunStoppedBySignalSavesLikeAPause) {
-  ProgramRun run({"--headless", "--frames", "600000000", "--data-dir", data.path().string()}, HEADLESS);
+  ProgramRun run({"--headless", "--frames", "600000000", "--data-dir", data.Path().string()}, HEADLESS);
   ASSERT_TRUE(run.WaitForOutput("frames headless")) << run.out << run.err;
   run.Signal(GetParam().signal);
   EXPECT_EQ(run.Finish(), 128 + GetParam().signal) << run.out << run.err;
   EXPECT_NE(run.out.find(std::string("stopped by ") + GetParam().name), std::string::npos) << run.out;
-  ExpectClosedLikeAPause(data.path());
+  ExpectClosedLikeAPause(data.Path());
 }
 
 TEST_P(StoppedRun, AnAutoplayOfTheGivenPlayerStoppedBySignalSavesLikeAPause) {
-  ProgramRun run({"--headless", "--autoplay", "10000000", "--data-dir", data.path().string()}, HEADLESS);
+  ProgramRun run({"--headless", "--autoplay", "10000000", "--data-dir", data.Path().string()}, HEADLESS);
   ASSERT_TRUE(run.WaitForOutput("driftline: autoplay of")) << run.out << run.err;
   run.Signal(GetParam().signal);
   EXPECT_EQ(run.Finish(), 128 + GetParam().signal) << run.out << run.err;
   EXPECT_NE(run.out.find("fish in the record:"), std::string::npos) << run.out;
-  ExpectClosedLikeAPause(data.path());
+  ExpectClosedLikeAPause(data.Path());
 }
 
 TEST_P(StoppedRun, ATemporaryPlayerIsPrivateAndGoneAfterTheSignal) {
   testsupport::TempDir temporary;
-  ProgramRun run({"--headless", "--autoplay", "10000000"}, With(HEADLESS, "TMPDIR", temporary.path().string()));
+  ProgramRun run({"--headless", "--autoplay", "10000000"}, With(HEADLESS, "TMPDIR", temporary.Path().string()));
   ASSERT_TRUE(run.WaitForOutput("driftline: autoplay of")) << run.out << run.err;
-  std::vector<std::filesystem::path> made(std::filesystem::directory_iterator(temporary.path()), {});
+  std::vector<std::filesystem::path> made(std::filesystem::directory_iterator(temporary.Path()), {});
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(Mode(made[0]), 0700u);
   EXPECT_TRUE(std::filesystem::exists(made[0] / "preferences.db"));
   run.Signal(GetParam().signal);
   EXPECT_EQ(run.Finish(), 128 + GetParam().signal) << run.out << run.err;
-  EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
@@ -99,19 +99,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
 
 TEST(Program, AWindowStoppedBySignalSavesLikeAPause) {
   testsupport::TempDir data;
-  ProgramRun run({"--data-dir", data.path().string()}, WithVideo(With(HEADLESS, "SDL_VIDEODRIVER", "offscreen")));
-  if (!run.WaitForOutput("window open", std::chrono::seconds(30))) GTEST_SKIP() << "no window here: " << run.out << run.err;
+  ProgramRun run({"--data-dir", data.Path().string()}, WithVideo(With(HEADLESS, "SDL_VIDEODRIVER", "offscreen")));
+  if (!run.WaitForOutput("window open", std::chrono::seconds(30)))
+    GTEST_SKIP() << "no window here: " << run.out << run.err;
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Finish(), 128 + SIGTERM) << run.out << run.err;
-  ExpectClosedLikeAPause(data.path());
+  ExpectClosedLikeAPause(data.Path());
 }
 
 TEST(Program, AnAutoplayResumesTheGivenPlayerAndKeepsItsLog) {
   testsupport::TempDir data;
-  std::vector<std::string> autoplay{"--headless", "--autoplay", "120", "--data-dir", data.path().string()};
+  std::vector<std::string> autoplay{"--headless", "--autoplay", "120", "--data-dir", data.Path().string()};
   ProgramRun first(autoplay, HEADLESS);
   ASSERT_EQ(first.Finish(), 0) << first.out << first.err;
-  ProgramRun figures({"--print-record", "--data-dir", data.path().string()}, HEADLESS);
+  ProgramRun figures({"--print-record", "--data-dir", data.Path().string()}, HEADLESS);
   ASSERT_EQ(figures.Finish(), 0) << figures.err;
   ProgramRun second(autoplay, HEADLESS);
   ASSERT_EQ(second.Finish(), 0) << second.out << second.err;
@@ -125,14 +126,14 @@ TEST(Program, AnAutoplayResumesTheGivenPlayerAndKeepsItsLog) {
   EXPECT_NE(figures.out.find("fish_total: " + std::to_string(afterFirst) + "\n"), std::string::npos) << figures.out;
   EXPECT_NE(figures.out.find("set_aside: 0\n"), std::string::npos) << figures.out;
   EXPECT_GT(fishInRecord(second.out), afterFirst) << second.out;
-  EXPECT_TRUE(std::filesystem::exists(data.path() / "driftline.log"));
+  EXPECT_TRUE(std::filesystem::exists(data.Path() / "driftline.log"));
 }
 
 TEST(Program, AnExportedRecordImportedIntoAnotherFolderIsThePlayersThere) {
   testsupport::TempDir data;
-  const std::filesystem::path played = data.path() / "played";
-  const std::filesystem::path other = data.path() / "other";
-  const std::filesystem::path file = data.path() / "record.json";
+  const std::filesystem::path played = data.Path() / "played";
+  const std::filesystem::path other = data.Path() / "other";
+  const std::filesystem::path file = data.Path() / "record.json";
   ProgramRun autoplay({"--headless", "--autoplay", "120", "--data-dir", played.string()}, HEADLESS);
   ASSERT_EQ(autoplay.Finish(), 0) << autoplay.out << autoplay.err;
   ProgramRun exported({"--export-record", file.string(), "--data-dir", played.string()}, HEADLESS);
@@ -150,28 +151,28 @@ TEST(Program, AnExportedRecordImportedIntoAnotherFolderIsThePlayersThere) {
 
 TEST(Program, PrintRecordSetsAnUnreadableRecordAsideAndSaysSo) {
   testsupport::TempDir data;
-  device::PreferenceStore(data.path() / "preferences.db").SetString(PlayerPrefSO::USER_KEY, "{\"stage\":");
-  ProgramRun run({"--print-record", "--data-dir", data.path().string()}, HEADLESS);
+  device::PreferenceStore(data.Path() / "preferences.db").SetString(PlayerPrefSO::USER_KEY, "{\"stage\":");
+  ProgramRun run({"--print-record", "--data-dir", data.Path().string()}, HEADLESS);
   ASSERT_EQ(run.Finish(), 0) << run.err;
   EXPECT_NE(run.out.find("set_aside: 1\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("fish_total: 0\n"), std::string::npos) << run.out;
-  std::ifstream log(data.path() / "driftline.log");
+  std::ifstream log(data.Path() / "driftline.log");
   std::string text((std::istreambuf_iterator<char>(log)), {});
   EXPECT_NE(text.find("[error]"), std::string::npos) << text;
 }
 
 TEST(Program, PrintRecordOfAFolderWithoutDataSaysSo) {
   testsupport::TempDir data;
-  ProgramRun run({"--print-record", "--data-dir", (data.path() / "nobody").string()}, HEADLESS);
+  ProgramRun run({"--print-record", "--data-dir", (data.Path() / "nobody").string()}, HEADLESS);
   EXPECT_EQ(run.Finish(), 1);
   EXPECT_NE(run.err.find("no player's data in"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(data.path() / "nobody"));
+  EXPECT_FALSE(std::filesystem::exists(data.Path() / "nobody"));
 }
 
 TEST(Program, ADataFolderThatCannotBeUsedNamesTheSystemsReason) {
   testsupport::TempDir data;
-  std::ofstream(data.path() / "file") << "x";
-  ProgramRun run({"--headless", "--data-dir", (data.path() / "file" / "inside").string()}, HEADLESS);
+  std::ofstream(data.Path() / "file") << "x";
+  ProgramRun run({"--headless", "--data-dir", (data.Path() / "file" / "inside").string()}, HEADLESS);
   EXPECT_EQ(run.Finish(), 1);
   EXPECT_NE(run.err.find("cannot use the data folder"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Not a directory"), std::string::npos) << run.err;
@@ -179,15 +180,15 @@ TEST(Program, ADataFolderThatCannotBeUsedNamesTheSystemsReason) {
 
 TEST(Program, ARefusedValueEndsWithUsageErrorBeforeAnythingRuns) {
   testsupport::TempDir data;
-  ProgramRun run({"--headless", "--autoplay", "nan", "--data-dir", (data.path() / "d").string()}, HEADLESS);
+  ProgramRun run({"--headless", "--autoplay", "nan", "--data-dir", (data.Path() / "d").string()}, HEADLESS);
   EXPECT_EQ(run.Finish(), 2);
   EXPECT_NE(run.err.find("--autoplay nan: not a finite number"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(data.path() / "d"));
+  EXPECT_FALSE(std::filesystem::exists(data.Path() / "d"));
 }
 
 TEST(Program, ADisplayWithoutAServerFallsBackToHeadless) {
   testsupport::TempDir data;
-  ProgramRun run({"--data-dir", data.path().string()}, WithVideo(With(HEADLESS, "DISPLAY", ":4711")));
+  ProgramRun run({"--data-dir", data.Path().string()}, WithVideo(With(HEADLESS, "DISPLAY", ":4711")));
   EXPECT_EQ(run.Finish(), 0) << run.out << run.err;
   EXPECT_EQ(run.out.find("window open"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no window could be opened, running headless"), std::string::npos) << run.out;
@@ -202,13 +203,13 @@ namespace {
 TEST(Program, ATraditionalChineseSystemStartsANewPlayerInTraditionalChinese) {
   testsupport::TempDir data;
   ProgramRun::Environment chinese = With(HEADLESS, "LANG", "zh_TW.UTF-8");
-  ProgramRun first({"--headless", "--frames", "2", "--data-dir", data.path().string()}, chinese);
+  ProgramRun first({"--headless", "--frames", "2", "--data-dir", data.Path().string()}, chinese);
   ASSERT_EQ(first.Finish(), 0) << first.err;
-  ProgramRun figures({"--print-record", "--data-dir", data.path().string()}, chinese);
+  ProgramRun figures({"--print-record", "--data-dir", data.Path().string()}, chinese);
   ASSERT_EQ(figures.Finish(), 0) << figures.err;
   EXPECT_NE(figures.out.find("language: ZH_TW\n"), std::string::npos) << figures.out;
   // The device's choice is not stored: an English system reads the same player in English.
-  ProgramRun english({"--print-record", "--data-dir", data.path().string()}, HEADLESS);
+  ProgramRun english({"--print-record", "--data-dir", data.Path().string()}, HEADLESS);
   ASSERT_EQ(english.Finish(), 0) << english.err;
   EXPECT_NE(english.out.find("language: EN\n"), std::string::npos) << english.out;
 }

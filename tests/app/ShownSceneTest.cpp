@@ -13,7 +13,7 @@
 #include "ShownScene.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
@@ -32,7 +32,7 @@ std::string DpsLabelAfterPulls(std::chrono::milliseconds stall) {
   std::string error;
   std::optional<PlayerData> player = PlayerData::Temporary(&error);
   if (!player) return error;
-  SceneChoice choice{false, player->folder(), DRIFTLINE_ASSETS_DIR, 1};
+  SceneChoice choice{false, player->Folder(), DRIFTLINE_ASSETS_DIR, 1};
   choice.temporaryPlayer = true;
   choice.frameClock = true;
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
@@ -43,7 +43,7 @@ std::string DpsLabelAfterPulls(std::chrono::milliseconds stall) {
     if (frame == STALLED_FRAME) std::this_thread::sleep_for(stall);
     scene->Frame(OFFSCREEN_FRAME_SECONDS);
   }
-  for (engine::Component* component : scene->engine().scene().components()) {
+  for (engine::Component* component : scene->Engine().scene().components()) {
     auto* text = dynamic_cast<engine::Text*>(component);
     if (text != nullptr && text->isActiveAndEnabled() && text->text().ends_with(" m/s")) return text->text();
   }
@@ -63,7 +63,7 @@ TEST(ShownSceneTest, AScreenshotOfATemporaryPlayerStartsOnTheFixedMorning) {
   std::string error;
   std::optional<PlayerData> player = PlayerData::Temporary(&error);
   ASSERT_TRUE(player) << error;
-  SceneChoice choice{false, player->folder(), DRIFTLINE_ASSETS_DIR, 1};
+  SceneChoice choice{false, player->Folder(), DRIFTLINE_ASSETS_DIR, 1};
   choice.temporaryPlayer = true;
   choice.frameClock = true;
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
@@ -74,7 +74,7 @@ TEST(ShownSceneTest, AScreenshotOfATemporaryPlayerStartsOnTheFixedMorning) {
 // next start would count the months between as time away.
 TEST(ShownSceneTest, AScreenshotOfAPlayersOwnDataRunsFromTheRealTime) {
   testsupport::TempDir dataFolder;
-  SceneChoice choice{false, dataFolder.path(), DRIFTLINE_ASSETS_DIR, 1};
+  SceneChoice choice{false, dataFolder.Path(), DRIFTLINE_ASSETS_DIR, 1};
   choice.frameClock = true;
   const engine::DateTime realStart = engine::SystemClock().UtcNow();
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);

@@ -57,8 +57,8 @@ class FishCollectionTest : public ::testing::Test {
   void SetUp() override { engine::Random::InitState(20240611); }
 
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   PlayerPrefSO profile{preferences, credentials};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   engine::ScopedLogSink scopedLog{log};
@@ -138,8 +138,8 @@ TEST_F(FishCollectionTest, CatchWeightsGrowEveryHundredGameStagesAndWithThePerk)
     float rareFactor;
   };
   const FishCollection collection = Catalogue(EveryCombination());
-  for (const Case& c : {Case{0, 1, 1}, Case{99, 1, 1}, Case{100, 1, 2}, Case{250, 1, 3}, Case{0, 2.5f, 2.5f},
-                        Case{100, 3, 6}}) {
+  for (const Case& c :
+       {Case{0, 1, 1}, Case{99, 1, 1}, Case{100, 1, 2}, Case{250, 1, 3}, Case{0, 2.5f, 2.5f}, Case{100, 3, 6}}) {
     SCOPED_TRACE(testing::Message() << "game stage " << c.gameStage << ", perk " << c.perk);
     const auto w = collection.CatchWeights(c.gameStage, c.perk);
     EXPECT_EQ(w[0], 7000);
@@ -156,10 +156,10 @@ TEST_F(FishCollectionTest, TheRollWalksFromTheRarestDown) {
     Rarity expected;
   };
   const auto& w = FishCollection::BASE_RARITY_WEIGHTS;
-  for (const Case& c : {Case{0, Rarity::Lengendary}, Case{1, Rarity::Lengendary}, Case{1.5f, Rarity::Epic},
-                        Case{11, Rarity::Epic}, Case{11.5f, Rarity::Rare}, Case{111, Rarity::Rare},
-                        Case{112, Rarity::Uncommon}, Case{3111, Rarity::Uncommon}, Case{3112, Rarity::Common},
-                        Case{10111, Rarity::Common}, Case{20000, Rarity::Common}}) {
+  for (const Case& c :
+       {Case{0, Rarity::Lengendary}, Case{1, Rarity::Lengendary}, Case{1.5f, Rarity::Epic}, Case{11, Rarity::Epic},
+        Case{11.5f, Rarity::Rare}, Case{111, Rarity::Rare}, Case{112, Rarity::Uncommon}, Case{3111, Rarity::Uncommon},
+        Case{3112, Rarity::Common}, Case{10111, Rarity::Common}, Case{20000, Rarity::Common}}) {
     EXPECT_EQ(FishCollection::RollRarity(w, c.r), c.expected) << "r = " << c.r;
   }
 }
@@ -220,8 +220,7 @@ TEST_F(FishCollectionTest, LengthsRoundToThreeDecimalsWithTiesToEven) {
 
 TEST_F(FishCollectionTest, AMissingCombinationDrawsTheRarityElsewhereAndSaysSo) {
   // Only commons exist, and only in the Pacific by day.
-  const FishCollection collection =
-      Catalogue({Species(1, FishLocation::PacificOcean, TimeOfDay::Day, Rarity::Common)});
+  const FishCollection collection = Catalogue({Species(1, FishLocation::PacificOcean, TimeOfDay::Day, Rarity::Common)});
   const FishData data = collection.RandomFish(FishLocation::Arctic, TimeOfDay::Night);
   EXPECT_EQ(data.fishID, 1);
   EXPECT_TRUE(log->Contains(LogLevel::Error, "No fish of rarity"));

@@ -9,17 +9,18 @@
 
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
+#include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
-#include "framework/StringVariable.h"
-#include "screens/NewFishDiscoverySO.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
+#include "primitives/Require.h"
+#include "primitives/StringVariable.h"
 #include "support/TempDir.h"
 
 namespace driftline {
@@ -56,8 +57,8 @@ std::vector<FishModel> EveryCombination() {
 class GameSceneTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   // 10:00 local time (UTC+2): day.
   engine::TestClock clock{DateTime::FromParts(2021, 7, 1, 8, 0, 0, DateTimeKind::Utc), 120};
   engine::ScopedClock scopedClock{clock};
@@ -99,34 +100,14 @@ class GameSceneTest : public ::testing::Test {
     music.name = "music";
 
     engine::GameObject* object = engine.scene().CreateGameObject("GameScene");
-    game = object->AddComponent<GameScene>();
-    game->gameStateSO = &state;
-    game->playerPrefSO = &profile;
-    game->fishCollection = &fishes;
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes},
+                        channels);
     game->newFishDiscoverySO = &discovery;
     game->inGameMenuID = &inGameMenuID;
     game->tutorialMenuID = &tutorialMenuID;
     game->idleGoldMenuID = &idleGoldMenuID;
     game->areaTransitionMenuID = &areaTransitionMenuID;
     game->BGMAudioSO = &music;
-    game->updateFishHpEvent = &channels.updateFishHpEvent;
-    game->updateGoldEvent = &channels.updateGoldEvent;
-    game->initStageEvent = &channels.initStageEvent;
-    game->openMenuEvent = &channels.openMenuEvent;
-    game->openAnotherMenuWithData = &channels.openAnotherMenuWithData;
-    game->caughtFishEvent = &channels.caughtFishEvent;
-    game->playBGMEvent = &channels.playBGMEvent;
-    game->closeAllMenusEvent = &channels.closeAllMenusEvent;
-    game->startRebornEvent = &channels.startRebornEvent;
-    game->networkSaveMeEvent = &channels.networkSaveMeEvent;
-    game->updateDpsEvent = &channels.updateDpsEvent;
-
-    Listen(channels.initSceneEvent, game, &GameScene::Init);
-    Listen(channels.attackFishEvent, game, &GameScene::AttackFish);
-    Listen(channels.proceedToNextStageEvent, game, &GameScene::ProceedToNextStage);
-    Listen(channels.areaTransitionFinishedEvent, game, &GameScene::InitStage);
-    Listen(channels.rebornEvent, game, &GameScene::Reborn);
-    Listen(channels.rebornAnimationEndedEvent, game, &GameScene::RebornAnimationEndedEventListener);
 
     engine::GameObject& rec = *engine.scene().CreateGameObject("Recorder");
     Listen(rec, channels.updateFishHpEvent, [this] { ++hpUpdates; });
@@ -396,6 +377,19 @@ TEST_F(GameSceneTest, RebornClosesTheMenusStartsTheAnimationAndItsEndStartsAgain
   Frames(150);
   EXPECT_EQ(dpsUpdates, afterInit + 3);
 }
+
+#if DRIFTLINE_REQUIRE_LIVE
+using GameSceneDeathTest = GameSceneTest;
+
+// A composition that forgets a required reference stops where it builds the loop, not at
+// the first catch.
+TEST_F(GameSceneDeathTest, AMissingRequiredReferenceStopsTheComposition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  engine::GameObject* object = engine.scene().CreateGameObject("Loop");
+  EXPECT_DEATH(AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile}, channels),
+               "GameScene needs fishCollection");
+}
+#endif
 
 }  // namespace
 }  // namespace driftline

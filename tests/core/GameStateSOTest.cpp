@@ -22,8 +22,8 @@ using engine::DateTimeKind;
 class GameStateSOTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   PlayerPrefSO profile{preferences, credentials};
   engine::TestClock clock;
   engine::ScopedClock scopedClock{clock};
@@ -64,10 +64,10 @@ TEST_F(GameStateSOTest, TheAreaChangesEveryTenGameStagesInTurn) {
     int stage;
     FishLocation expected;
   };
-  for (const Case& c : {Case{0, FishLocation::PacificOcean}, Case{99, FishLocation::PacificOcean},
-                        Case{100, FishLocation::NileRiver}, Case{250, FishLocation::Swamp},
-                        Case{399, FishLocation::SeaOfJapan}, Case{499, FishLocation::Arctic},
-                        Case{500, FishLocation::PacificOcean}, Case{1234, FishLocation::Swamp}}) {
+  for (const Case& c :
+       {Case{0, FishLocation::PacificOcean}, Case{99, FishLocation::PacificOcean}, Case{100, FishLocation::NileRiver},
+        Case{250, FishLocation::Swamp}, Case{399, FishLocation::SeaOfJapan}, Case{499, FishLocation::Arctic},
+        Case{500, FishLocation::PacificOcean}, Case{1234, FishLocation::Swamp}}) {
     profile.userModel.stage = c.stage;
     state.SetEnvironment();
     EXPECT_EQ(state.currentFishLocation, c.expected) << "stage " << c.stage;
@@ -98,8 +98,7 @@ TEST_F(GameStateSOTest, VersionsCompareNumberByNumber) {
   };
   for (const Case& c : {Case{"1.0.10", "1.0.9", true}, Case{"1.0.9", "1.0.10", false}, Case{"1.2", "1.2.0", false},
                         Case{"1.2.0", "1.2", true}, Case{"2.0", "10.0", false}, Case{"1.4.2", "1.4.2", true},
-                        Case{"1.0.0.1", "1.0.0", true}, Case{"1.0.0", "1.0.0.0", false},
-                        Case{"0.1.0", "0.1", true}}) {
+                        Case{"1.0.0.1", "1.0.0", true}, Case{"1.0.0", "1.0.0.0", false}, Case{"0.1.0", "0.1", true}}) {
     state.appVersion = c.own;
     state.serverRequiredVersion = c.required;
     EXPECT_EQ(state.CheckVersionIsUpToDate(), c.upToDate) << c.own << " against " << c.required;
@@ -113,8 +112,8 @@ TEST_F(GameStateSOTest, WithoutARequiredVersionTheAppIsUpToDate) {
 }
 
 TEST_F(GameStateSOTest, TextsThatAreNotVersionsAreRefused) {
-  for (const char* text : {"", "1", "1.2.3.4.5", "a.b", "1..2", "1.2.", ".1.2", "-1.0", "1.+2", " 1.2", "1.2 ",
-                           "1.99999999999"}) {
+  for (const char* text :
+       {"", "1", "1.2.3.4.5", "a.b", "1..2", "1.2.", ".1.2", "-1.0", "1.+2", " 1.2", "1.2 ", "1.99999999999"}) {
     EXPECT_FALSE(GameStateSO::ParseVersion(text).has_value()) << "'" << text << "'";
   }
   EXPECT_EQ(GameStateSO::ParseVersion("3.4.5.6"), (GameStateSO::Version{3, 4, 5, 6}));

@@ -11,13 +11,13 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
+#include "engine/frame/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Random.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 #include "support/TempDir.h"
 
 namespace driftline {
@@ -29,7 +29,7 @@ constexpr double FRAME = 0.1;
 class PlayerControllerTest : public ::testing::Test {
  protected:
   PlayerControllerTest()
-      : preferences(folder.path() / "preferences.db"), credentials(folder.path()), profile(preferences, credentials) {
+      : preferences(folder.Path() / "preferences.db"), credentials(folder.Path()), profile(preferences, credentials) {
     engine::Random::InitState(7);
     profile.ResetState();
     engine::Scene& scene = engine.scene();
@@ -45,7 +45,8 @@ class PlayerControllerTest : public ::testing::Test {
     baitObject->transform().SetPosition({1.5f, -2, 0});
     bait = baitObject->AddComponent<BaitController>();
     bait->animator = baitObject->AddComponent<engine::Animator>();
-    bait->fishBaitSprite = scene.CreateGameObject("CaughtFish", &baitObject->transform())->AddComponent<engine::SpriteRenderer>();
+    bait->fishBaitSprite =
+        scene.CreateGameObject("CaughtFish", &baitObject->transform())->AddComponent<engine::SpriteRenderer>();
     bait->defaultfishBaitSprite = &emptyBait;
     bait->proceedToNextStageEvent = &channels.proceedToNextStageEvent;
 
@@ -54,20 +55,12 @@ class PlayerControllerTest : public ::testing::Test {
     fish.fishSprite = &fishSprite;
     fishes.InitCollection({fish});
 
-    alpaca = alpacaObject->AddComponent<PlayerController>();
-    alpaca->playerPrefSO = &profile;
-    alpaca->fishCollection = &fishes;
+    alpaca = AddPlayerController(*alpacaObject, {.fishCollection = &fishes, .playerPrefSO = &profile}, channels);
     alpaca->alpacanAvatarAnimator = avatarAnimator;
     alpaca->playerAnimator = playerAnimator;
     alpaca->fishingLineObject = line;
     alpaca->baitController = bait;
     alpaca->rebornMenuID = &rebornMenuID;
-    alpaca->attackFishEvent = &channels.attackFishEvent;
-    alpaca->playContinuousSoundEvent = &channels.playContinuousSoundEvent;
-    alpaca->playSoundEvent = &channels.playSoundEvent;
-    alpaca->openMenuEvent = &channels.openMenuEvent;
-    alpaca->rebornAnimationEndedEvent = &channels.rebornAnimationEndedEvent;
-    alpaca->particleEffectVector3GameEvent = &channels.particleEffectVector3GameEvent;
     fishingFx = scene.CreateGameObject("FishingFx");
     levelUpFx = scene.CreateGameObject("LevelUpFx");
     goldFx = scene.CreateGameObject("GoldFx");
@@ -78,7 +71,9 @@ class PlayerControllerTest : public ::testing::Test {
     engine::GameObject& probe = *scene.CreateGameObject("Probe");
     Listen(probe, channels.attackFishEvent, [this](BigDouble damage) { hits.push_back(damage); });
     Listen(probe, channels.particleEffectVector3GameEvent,
-           [this](ParticleEffect effect, engine::Vector3 at, engine::Transform*) { effects.push_back({effect, at}); });
+           [this](ParticleEffect effect, engine::Vector3 at, engine::Transform*) {
+             effects.push_back({effect, at});
+           });
     Listen(probe, channels.openMenuEvent, [this](const std::string& id) { openedMenus.push_back(id); });
     Listen(probe, channels.rebornAnimationEndedEvent, [this] { ++rebornEnds; });
     Listen(probe, channels.proceedToNextStageEvent, [this] { ++proceeds; });
@@ -161,7 +156,7 @@ TEST_F(PlayerControllerTest, AutomaticAttacksFollowTheRateAndStopAfterTheNextAtt
   profile.combinedAttacksPerSecond = 2;
   alpaca->UpdatePerk();
   EXPECT_EQ(hits.size(), 1u);  // at once
-  Frames(5);                   // 0.5 s
+  Frames(5);  // 0.5 s
   EXPECT_EQ(hits.size(), 2u);
   Frames(5);
   EXPECT_EQ(hits.size(), 3u);

@@ -41,8 +41,8 @@ class TableFollowerDps : public FollowerDpsSource {
 class PlayerPrefSOTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   engine::TestClock clock{DateTime::FromParts(2021, 3, 14, 17, 5, 9, DateTimeKind::Utc), 8 * 60};
   engine::ScopedClock scopedClock{clock};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
@@ -117,11 +117,12 @@ struct LanguageCase {
   std::optional<std::string> stored;
   std::string deviceLocale;
   std::string expected;
-  friend void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.stored.value_or("-") << " " << c.deviceLocale; }
+  friend void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.stored.value_or("-") << " " << c.deviceLocale;
+  }
 };
 
-class InitLanguageTest : public PlayerPrefSOTest,
-                         public ::testing::WithParamInterface<LanguageCase> {};
+class InitLanguageTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(InitLanguageTest, StoredLanguageWinsElseTheDevice) {
   const LanguageCase& c = GetParam();
@@ -139,23 +140,16 @@ TEST_P(InitLanguageTest, StoredLanguageWinsElseTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitLanguageTest,
-    ::testing::Values(LanguageCase{std::nullopt, "zh_TW.UTF-8", "ZH_TW"},
-                      LanguageCase{std::nullopt, "zh-Hant-HK", "ZH_TW"},
-                      LanguageCase{std::nullopt, "zh_CN.UTF-8", "ZH_CN"},
-                      LanguageCase{std::nullopt, "zh-Hans", "ZH_CN"},
-                      LanguageCase{std::nullopt, "de_DE.UTF-8", "EN"},
-                      LanguageCase{std::nullopt, "zh_SG.GB2312", "ZH_CN"},
-                      LanguageCase{std::nullopt, "zh_MO", "ZH_TW"},
-                      LanguageCase{std::nullopt, "zh_HK.big5hkscs@stroke", "ZH_TW"},
-                      LanguageCase{std::nullopt, "zh_Hans_HK", "ZH_CN"},  // the script decides
-                      LanguageCase{std::nullopt, "zh", "ZH_CN"},
-                      LanguageCase{std::nullopt, "zha_CN", "EN"},  // Zhuang, not Chinese
-                      LanguageCase{std::nullopt, "en_TW.UTF-8", "EN"},
-                      LanguageCase{std::nullopt, "C", "EN"},
-                      LanguageCase{std::nullopt, "", "EN"},
-                      LanguageCase{"EN", "zh_TW.UTF-8", "EN"},
-                      LanguageCase{"ZH_CN", "en_US", "ZH_CN"},
-                      LanguageCase{"Klingon", "zh_TW", "ZH_TW"}));  // unknown code: device
+    ::testing::Values(
+        LanguageCase{std::nullopt, "zh_TW.UTF-8", "ZH_TW"}, LanguageCase{std::nullopt, "zh-Hant-HK", "ZH_TW"},
+        LanguageCase{std::nullopt, "zh_CN.UTF-8", "ZH_CN"}, LanguageCase{std::nullopt, "zh-Hans", "ZH_CN"},
+        LanguageCase{std::nullopt, "de_DE.UTF-8", "EN"}, LanguageCase{std::nullopt, "zh_SG.GB2312", "ZH_CN"},
+        LanguageCase{std::nullopt, "zh_MO", "ZH_TW"}, LanguageCase{std::nullopt, "zh_HK.big5hkscs@stroke", "ZH_TW"},
+        LanguageCase{std::nullopt, "zh_Hans_HK", "ZH_CN"},  // the script decides
+        LanguageCase{std::nullopt, "zh", "ZH_CN"}, LanguageCase{std::nullopt, "zha_CN", "EN"},  // Zhuang, not Chinese
+        LanguageCase{std::nullopt, "en_TW.UTF-8", "EN"}, LanguageCase{std::nullopt, "C", "EN"},
+        LanguageCase{std::nullopt, "", "EN"}, LanguageCase{"EN", "zh_TW.UTF-8", "EN"},
+        LanguageCase{"ZH_CN", "en_US", "ZH_CN"}, LanguageCase{"Klingon", "zh_TW", "ZH_TW"}));  // unknown code: device
 
 TEST_F(PlayerPrefSOTest, WithoutALocalisationServiceInitLanguageDoesNothing) {
   preferences.SetString(PlayerPrefSO::LANGUAGE_KEY, "ZH_TW");
@@ -212,7 +206,7 @@ TEST_F(PlayerPrefSOTest, UnreadableRecordIsKeptAsideAndANewOneStarted) {
 // With backups, an unreadable record gives way to the newest copy that reads, which is
 // saved at once; the unreadable text stays kept aside.
 TEST_F(PlayerPrefSOTest, UnreadableRecordGivesWayToTheNewestBackupThatReads) {
-  RecordBackups backups(dir.path());
+  RecordBackups backups(dir.Path());
   backups.Write(R"({"stage":25,"gold_str":"300"})");
   clock.AdvanceSeconds(1);
   backups.Write(R"({"stage":"damaged"})");
@@ -226,7 +220,7 @@ TEST_F(PlayerPrefSOTest, UnreadableRecordGivesWayToTheNewestBackupThatReads) {
   EXPECT_EQ(preferences.GetString("user_unreadable_20210314T170510Z"), "{ cut");
 
   // A first start has no record to lose: the backups are not asked.
-  device::PreferenceStore fresh(dir.path() / "other.db");
+  device::PreferenceStore fresh(dir.Path() / "other.db");
   PlayerPrefSO newcomer(fresh, credentials);
   newcomer.recordBackups = &backups;
   newcomer.ResetState();
@@ -258,8 +252,7 @@ TEST_P(UnreadableNumberTest, RecordIsKeptAsideAndANewOneStarted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableNumberTest,
-                         ::testing::Values(R"({"stage":1e400})", R"({"level":-1e309})",
-                                           R"({"id":1e309,"stage":4})",
+                         ::testing::Values(R"({"stage":1e400})", R"({"level":-1e309})", R"({"id":1e309,"stage":4})",
                                            R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":-1e309}]})",
                                            R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":1e39}]})"));
 
@@ -315,11 +308,12 @@ struct ServerSaveIdCase {
   std::string local;
   std::string server;
   std::string expected;  // empty: a new one is made
-  friend void PrintTo(const ServerSaveIdCase& c, std::ostream* os) { *os << "\"" << c.local << "\" \"" << c.server << "\""; }
+  friend void PrintTo(const ServerSaveIdCase& c, std::ostream* os) {
+    *os << "\"" << c.local << "\" \"" << c.server << "\"";
+  }
 };
 
-class InitUserWithServerDataTest : public PlayerPrefSOTest,
-                                   public ::testing::WithParamInterface<ServerSaveIdCase> {};
+class InitUserWithServerDataTest : public PlayerPrefSOTest, public ::testing::WithParamInterface<ServerSaveIdCase> {};
 
 TEST_P(InitUserWithServerDataTest, TakesOnlyTheServersIdentity) {
   const ServerSaveIdCase& c = GetParam();
@@ -356,8 +350,7 @@ TEST_P(InitUserWithServerDataTest, TakesOnlyTheServersIdentity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InitUserWithServerDataTest,
-                         ::testing::Values(ServerSaveIdCase{"localSave0000001", "serverSave000001",
-                                                            "localSave0000001"},
+                         ::testing::Values(ServerSaveIdCase{"localSave0000001", "serverSave000001", "localSave0000001"},
                                            ServerSaveIdCase{"", "serverSave000001", "serverSave000001"},
                                            ServerSaveIdCase{"localSave0000001", "", "localSave0000001"},
                                            ServerSaveIdCase{"", "", ""}));

@@ -33,16 +33,16 @@ std::string RecordWithGold(int gold) { return R"({"gold_str":")" + std::to_strin
 class RecordBackupsTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  fs::path folder = dir.path() / "backups";
+  fs::path folder = dir.Path() / "backups";
   engine::TestClock clock{engine::DateTime::FromParts(2026, 3, 14, 10, 0, 0, engine::DateTimeKind::Utc), 480};
   engine::ScopedClock scopedClock{clock};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   engine::ScopedLogSink scopedLog{log};
-  RecordBackups backups{dir.path()};
+  RecordBackups backups{dir.Path()};
 };
 
 TEST_F(RecordBackupsTest, CopiesArePrivateNamedByTheUtcTimeAndTheNewestTenStay) {
-  std::ofstream(dir.path() / "unrelated.json") << "{}";
+  std::ofstream(dir.Path() / "unrelated.json") << "{}";
   for (int i = 0; i < 12; ++i) {
     ASSERT_FALSE(backups.Write(RecordWithGold(i)).empty()) << backups.LastError();
     clock.AdvanceSeconds(1.5);
@@ -56,7 +56,7 @@ TEST_F(RecordBackupsTest, CopiesArePrivateNamedByTheUtcTimeAndTheNewestTenStay) 
   EXPECT_EQ(names.back(), "record-20260314T100016.500Z.json");
   EXPECT_EQ(ReadFile(folder / names.back()), RecordWithGold(11));
   for (const std::string& name : names) EXPECT_EQ(ModeOf(folder / name), 0600u) << name;
-  EXPECT_TRUE(fs::exists(dir.path() / "unrelated.json"));
+  EXPECT_TRUE(fs::exists(dir.Path() / "unrelated.json"));
 }
 
 TEST_F(RecordBackupsTest, TheNewestCopyThatReadsIsFoundAndTheOthersAreLeftAlone) {

@@ -38,8 +38,8 @@ class RecordTransferTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  fs::path data = dir.path() / "player";
-  fs::path file = dir.path() / "record.json";
+  fs::path data = dir.Path() / "player";
+  fs::path file = dir.Path() / "record.json";
   const std::string record = R"({"id":0,"gold_str":"1500","stage":12})";
 };
 
@@ -63,7 +63,12 @@ TEST_F(RecordTransferTest, ExportWithoutAReadableRecordWritesNothingAndSaysWhy) 
   const Case cases[] = {
       {"no folder", [] {}, "no record is saved"},
       {"no record", [this] { fs::create_directory(data); }, "no record is saved"},
-      {"unreadable record", [this] { fs::create_directory(data); StoreRecord(R"({"stage":"x"})"); }, "cannot be read"},
+      {"unreadable record",
+       [this] {
+         fs::create_directory(data);
+         StoreRecord(R"({"stage":"x"})");
+       },
+       "cannot be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/PerkModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/Clock.h"
-#include "perks/PerkModel.h"
 
 namespace driftline {
 namespace {
@@ -65,22 +65,33 @@ class UserModelJsonTest : public ::testing::Test {
 TEST_F(UserModelJsonTest, WritesTheTwentyKeysInOrder) {
   UserModel user = FullRecord();
   Json json = Json::parse(user.ToJsonText());
-  EXPECT_EQ(KeysOf(json),
-            (std::vector<std::string>{"id", "name", "gold_str", "gem_str", "level", "stage",
-                                      "total_reborn_game_stage", "last_reborn_game_stage",
-                                      "unlocked_stage", "can_skip_ads", "save_id",
-                                      "last_watch_ads_for_gem_time", "watch_ads_for_gem_count",
-                                      "updated_at", "user_followers", "user_fishes",
-                                      "fishing_rod_level", "receipts", "user_perks",
-                                      "user_identities"}));
+  EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"id",
+                                                    "name",
+                                                    "gold_str",
+                                                    "gem_str",
+                                                    "level",
+                                                    "stage",
+                                                    "total_reborn_game_stage",
+                                                    "last_reborn_game_stage",
+                                                    "unlocked_stage",
+                                                    "can_skip_ads",
+                                                    "save_id",
+                                                    "last_watch_ads_for_gem_time",
+                                                    "watch_ads_for_gem_count",
+                                                    "updated_at",
+                                                    "user_followers",
+                                                    "user_fishes",
+                                                    "fishing_rod_level",
+                                                    "receipts",
+                                                    "user_perks",
+                                                    "user_identities"}));
   EXPECT_EQ(KeysOf(json["user_followers"][0]), (std::vector<std::string>{"follower_id", "level"}));
   EXPECT_EQ(KeysOf(json["user_fishes"][0]),
             (std::vector<std::string>{"fish_id", "smallest_fish_collected", "largest_fish_collected",
                                       "number_collected", "rarity_star"}));
   EXPECT_EQ(KeysOf(json["receipts"][0]), (std::vector<std::string>{"Store", "TransactionID", "Payload"}));
   EXPECT_EQ(KeysOf(json["user_perks"][0]), (std::vector<std::string>{"perk_id", "end_time"}));
-  EXPECT_EQ(KeysOf(json["user_identities"][0]),
-            (std::vector<std::string>{"id", "masked_platform_user_id"}));
+  EXPECT_EQ(KeysOf(json["user_identities"][0]), (std::vector<std::string>{"id", "masked_platform_user_id"}));
 
   EXPECT_EQ(json["gold_str"], "9.87654321E+400");
   EXPECT_EQ(json["gem_str"], "1500");
@@ -228,8 +239,7 @@ struct BadRecord {
   friend void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.what; }
 };
 
-class UnreadableRecordTest : public UserModelJsonTest,
-                             public ::testing::WithParamInterface<BadRecord> {};
+class UnreadableRecordTest : public UserModelJsonTest, public ::testing::WithParamInterface<BadRecord> {};
 
 TEST_P(UnreadableRecordTest, FailsAsAWhole) {
   const BadRecord& c = GetParam();
@@ -246,22 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRecord{"gold text", R"({"gold_str":"abc"})", "gold_str"},
         BadRecord{"gem text", R"({"gold_str":"10","gem_str":"1.2.3"})", "gem_str"},
-        BadRecord{"gem-video date", R"({"last_watch_ads_for_gem_time":"yesterday"})",
-                  "last_watch_ads_for_gem_time"},
-        BadRecord{"perk end", R"({"user_perks":[{"perk_id":1,"end_time":"2021-13-01T00:00:00"}]})",
-                  "end_time"},
-        BadRecord{"two followers",
-                  R"({"user_followers":[{"follower_id":3,"level":1},{"follower_id":3,"level":2}]})",
+        BadRecord{"gem-video date", R"({"last_watch_ads_for_gem_time":"yesterday"})", "last_watch_ads_for_gem_time"},
+        BadRecord{"perk end", R"({"user_perks":[{"perk_id":1,"end_time":"2021-13-01T00:00:00"}]})", "end_time"},
+        BadRecord{"two followers", R"({"user_followers":[{"follower_id":3,"level":1},{"follower_id":3,"level":2}]})",
                   "user_followers holds the id 3 twice"},
-        BadRecord{"two fish", R"({"user_fishes":[{"fish_id":9},{"fish_id":9}]})",
-                  "user_fishes holds the id 9 twice"},
-        BadRecord{"two perks", R"({"user_perks":[{"perk_id":4},{"perk_id":4}]})",
-                  "user_perks holds the id 4 twice"},
+        BadRecord{"two fish", R"({"user_fishes":[{"fish_id":9},{"fish_id":9}]})", "user_fishes holds the id 9 twice"},
+        BadRecord{"two perks", R"({"user_perks":[{"perk_id":4},{"perk_id":4}]})", "user_perks holds the id 4 twice"},
         BadRecord{"rarity 5", R"({"user_fishes":[{"fish_id":1,"rarity_star":5}]})", "rarity_star 5"},
-        BadRecord{"rarity -1", R"({"user_fishes":[{"fish_id":1,"rarity_star":-1}]})",
-                  "rarity_star -1"},
-        BadRecord{"not JSON", R"({"level":)", "not JSON"},
-        BadRecord{"not an object", "[1,2]", "a JSON object"},
+        BadRecord{"rarity -1", R"({"user_fishes":[{"fish_id":1,"rarity_star":-1}]})", "rarity_star -1"},
+        BadRecord{"not JSON", R"({"level":)", "not JSON"}, BadRecord{"not an object", "[1,2]", "a JSON object"},
         BadRecord{"text for a level", R"({"level":"3"})", "level"},
         BadRecord{"level beyond 32 bits", R"({"level":3000000000})", "level"},
         BadRecord{"fraction for a stage", R"({"stage":2.5})", "stage"},
@@ -270,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "user_fishes[0].number_collected"},
         BadRecord{"number beyond a double", R"({"stage":1e400})", "1e400"},
         BadRecord{"negative number beyond a double", R"({"level":-1e309})", "-1e309"},
-        BadRecord{"entry number beyond a double",
-                  R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":-1e309}]})", "-1e309"},
+        BadRecord{"entry number beyond a double", R"({"user_fishes":[{"fish_id":1,"largest_fish_collected":-1e309}]})",
+                  "-1e309"},
         BadRecord{"length beyond a float", R"({"user_fishes":[{"fish_id":1,"smallest_fish_collected":1e39}]})",
                   "user_fishes[0].smallest_fish_collected"},
         BadRecord{"negative length beyond a float",

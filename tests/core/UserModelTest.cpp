@@ -8,9 +8,9 @@
 #include <limits>
 #include <memory>
 
+#include "core/PerkModel.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
-#include "perks/PerkModel.h"
 
 namespace driftline {
 namespace {
@@ -31,7 +31,9 @@ struct LadderCase {
   int stage, unlocked;
   bool enterBoss;
   int expectedStage, expectedUnlocked;
-  friend void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.stage << "/" << c.unlocked << (c.enterBoss ? " enter" : ""); }
+  friend void PrintTo(const LadderCase& c, std::ostream* os) {
+    *os << c.stage << "/" << c.unlocked << (c.enterBoss ? " enter" : "");
+  }
 };
 
 class NextStageTest : public UserModelTest, public ::testing::WithParamInterface<LadderCase> {};
@@ -47,10 +49,10 @@ TEST_P(NextStageTest, AdvancesOrHoldsBelowTheBoss) {
 
 INSTANTIATE_TEST_SUITE_P(Ladder, NextStageTest,
                          ::testing::Values(LadderCase{28, 29, false, 28, 29},  // held below a known boss
-                                           LadderCase{28, 29, true, 29, 29},   // player enters the boss
+                                           LadderCase{28, 29, true, 29, 29},  // player enters the boss
                                            LadderCase{28, 28, false, 29, 29},  // boss reached first time
                                            LadderCase{0, 0, false, 1, 1},
-                                           LadderCase{9, 9, false, 10, 10},    // boss beaten
+                                           LadderCase{9, 9, false, 10, 10},  // boss beaten
                                            LadderCase{18, 19, true, 19, 19}));
 
 TEST_F(UserModelTest, StageQueriesFollowTheLadder) {
@@ -58,9 +60,9 @@ TEST_F(UserModelTest, StageQueriesFollowTheLadder) {
     int stage, unlocked, gameStage, subStage;
     bool boss, canSkip;
   };
-  for (const Case& c : {Case{0, 0, 0, 0, false, false}, Case{18, 19, 1, 8, false, true},
-                        Case{18, 18, 1, 8, false, false}, Case{19, 19, 1, 9, true, false},
-                        Case{1234, 1234, 123, 4, false, false}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, 0, false, false}, Case{18, 19, 1, 8, false, true}, Case{18, 18, 1, 8, false, false},
+        Case{19, 19, 1, 9, true, false}, Case{1234, 1234, 123, 4, false, false}}) {
     user.stage = c.stage;
     user.unlocked_stage = c.unlocked;
     SCOPED_TRACE(c.stage);
@@ -136,8 +138,8 @@ TEST_F(UserModelTest, AttackFactorsAreSinglePrecision) {
 }
 
 TEST_F(UserModelTest, CollectionBonusMultipliesTheAttack) {
-  user.AddFish(1, 2.0f, Rarity::Rare);         // +0.5
-  user.AddFish(2, 2.0f, Rarity::Lengendary);   // +1.0
+  user.AddFish(1, 2.0f, Rarity::Rare);  // +0.5
+  user.AddFish(2, 2.0f, Rarity::Lengendary);  // +1.0
   EXPECT_FLOAT_EQ(user.FishCollectedAttackMultiplier(), 1.5f);
   EXPECT_DOUBLE_EQ(user.Attack().ToDouble(), 1.5 * 2.5);
 }
@@ -182,8 +184,7 @@ TEST_F(UserModelTest, RebornTradesTheRunForAPermanentBonus) {
   EXPECT_EQ(user.unlocked_stage, 0);
   EXPECT_TRUE(user.UserFollowers().Empty());
   // Attack: B(2.23f) × 1.5 × B(1.1f), each factor a float.
-  EXPECT_DOUBLE_EQ(user.Attack().ToDouble(),
-                   static_cast<double>(2.23f) * 1.5 * static_cast<double>(1.1f));
+  EXPECT_DOUBLE_EQ(user.Attack().ToDouble(), static_cast<double>(2.23f) * 1.5 * static_cast<double>(1.1f));
   // What a reborn keeps.
   EXPECT_DOUBLE_EQ(user.gem.ToDouble(), 77.0);
   EXPECT_NE(user.GetFish(3), nullptr);

@@ -80,7 +80,7 @@ void FlipCiphertextBit(const fs::path& folder, const char* name) {
 class CredentialStoreTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  fs::path folder = dir.path();
+  fs::path folder = dir.Path();
   fs::path keyFile = folder / "credentials.key";
   std::shared_ptr<CaptureLogSink> log = std::make_shared<CaptureLogSink>();
   engine::ScopedLogSink scopedLog{log};
@@ -140,8 +140,8 @@ TEST_F(CredentialStoreTest, KeyFileIsPrivate) {
   }
 
   // A key file others could read is made private again.
-  fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                               fs::perms::others_read);
+  fs::permissions(keyFile,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(CredentialStore(folder).Get("token"), TOKEN);
   EXPECT_EQ(FileMode(keyFile), 0600u);
 }

@@ -15,11 +15,13 @@ TEST(DataFolder, FollowsXdgDataHome) {
   std::string saved = old ? old : "";
   setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
   EXPECT_EQ(device::DefaultDataFolder(), std::filesystem::path("/tmp/xdg-test/driftline"));
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST(DataFolder, AFolderThatCannotBeUsedSaysWhy) {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("driftline-folder-" + std::to_string(getpid()));
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("driftline-folder-" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
   std::ofstream(root / "file") << "x";
   struct Case {
@@ -41,11 +43,11 @@ TEST(DataFolder, AFolderThatCannotBeUsedSaysWhy) {
 TEST(DataFolder, SetsModesOnlyOnAFolderItCreates) {
   namespace fs = std::filesystem;
   testsupport::TempDir dir;
-  const fs::path made = dir.path() / "new" / "driftline";
+  const fs::path made = dir.Path() / "new" / "driftline";
   ASSERT_TRUE(device::EnsureDataFolder(made));
   EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
 
-  const fs::path players = dir.path() / "players";
+  const fs::path players = dir.Path() / "players";
   fs::create_directory(players);
   const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_exec;
   fs::permissions(players, chosen);

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"", "de_DE.UTF-8", "fr_FR", "zh_TW.UTF-8", "de_DE.UTF-8"},
                       LocaleCase{"", nullptr, "fr_FR", "zh_TW.UTF-8", "fr_FR"},
                       LocaleCase{"", "", "", "zh_TW.UTF-8", "zh_TW.UTF-8"},  // empty is unset
-                      LocaleCase{"", "C", nullptr, "zh_TW.UTF-8", "C"},       // LC_ALL=C wins, as in POSIX
+                      LocaleCase{"", "C", nullptr, "zh_TW.UTF-8", "C"},  // LC_ALL=C wins, as in POSIX
                       LocaleCase{"", nullptr, nullptr, nullptr, ""}));
 
 TEST(DeviceLocale, WithoutSdlReadsTheEnvironment) {
@@ -47,7 +47,8 @@ TEST(DeviceLocale, WithoutSdlReadsTheEnvironment) {
   setenv("LANG", "en_US.UTF-8", 1);
   EXPECT_EQ(DeviceLocale::Current(), "zh_HK.UTF-8");
   for (int i = 0; i < 3; ++i) {
-    if (had[i]) setenv(names[i], saved[i].c_str(), 1); else unsetenv(names[i]);
+    if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+    else unsetenv(names[i]);
   }
 }
 

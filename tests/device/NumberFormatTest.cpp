@@ -14,26 +14,13 @@ TEST(NumberFormat, LocaleNamesGiveTheirSeparators) {
     const char* decimal;
     const char* group;
   } cases[] = {
-      {"en_US", ".", ","},
-      {"zh_CN", ".", ","},
-      {"zh_TW.UTF-8", ".", ","},
-      {"de_DE", ",", "."},
-      {"de-DE", ",", "."},
-      {"de_DE.UTF-8@euro", ",", "."},
-      {"DE_de", ",", "."},
-      {"de", ",", "."},
-      {"de_CH", ".", "\u2019"},
-      {"fr_FR", ",", "\u202F"},
-      {"fr_CA", ",", "\u00A0"},
-      {"ru_RU.UTF-8", ",", "\u00A0"},
-      {"pt_BR", ",", "."},
-      {"pt_PT", ",", "\u00A0"},
-      {"es_MX", ".", ","},
-      {"C", ".", ","},
-      {"POSIX", ".", ","},
-      {"", ".", ","},
-      {"xx_YY", ".", ","},
-      {"_", ".", ","},
+      {"en_US", ".", ","},      {"zh_CN", ".", ","},      {"zh_TW.UTF-8", ".", ","},
+      {"de_DE", ",", "."},      {"de-DE", ",", "."},      {"de_DE.UTF-8@euro", ",", "."},
+      {"DE_de", ",", "."},      {"de", ",", "."},         {"de_CH", ".", "\u2019"},
+      {"fr_FR", ",", "\u202F"}, {"fr_CA", ",", "\u00A0"}, {"ru_RU.UTF-8", ",", "\u00A0"},
+      {"pt_BR", ",", "."},      {"pt_PT", ",", "\u00A0"}, {"es_MX", ".", ","},
+      {"C", ".", ","},          {"POSIX", ".", ","},      {"", ".", ","},
+      {"xx_YY", ".", ","},      {"_", ".", ","},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,7 +37,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  std::filesystem::path file = dir.path() / "preferences.db";
+  std::filesystem::path file = dir.Path() / "preferences.db";
   std::shared_ptr<CaptureLogSink> log = std::make_shared<CaptureLogSink>();
   engine::ScopedLogSink scopedLog{log};
 };
@@ -174,7 +174,8 @@ TEST_F(PreferenceStoreTest, SetSurvivesAKilledProcess) {
 // A store with a few pages of entries, closed, so the file itself holds them.
 void WriteSomePages(const std::filesystem::path& file) {
   PreferenceStore store(file);
-  for (int i = 0; i < 12; ++i) store.SetString(fmt::format("filler {}", i), std::string(3000, static_cast<char>('a' + i)));
+  for (int i = 0; i < 12; ++i)
+    store.SetString(fmt::format("filler {}", i), std::string(3000, static_cast<char>('a' + i)));
   store.SetString("language", "ZH_TW");
 }
 
@@ -202,7 +203,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshOneStarted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir folder;
-    const std::filesystem::path db = folder.path() / "preferences.db";
+    const std::filesystem::path db = folder.Path() / "preferences.db";
     WriteSomePages(db);
     c.damage(db);
     const std::string damaged = ReadFile(db);
@@ -212,9 +213,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshOneStarted) {
       EXPECT_TRUE(store.IsPersistent());
       EXPECT_TRUE(store.SaveError().empty()) << store.SaveError();
       const std::filesystem::path aside = store.DamagedCopy();
-      EXPECT_EQ(aside.parent_path(), folder.path());
-      EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                   std::regex(R"(preferences\.db\.damaged-\d{8}T\d{6}\.\d{3}Z)")))
+      EXPECT_EQ(aside.parent_path(), folder.Path());
+      EXPECT_TRUE(
+          std::regex_match(aside.filename().string(), std::regex(R"(preferences\.db\.damaged-\d{8}T\d{6}\.\d{3}Z)")))
           << aside;
       EXPECT_EQ(ReadFile(aside), damaged);
       EXPECT_TRUE(log->Contains(LogLevel::Error, aside.filename().string()));
@@ -298,12 +299,12 @@ TEST_F(PreferenceStoreTest, TheLogStaysSmallUnderSteadySaves) {
 TEST_F(PreferenceStoreTest, ReadOnlyFolderKeepsTheEntriesAndSavesOnceWritableAgain) {
   if (geteuid() == 0) GTEST_SKIP() << "running as root: folder modes do not bind";
   { PreferenceStore(file).SetString("user", "saved"); }
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   PreferenceStore store(file);
   EXPECT_EQ(store.GetString("user"), "saved");
   store.SetString("user", "while read-only");
   EXPECT_FALSE(store.SaveError().empty());
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
   store.SetInt("flag", 1);
   EXPECT_TRUE(store.SaveError().empty()) << store.SaveError();
   PreferenceStore reopened(file);
@@ -377,7 +378,7 @@ TEST_F(PreferenceStoreTest, AWritePastTheFileSizeLimitFailsWithoutEndingTheGame)
 }
 
 TEST_F(PreferenceStoreTest, UnreachableFolderRunsInMemory) {
-  PreferenceStore store(dir.path() / "no such folder" / "preferences.db");
+  PreferenceStore store(dir.Path() / "no such folder" / "preferences.db");
   EXPECT_FALSE(store.IsPersistent());
   EXPECT_TRUE(log->Contains(LogLevel::Error, "could not be saved"));
   store.SetFloat("bgm_volume", 0.25f);

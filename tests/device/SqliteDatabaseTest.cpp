@@ -23,8 +23,8 @@ TEST(SqliteDatabaseTest, DurabilityPicksTheSynchronousLevel) {
   };
   for (const Case& c : {Case{Durability::AppCrash, 1}, Case{Durability::PowerLoss, 2}}) {
     testsupport::TempDir dir;
-    device::sqlite::OpenResult opened =
-        device::sqlite::OpenDurable(dir.path() / "store.db", "CREATE TABLE t (x)", c.durability);
+    device::sqlite::OpenResult opened = device::sqlite::OpenDurable(dir.Path() / "store.db", "CREATE TABLE t (x)",
+                                                                    c.durability);
     ASSERT_TRUE(opened.error.empty()) << opened.error;
     EXPECT_EQ(c.level, SynchronousLevel(opened.db.get()));
     device::sqlite::Statement mode = device::sqlite::Prepare(opened.db.get(), "PRAGMA journal_mode");

@@ -18,7 +18,7 @@ namespace {
 class ClosingTest : public GameFixture {
  protected:
   // What the next start will find: the store as written, read afresh.
-  device::PreferenceStore Stored() { return device::PreferenceStore(folder.path() / "preferences.db"); }
+  device::PreferenceStore Stored() { return device::PreferenceStore(folder.Path() / "preferences.db"); }
 };
 
 TEST_F(ClosingTest, ClosingStampsTheLastOnlineTimeAndSavesTheRecord) {
@@ -37,9 +37,9 @@ TEST_F(ClosingTest, ClosingStampsTheLastOnlineTimeAndSavesTheRecord) {
 
 TEST_F(ClosingTest, TheRecordOfTheLastMomentsIsSavedAtTheClose) {
   StartGame();
-  user().gold = BigDouble(1234);  // a change no save followed yet
+  User().gold = BigDouble(1234);  // a change no save followed yet
   game->Close();
-  EXPECT_TRUE(game->engine().paused());
+  EXPECT_TRUE(game->Engine().paused());
   QuitGame();  // the pause already ran; the destructor does not run it twice
 
   UserModel saved = UserModel::FromJsonText(Stored().GetString(PlayerPrefSO::USER_KEY));
@@ -48,8 +48,8 @@ TEST_F(ClosingTest, TheRecordOfTheLastMomentsIsSavedAtTheClose) {
 
 TEST_F(ClosingTest, AGameClosedBeforeItStartedLeavesTheStoredRecordAlone) {
   StartGame();
-  user().stage = 5;
-  assets().playerPrefSO.SaveUserInPlayerPref();
+  User().stage = 5;
+  Assets().playerPrefSO.SaveUserInPlayerPref();
   QuitGame();
 
   BuildGame();  // never framed: the profile has not read the record yet
@@ -67,7 +67,8 @@ class LocaleEnvironment {
   }
   ~LocaleEnvironment() {
     for (const Saved& saved : saved_) {
-      if (saved.value) setenv(saved.name, saved.value->c_str(), 1); else unsetenv(saved.name);
+      if (saved.value) setenv(saved.name, saved.value->c_str(), 1);
+      else unsetenv(saved.name);
     }
   }
   LocaleEnvironment(const LocaleEnvironment&) = delete;
@@ -89,8 +90,8 @@ TEST_F(ClosingTest, ATraditionalChineseSystemStartsANewPlayerInTraditionalChines
   deviceLocale.reset();  // the composition's own reading of the device
   StartGame();
 
-  EXPECT_EQ(assets().playerPrefSO.Language(), "ZH_TW");
-  const std::string shown = parts().inGameUi->fishHpText->text();
+  EXPECT_EQ(Assets().playerPrefSO.Language(), "ZH_TW");
+  const std::string shown = Parts().inGameUi->fishHpText->text();
   EXPECT_NE(shown.find("米待收線"), std::string::npos) << shown;
   // The device's choice is not stored: a later change of the system is followed.
   QuitGame();

@@ -13,7 +13,7 @@ namespace {
 
 class DialogTest : public GameFixture {
  protected:
-  double FishHp() { return assets().gameStateSO.FishCurrentHp().ToDouble(); }
+  double FishHp() { return Assets().gameStateSO.FishCurrentHp().ToDouble(); }
   // The screen point at the centre of a widget's rect.
   engine::Vector2 CentreOf(const engine::Component& widget) {
     engine::UiRect r = widget.GetComponent<engine::RectTransform>()->screenRect();
@@ -29,8 +29,8 @@ TEST_F(DialogTest, AMessageTakesTheTouchesUntilItsButtonClosesIt) {
   data.type = MessageType::Close;
   data.message = "Hello";
   data.confirmCallBackFunction = [&] { ++confirmed; };
-  assets().channels.openMenuWithDataEvent.Raise(assets().menus.messageMenuID.Value, data);
-  MessageMenu& dialog = *parts().messageMenu;
+  Assets().channels.openMenuWithDataEvent.Raise(Assets().menus.messageMenuID.Value, data);
+  MessageMenu& dialog = *Parts().messageMenu;
   ASSERT_TRUE(dialog.gameObject().activeSelf());
   EXPECT_EQ(dialog.messageText->text(), "Hello");
 
@@ -48,10 +48,10 @@ TEST_F(DialogTest, AMessageTakesTheTouchesUntilItsButtonClosesIt) {
 TEST_F(DialogTest, TheBlockerStopsTapsWhileItIsOpen) {
   StartGame();
   DismissTutorial();
-  assets().channels.openMenuEvent.Raise(assets().menus.blockerMenuID.Value);
+  Assets().channels.openMenuEvent.Raise(Assets().menus.blockerMenuID.Value);
   Tap();
   EXPECT_DOUBLE_EQ(FishHp(), 10);
-  assets().channels.closeMenuEvent.Raise(assets().menus.blockerMenuID.Value);
+  Assets().channels.closeMenuEvent.Raise(Assets().menus.blockerMenuID.Value);
   Tap();
   EXPECT_DOUBLE_EQ(FishHp(), 8.5);
 }

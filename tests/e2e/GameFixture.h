@@ -26,8 +26,8 @@ class GameFixture : public ::testing::Test {
   // Builds the game; it starts in its first frame.
   void BuildGame(std::uint32_t seed = 1) {
     game.reset();
-    game = std::make_unique<Game>(folder.path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
-    if (deviceLocale) assets().playerPrefSO.deviceLocale = [locale = *deviceLocale] { return locale; };
+    game = std::make_unique<Game>(folder.Path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
+    if (deviceLocale) Assets().playerPrefSO.deviceLocale = [locale = *deviceLocale] { return locale; };
   }
   void StartGame(std::uint32_t seed = 1) {
     BuildGame(seed);
@@ -45,18 +45,18 @@ class GameFixture : public ::testing::Test {
 
   // One finger lands on the water and lifts in the next frame.
   void Tap(engine::Vector2 at = WATER) {
-    game->input().Tap(0, at);
+    game->Input().Tap(0, at);
     Step(2);
   }
 
   // A first start shows the tutorial; its closing tap pulls no line.
   void DismissTutorial() {
-    if (!assets().playerPrefSO.HasShownTutorial()) Tap();
+    if (!Assets().playerPrefSO.HasShownTutorial()) Tap();
   }
 
-  Assets& assets() { return game->assets(); }
-  const SceneParts& parts() { return game->parts(); }
-  UserModel& user() { return assets().playerPrefSO.userModel; }
+  driftline::Assets& Assets() { return game->Assets(); }
+  const SceneParts& Parts() { return game->Parts(); }
+  UserModel& User() { return Assets().playerPrefSO.userModel; }
 
   testsupport::TempDir folder;
   engine::TestClock clock;

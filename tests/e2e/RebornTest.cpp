@@ -18,29 +18,29 @@ class RebornTest : public GameFixture {};
 
 TEST_F(RebornTest, TheBoatGoesHomeAndTheLoopStartsAgainWhenItIsBack) {
   StartGame();
-  user().stage = 123;
-  user().unlocked_stage = 123;
-  parts().gameScene->InitStage();
-  user().Reborn();
-  assets().channels.rebornEvent.Raise();
+  User().stage = 123;
+  User().unlocked_stage = 123;
+  Parts().gameScene->InitStage();
+  User().Reborn();
+  Assets().channels.rebornEvent.Raise();
 
-  EXPECT_FALSE(parts().inGameUi->gameObject().activeSelf());  // every screen closed
-  EXPECT_FALSE(parts().baitController->gameObject().activeSelf());
-  EXPECT_FALSE(parts().fishingLine->gameObject().activeSelf());
+  EXPECT_FALSE(Parts().inGameUi->gameObject().activeSelf());  // every screen closed
+  EXPECT_FALSE(Parts().baitController->gameObject().activeSelf());
+  EXPECT_FALSE(Parts().fishingLine->gameObject().activeSelf());
 
   StepSeconds(GameAnimations::GO_HOME_SECONDS / 2);
-  EXPECT_FALSE(parts().baitController->gameObject().activeSelf());
+  EXPECT_FALSE(Parts().baitController->gameObject().activeSelf());
 
   StepSeconds(GameAnimations::GO_HOME_SECONDS / 2 + 0.1);
-  EXPECT_TRUE(parts().baitController->gameObject().activeSelf());
-  EXPECT_TRUE(parts().fishingLine->gameObject().activeSelf());
-  EXPECT_TRUE(parts().inGameUi->gameObject().activeSelf());
-  EXPECT_EQ(user().stage, 0);
-  EXPECT_EQ(parts().inGameUi->subStageText->text(), "1/10");
-  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
+  EXPECT_TRUE(Parts().baitController->gameObject().activeSelf());
+  EXPECT_TRUE(Parts().fishingLine->gameObject().activeSelf());
+  EXPECT_TRUE(Parts().inGameUi->gameObject().activeSelf());
+  EXPECT_EQ(User().stage, 0);
+  EXPECT_EQ(Parts().inGameUi->subStageText->text(), "1/10");
+  EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
 
   Tap();  // and the alpaca fishes on
-  EXPECT_LT(assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
+  EXPECT_LT(Assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
 }
 
 }  // namespace

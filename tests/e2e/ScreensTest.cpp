@@ -28,10 +28,10 @@ class ScreensTest : public GameFixture {
  protected:
   template <class M>
   M* Screen(const char* id) {
-    return dynamic_cast<M*>(parts().menuManager->FindMenu(id));
+    return dynamic_cast<M*>(Parts().menuManager->FindMenu(id));
   }
   bool IsOpen(const char* id) {
-    const auto& opened = parts().menuManager->allOpenedMenus();
+    const auto& opened = Parts().menuManager->AllOpenedMenus();
     return std::find(opened.begin(), opened.end(), id) != opened.end();
   }
   static engine::Vector2 Centre(const engine::RectTransform& rect) {
@@ -39,14 +39,14 @@ class ScreensTest : public GameFixture {
     return {r.x + r.width / 2, r.y + r.height / 2};
   }
   engine::GameObject* HudChild(const char* name) {
-    engine::Transform& hud = parts().inGameUi->transform();
+    engine::Transform& hud = Parts().inGameUi->transform();
     for (int i = 0; i < hud.childCount(); ++i) {
       if (hud.GetChild(i)->gameObject().name() == name) return &hud.GetChild(i)->gameObject();
     }
     return nullptr;
   }
   // Catches the fish at once; the bait's catch animation then moves the loop on.
-  void CatchTheFish() { assets().channels.attackFishEvent.Raise(BigDouble(1e12)); }
+  void CatchTheFish() { Assets().channels.attackFishEvent.Raise(BigDouble(1e12)); }
   // The HUD's settings button (unless the settings are open), then the language drop-down's entry.
   void PickLanguage(int entry) {
     auto* settings = Screen<SettingsMenu>("SettingsMenu");
@@ -64,7 +64,7 @@ class ScreensTest : public GameFixture {
   // The labels of the damage numbers floating over the water now.
   std::vector<engine::Text*> DamageNumbersOnScreen() {
     std::vector<engine::Text*> shown;
-    engine::Transform& holder = *parts().alpacanDamageHolder;
+    engine::Transform& holder = *Parts().alpacanDamageHolder;
     for (int i = 0; i < holder.childCount(); ++i) {
       engine::GameObject& number = holder.GetChild(i)->gameObject();
       if (number.activeInHierarchy()) shown.push_back(number.GetComponent<engine::Text>());
@@ -82,11 +82,11 @@ TEST_F(ScreensTest, TheTutorialShowsAtTheFirstStartOnlyUntilItWasClosed) {
 
   // The tap that closes the tutorial is a tap on the tutorial: the line is not pulled.
   Tap();
-  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
+  EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
   EXPECT_FALSE(tutorial->gameObject().activeSelf());
   EXPECT_FALSE(IsOpen("TutorialMenu"));
   Tap();  // the next one pulls
-  EXPECT_DOUBLE_EQ(assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
+  EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 8.5);
 
   QuitGame();
   StartGame();
@@ -97,49 +97,49 @@ TEST_F(ScreensTest, TheTutorialShowsAtTheFirstStartOnlyUntilItWasClosed) {
 TEST_F(ScreensTest, StageTenAnnouncesTheNileAndTheLoopGoesOnPastIt) {
   StartGame();
   Tap();  // the tutorial goes
-  user().stage = 99;  // the boss of the tenth stage
-  user().unlocked_stage = 99;
-  parts().gameScene->InitStage();
+  User().stage = 99;  // the boss of the tenth stage
+  User().unlocked_stage = 99;
+  Parts().gameScene->InitStage();
   auto* transition = Screen<AreaTransitionMenu>("AreaTransitionMenu");
   ASSERT_NE(transition, nullptr);
 
   CatchTheFish();
   StepSeconds(1.0);  // the catch animation
-  ASSERT_EQ(user().GameStage(), 10);
-  EXPECT_EQ(assets().gameStateSO.currentFishLocation, FishLocation::NileRiver);
+  ASSERT_EQ(User().GameStage(), 10);
+  EXPECT_EQ(Assets().gameStateSO.currentFishLocation, FishLocation::NileRiver);
   EXPECT_TRUE(transition->gameObject().activeInHierarchy());
   EXPECT_EQ(transition->locationText->text(), "NILE RIVER");
   // The new fish waits for the end of the transition.
-  EXPECT_TRUE(assets().gameStateSO.FishCurrentHp().Equals(BigDouble::Zero));
+  EXPECT_TRUE(Assets().gameStateSO.FishCurrentHp().Equals(BigDouble::Zero));
 
   StepSeconds(1.6);
   EXPECT_FALSE(transition->gameObject().activeSelf());
   EXPECT_FALSE(IsOpen("AreaTransitionMenu"));
-  EXPECT_GT(assets().gameStateSO.FishCurrentHp().ToDouble(), 0);
-  EXPECT_EQ(parts().inGameUi->stageText->text(), "11");
+  EXPECT_GT(Assets().gameStateSO.FishCurrentHp().ToDouble(), 0);
+  EXPECT_EQ(Parts().inGameUi->stageText->text(), "11");
 
   // Taps reach the water again and the next catch moves on to the next fish.
-  double before = assets().gameStateSO.FishCurrentHp().ToDouble();
+  double before = Assets().gameStateSO.FishCurrentHp().ToDouble();
   Tap();
-  EXPECT_LT(assets().gameStateSO.FishCurrentHp().ToDouble(), before);
+  EXPECT_LT(Assets().gameStateSO.FishCurrentHp().ToDouble(), before);
   CatchTheFish();
   StepSeconds(1.0);
-  EXPECT_EQ(user().stage, 101);
-  EXPECT_GT(assets().gameStateSO.FishCurrentHp().ToDouble(), 0);
+  EXPECT_EQ(User().stage, 101);
+  EXPECT_GT(Assets().gameStateSO.FishCurrentHp().ToDouble(), 0);
   EXPECT_FALSE(transition->gameObject().activeSelf());
 }
 
 TEST_F(ScreensTest, PickingSimplifiedChineseInTheSettingsTurnsTheHudChinese) {
   StartGame();
   Tap();  // the tutorial goes
-  engine::Text* hp = parts().inGameUi->fishHpText;
+  engine::Text* hp = Parts().inGameUi->fishHpText;
   ASSERT_NE(hp->text().find("Metres Left"), std::string::npos);
   EXPECT_EQ(hp->fontFamily, engine::FontFamily::Latin);
 
   EXPECT_EQ(Screen<SettingsMenu>("SettingsMenu")->languageDropdown->value(), 0);
   PickLanguage(2);
 
-  EXPECT_EQ(assets().playerPrefSO.Language(), "ZH_CN");
+  EXPECT_EQ(Assets().playerPrefSO.Language(), "ZH_CN");
   EXPECT_NE(hp->text().find("米待收线"), std::string::npos) << hp->text();
   EXPECT_EQ(hp->text().find("Metres Left"), std::string::npos);
   EXPECT_EQ(hp->fontFamily, engine::FontFamily::Chinese);
@@ -147,7 +147,7 @@ TEST_F(ScreensTest, PickingSimplifiedChineseInTheSettingsTurnsTheHudChinese) {
   // A restart keeps the language, fonts included.
   QuitGame();
   StartGame();
-  hp = parts().inGameUi->fishHpText;
+  hp = Parts().inGameUi->fishHpText;
   EXPECT_NE(hp->text().find("米待收线"), std::string::npos) << hp->text();
   EXPECT_EQ(hp->fontFamily, engine::FontFamily::Chinese);
   EXPECT_EQ(Screen<SettingsMenu>("SettingsMenu")->languageDropdown->value(), 2);
@@ -159,14 +159,14 @@ TEST_F(ScreensTest, ALanguageChangeReachesTheDamageNumbersAndThePerkRowOnScreen)
   StartGame();
   Tap();  // the tutorial goes
   const PerkModel* perk = nullptr;
-  for (const PerkModel& candidate : assets().perkCollection.Array()) {
+  for (const PerkModel& candidate : Assets().perkCollection.Array()) {
     if (!candidate.isAdsPerk && candidate.duration > 60) perk = &candidate;
   }
   ASSERT_NE(perk, nullptr);
-  user().AddPerk(*perk);
-  assets().channels.addPerkEvent.Raise(perk->id);
-  ASSERT_EQ(parts().inGameUi->ActivePerksItems().count(perk->id), 1u);
-  engine::Text* perkRow = parts().inGameUi->ActivePerksItems().at(perk->id)->durationText;
+  User().AddPerk(*perk);
+  Assets().channels.addPerkEvent.Raise(perk->id);
+  ASSERT_EQ(Parts().inGameUi->ActivePerksItems().count(perk->id), 1u);
+  engine::Text* perkRow = Parts().inGameUi->ActivePerksItems().at(perk->id)->durationText;
   Tap();
   Tap();
   ASSERT_GE(DamageNumbersOnScreen().size(), 2u);
@@ -174,7 +174,7 @@ TEST_F(ScreensTest, ALanguageChangeReachesTheDamageNumbersAndThePerkRowOnScreen)
   EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Latin);
 
   PickLanguage(2);
-  ASSERT_EQ(assets().playerPrefSO.Language(), "ZH_CN");
+  ASSERT_EQ(Assets().playerPrefSO.Language(), "ZH_CN");
   const std::vector<engine::Text*> numbers = DamageNumbersOnScreen();
   ASSERT_GE(numbers.size(), 2u);
   for (engine::Text* number : numbers) EXPECT_EQ(number->fontFamily, engine::FontFamily::Chinese) << number->text();
@@ -182,7 +182,7 @@ TEST_F(ScreensTest, ALanguageChangeReachesTheDamageNumbersAndThePerkRowOnScreen)
   EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Chinese) << perkRow->text();
 
   PickLanguage(0);
-  ASSERT_EQ(assets().playerPrefSO.Language(), "EN");
+  ASSERT_EQ(Assets().playerPrefSO.Language(), "EN");
   for (engine::Text* number : DamageNumbersOnScreen()) EXPECT_EQ(number->fontFamily, engine::FontFamily::Latin);
   EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Latin);
 }
@@ -190,22 +190,22 @@ TEST_F(ScreensTest, ALanguageChangeReachesTheDamageNumbersAndThePerkRowOnScreen)
 TEST_F(ScreensTest, TheSoundButtonMutesTheGameAndTheBackKeyClosesTheSettings) {
   StartGame();
   Tap();
-  assets().channels.openMenuEvent.Raise("SettingsMenu");
+  Assets().channels.openMenuEvent.Raise("SettingsMenu");
   auto* settings = Screen<SettingsMenu>("SettingsMenu");
   Tap(Centre(*settings->toggleSfxButton->GetComponent<engine::RectTransform>()));
-  EXPECT_EQ(assets().playerPrefSO.SfxVolume(), 0);
-  EXPECT_EQ(assets().playerPrefSO.BgmVolume(), 0);
+  EXPECT_EQ(Assets().playerPrefSO.SfxVolume(), 0);
+  EXPECT_EQ(Assets().playerPrefSO.BgmVolume(), 0);
 
-  game->input().PressKey(engine::KeyCode::Escape);
+  game->Input().PressKey(engine::KeyCode::Escape);
   Step(1);
   EXPECT_FALSE(settings->gameObject().activeSelf());
-  EXPECT_TRUE(parts().inGameUi->gameObject().activeSelf());
+  EXPECT_TRUE(Parts().inGameUi->gameObject().activeSelf());
 }
 
 // The labels of the two boss buttons read on the buttons' gold, as the colour table says.
 TEST_F(ScreensTest, TheBossButtonsLabelsReadOnTheirGold) {
   StartGame();
-  for (engine::GameObject* button : {parts().inGameUi->bossStageButton, parts().inGameUi->leaveBossStageButton}) {
+  for (engine::GameObject* button : {Parts().inGameUi->bossStageButton, Parts().inGameUi->leaveBossStageButton}) {
     auto* label = button->GetComponentInChildren<engine::Text>(true);
     ASSERT_NE(label, nullptr) << button->name();
     EXPECT_GE(ContrastRatio(label->color, theme::Hex(0xffe28a)), 4.5) << button->name();

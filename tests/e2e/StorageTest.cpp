@@ -17,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "framework/MessageMenu.h"
 #include "game/Animations.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline::e2e {
 namespace {
@@ -33,16 +33,16 @@ std::string ReadFile(const fs::path& path) {
 
 class StorageTest : public GameFixture {
  protected:
-  fs::path Preferences() { return folder.path() / "preferences.db"; }
-  fs::path Backups() { return folder.path() / RecordBackups::FOLDER_NAME; }
+  fs::path Preferences() { return folder.Path() / "preferences.db"; }
+  fs::path Backups() { return folder.Path() / RecordBackups::FOLDER_NAME; }
 
-  MessageMenu& dialog() { return *parts().messageMenu; }
+  MessageMenu& Dialog() { return *Parts().messageMenu; }
   bool DialogShows(const char* key) {
-    return dialog().gameObject().activeSelf() &&
-           dialog().messageText->text() == assets().localization->GetTextByKey(key);
+    return Dialog().gameObject().activeSelf() &&
+           Dialog().messageText->text() == Assets().localization->GetTextByKey(key);
   }
   void CloseDialog() {
-    engine::UiRect r = dialog().confirmButton->GetComponent<engine::RectTransform>()->screenRect();
+    engine::UiRect r = Dialog().confirmButton->GetComponent<engine::RectTransform>()->screenRect();
     Tap({r.x + r.width / 2, r.y + r.height / 2});
   }
   void CatchAFish() {
@@ -52,14 +52,14 @@ class StorageTest : public GameFixture {
   // A game played to some gold and sent to the background, which backs the record up.
   void PlayAndPause(double gold) {
     StartGame();
-    user().gold = BigDouble(gold);
-    assets().playerPrefSO.SaveUserInPlayerPref();
-    game->engine().SetPaused(true);
+    User().gold = BigDouble(gold);
+    Assets().playerPrefSO.SaveUserInPlayerPref();
+    game->Engine().SetPaused(true);
     QuitGame();
   }
   std::vector<fs::path> SetAside(const std::string& stem) {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
       if (entry.path().filename().string().starts_with(stem + ".damaged-")) found.push_back(entry.path());
     }
     return found;
@@ -75,7 +75,7 @@ TEST_F(StorageTest, APauseBacksTheRecordUpPrivately) {
   EXPECT_TRUE(std::regex_match(copies[0].filename().string(), std::regex(R"(record-20260314T100000\.\d{3}Z\.json)")))
       << copies[0];
   EXPECT_EQ(fs::status(copies[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(RecordBackups(folder.path()).NewestReadable()->record.gold.ToDouble(), 1234);
+  EXPECT_EQ(RecordBackups(folder.Path()).NewestReadable()->record.gold.ToDouble(), 1234);
 }
 
 TEST_F(StorageTest, TenMinutesOfPlayBackTheRecordUp) {
@@ -83,7 +83,7 @@ TEST_F(StorageTest, TenMinutesOfPlayBackTheRecordUp) {
   StepSeconds(RecordBackupKeeper::BACKUP_EVERY_SECONDS - 1);
   EXPECT_FALSE(fs::exists(Backups()));
   StepSeconds(2);
-  EXPECT_TRUE(RecordBackups(folder.path()).NewestReadable().has_value());
+  EXPECT_TRUE(RecordBackups(folder.Path()).NewestReadable().has_value());
 }
 
 TEST_F(StorageTest, ADamagedPreferenceFileIsSetAsideAndTheNewestBackupRestored) {
@@ -92,8 +92,8 @@ TEST_F(StorageTest, ADamagedPreferenceFileIsSetAsideAndTheNewestBackupRestored) 
   std::ofstream(Preferences(), std::ios::binary) << garbage;
 
   StartGame();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 1234);
-  EXPECT_TRUE(DialogShows(StorageNotice::DATA_RESTORED_KEY)) << dialog().messageText->text();
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 1234);
+  EXPECT_TRUE(DialogShows(StorageNotice::DATA_RESTORED_KEY)) << Dialog().messageText->text();
   std::vector<fs::path> aside = SetAside("preferences.db");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadFile(aside[0]), garbage);
@@ -101,30 +101,30 @@ TEST_F(StorageTest, ADamagedPreferenceFileIsSetAsideAndTheNewestBackupRestored) 
   // The restored record is in the fresh file: the next start needs neither.
   QuitGame();
   StartGame();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 1234);
-  EXPECT_FALSE(dialog().gameObject().activeSelf());
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 1234);
+  EXPECT_FALSE(Dialog().gameObject().activeSelf());
 }
 
 TEST_F(StorageTest, WithoutABackupADamagedFileStartsANewGameAndSaysSo) {
   StartGame();
-  user().gold = BigDouble(99.0);
-  assets().playerPrefSO.SaveUserInPlayerPref();
+  User().gold = BigDouble(99.0);
+  Assets().playerPrefSO.SaveUserInPlayerPref();
   QuitGame();
   fs::remove_all(Backups());  // a close may have written one
   std::ofstream(Preferences(), std::ios::binary) << "SQLite format 3" << std::string(4000, '\x01');
 
   StartGame();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 0);
-  EXPECT_TRUE(DialogShows(StorageNotice::DATA_LOST_KEY)) << dialog().messageText->text();
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 0);
+  EXPECT_TRUE(DialogShows(StorageNotice::DATA_LOST_KEY)) << Dialog().messageText->text();
   EXPECT_EQ(SetAside("preferences.db").size(), 1u);
 }
 
 TEST_F(StorageTest, ADamagedCredentialFileIsSetAsideAndTheProgressKept) {
   PlayAndPause(50);
-  std::ofstream(folder.path() / "credentials.db", std::ios::binary) << std::string(4096, '\x5a');
+  std::ofstream(folder.Path() / "credentials.db", std::ios::binary) << std::string(4096, '\x5a');
   StartGame();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 50);
-  EXPECT_TRUE(DialogShows(StorageNotice::SIGN_IN_DATA_LOST_KEY)) << dialog().messageText->text();
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 50);
+  EXPECT_TRUE(DialogShows(StorageNotice::SIGN_IN_DATA_LOST_KEY)) << Dialog().messageText->text();
   EXPECT_EQ(SetAside("credentials.db").size(), 1u);
 }
 
@@ -133,20 +133,20 @@ TEST_F(StorageTest, ADamagedCredentialFileIsSetAsideAndTheProgressKept) {
 TEST_F(StorageTest, AFailedSaveIsToldOnceAndTheGameSavesAgainWhenItCan) {
   fs::create_directory(Preferences());
   StartGame();
-  EXPECT_TRUE(DialogShows(StorageNotice::CANNOT_SAVE_KEY)) << dialog().messageText->text();
+  EXPECT_TRUE(DialogShows(StorageNotice::CANNOT_SAVE_KEY)) << Dialog().messageText->text();
   CloseDialog();
   DismissTutorial();
   CatchAFish();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 10);
-  EXPECT_FALSE(dialog().gameObject().activeSelf());  // once per run
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 10);
+  EXPECT_FALSE(Dialog().gameObject().activeSelf());  // once per run
 
   fs::remove(Preferences());
   CatchAFish();
-  EXPECT_TRUE(assets().preferences.SaveError().empty()) << assets().preferences.SaveError();
+  EXPECT_TRUE(Assets().preferences.SaveError().empty()) << Assets().preferences.SaveError();
   QuitGame();
   StartGame();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 20);
-  EXPECT_FALSE(dialog().gameObject().activeSelf());
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 20);
+  EXPECT_FALSE(Dialog().gameObject().activeSelf());
 }
 
 // Under a file-size limit (ulimit -f) the game is not ended by the signal: the save fails,
@@ -163,7 +163,7 @@ TEST_F(StorageTest, UnderAFileSizeLimitTheGamePlaysOnAndSaysItCannotSave) {
         DismissTutorial();
         CatchAFish();
         CatchAFish();
-        const bool ok = user().gold.ToDouble() == 20 && !assets().playerPrefSO.SaveProblem().empty();
+        const bool ok = User().gold.ToDouble() == 20 && !Assets().playerPrefSO.SaveProblem().empty();
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -173,15 +173,15 @@ TEST_F(StorageTest, UnderAFileSizeLimitTheGamePlaysOnAndSaysItCannotSave) {
 TEST_F(StorageTest, AReadOnlyFolderKeepsItsModeAndTheProgressThatWasThere) {
   if (geteuid() == 0) GTEST_SKIP() << "running as root: folder modes do not bind";
   PlayAndPause(70);
-  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   StartGame();
-  EXPECT_DOUBLE_EQ(user().gold.ToDouble(), 70);
-  EXPECT_TRUE(DialogShows(StorageNotice::CANNOT_SAVE_KEY)) << dialog().messageText->text();
+  EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 70);
+  EXPECT_TRUE(DialogShows(StorageNotice::CANNOT_SAVE_KEY)) << Dialog().messageText->text();
   CloseDialog();
   CatchAFish();
   QuitGame();
-  EXPECT_EQ(fs::status(folder.path()).permissions(), fs::perms::owner_read | fs::perms::owner_exec);
-  fs::permissions(folder.path(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(folder.Path()).permissions(), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder.Path(), fs::perms::owner_all);
 }
 
 }  // namespace

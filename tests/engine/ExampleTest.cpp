@@ -2,7 +2,7 @@
 // callbacks, and a routine that does something over time.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Time.h"
 
 namespace {

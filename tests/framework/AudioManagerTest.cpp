@@ -8,11 +8,11 @@
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 #include "framework/AudioManager.h"
-#include "framework/AudioSO.h"
-#include "framework/DynamicPoolSO.h"
+#include "primitives/AudioSO.h"
+#include "primitives/DynamicPoolSO.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,8 +39,8 @@ AudioSO Sound(const char* name, const AudioClip* clip, float volume, const Audio
 // effect-player template on their own objects, the real profile on temporary stores.
 struct AudioWorld : testing::Test {
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   driftline::PlayerPrefSO profile{preferences, credentials};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   engine::ScopedLogSink logScope{log};
@@ -91,9 +91,9 @@ struct AudioWorld : testing::Test {
     }
     return found;
   }
-  const driftline::DynamicPoolType& pool() const { return *pools.FindPool(sfxTemplate->gameObject()); }
+  const driftline::DynamicPoolType& Pool() const { return *pools.FindPool(sfxTemplate->gameObject()); }
   bool IsIdle(const AudioSource* player) const {
-    return pool().IsIdle(player->gameObject()) && !player->gameObject().activeSelf() &&
+    return Pool().IsIdle(player->gameObject()) && !player->gameObject().activeSelf() &&
            player->transform().position() == driftline::DynamicPoolType::PARKING_POSITION;
   }
 };
@@ -108,14 +108,14 @@ TEST_F(AudioWorld, OneShotPlaysAtItsVolumeAndItsPlayerGoesBackWhenTheClipEnds) {
   EXPECT_TRUE(player->isPlaying());
   EXPECT_FALSE(player->loop());
   EXPECT_FLOAT_EQ(player->volume(), 0.4f);
-  EXPECT_EQ(manager->sfxAudioDatas().count(player->GetInstanceID()), 1u);
+  EXPECT_EQ(manager->SfxAudioDatas().count(player->GetInstanceID()), 1u);
 
   Step(0.25 - FRAME);
-  EXPECT_FALSE(pool().IsIdle(player->gameObject()));
+  EXPECT_FALSE(Pool().IsIdle(player->gameObject()));
   Step(FRAME);
   EXPECT_TRUE(IsIdle(player));
-  EXPECT_TRUE(manager->sfxAudioDatas().empty());
-  EXPECT_TRUE(manager->loopAudioSources().empty());  // a sound without loop is never recorded by name
+  EXPECT_TRUE(manager->SfxAudioDatas().empty());
+  EXPECT_TRUE(manager->LoopAudioSources().empty());  // a sound without loop is never recorded by name
 }
 
 TEST_F(AudioWorld, RapidEffectsReuseThePooledPlayers) {
@@ -123,19 +123,19 @@ TEST_F(AudioWorld, RapidEffectsReuseThePooledPlayers) {
   std::vector<AudioSource*> first = Players();
   ASSERT_EQ(first.size(), 3u);
   Step(0.5);
-  EXPECT_EQ(pool().idleCount(), 3);
+  EXPECT_EQ(Pool().IdleCount(), 3);
 
   for (int i = 0; i < 3; ++i) manager->PlaySfx(&tap);
   EXPECT_EQ(Players(), first);  // no new player was made
   EXPECT_EQ(PlayingClip(tapClip).size(), 3u);
-  EXPECT_EQ(pool().idleCount(), 0);
+  EXPECT_EQ(Pool().IdleCount(), 0);
 }
 
 TEST_F(AudioWorld, SecondClipLoopsAfterTheFirstUntilStoppedByName) {
   profile.SetSfxVolume(0.5f);
   manager->PlaySfx(&reel);
   AudioSource* player = Players().at(0);
-  const auto& data = manager->sfxAudioDatas().at(player->GetInstanceID());
+  const auto& data = manager->SfxAudioDatas().at(player->GetInstanceID());
   Step(1.0 - FRAME);
   EXPECT_EQ(player->clip(), &reelStartClip);
   EXPECT_FLOAT_EQ(player->volume(), 0.3f);
@@ -146,7 +146,7 @@ TEST_F(AudioWorld, SecondClipLoopsAfterTheFirstUntilStoppedByName) {
   EXPECT_TRUE(player->loop());
   EXPECT_TRUE(player->isPlaying());
   EXPECT_FLOAT_EQ(player->volume(), 0.15f);
-  EXPECT_TRUE(manager->sfxAudioDatas().at(player->GetInstanceID()).isPlayingSecondHalf);
+  EXPECT_TRUE(manager->SfxAudioDatas().at(player->GetInstanceID()).isPlayingSecondHalf);
 
   Step(5);
   EXPECT_TRUE(player->isPlaying());
@@ -156,8 +156,8 @@ TEST_F(AudioWorld, SecondClipLoopsAfterTheFirstUntilStoppedByName) {
   manager->StopSfx(&sameName);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_TRUE(IsIdle(player));
-  EXPECT_TRUE(manager->sfxAudioDatas().empty());
-  EXPECT_TRUE(manager->loopAudioSources().empty());
+  EXPECT_TRUE(manager->SfxAudioDatas().empty());
+  EXPECT_TRUE(manager->LoopAudioSources().empty());
 }
 
 TEST_F(AudioWorld, StopDuringTheFirstClipEndsItAtOnceAndTheLoopNeverStarts) {
@@ -171,7 +171,7 @@ TEST_F(AudioWorld, StopDuringTheFirstClipEndsItAtOnceAndTheLoopNeverStarts) {
   Step(2);
   EXPECT_TRUE(PlayingClip(reelLoopClip).empty());
   EXPECT_TRUE(IsIdle(player));
-  EXPECT_TRUE(manager->sfxAudioDatas().empty());
+  EXPECT_TRUE(manager->SfxAudioDatas().empty());
 }
 
 TEST_F(AudioWorld, StopLeavesASoundWithoutLoopToEndOnItsOwn) {
@@ -180,7 +180,7 @@ TEST_F(AudioWorld, StopLeavesASoundWithoutLoopToEndOnItsOwn) {
   Step(0.5);
   manager->StopSfx(&splash);
   EXPECT_TRUE(player->isPlaying());
-  EXPECT_EQ(manager->sfxAudioDatas().size(), 1u);
+  EXPECT_EQ(manager->SfxAudioDatas().size(), 1u);
   Step(0.5);
   EXPECT_TRUE(IsIdle(player));
 }
@@ -221,7 +221,7 @@ TEST_F(AudioWorld, ContinuousSoundWithoutLoopPlaysOncePerBurstAndIsNotCutOff) {
 
   manager->PlayContinousSfx(&splash);  // within the burst: nothing new
   EXPECT_EQ(Players().size(), 1u);
-  EXPECT_EQ(manager->sfxAudioDatas().size(), 1u);
+  EXPECT_EQ(manager->SfxAudioDatas().size(), 1u);
 }
 
 TEST_F(AudioWorld, VolumeChangesReachMusicAndEveryPlayingEffectIncludingLoops) {
@@ -256,7 +256,7 @@ TEST_F(AudioWorld, MusicIsNotRestartedByItsOwnRequestButSwitchesAtOnceToAnother)
   EXPECT_TRUE(bgm->isPlaying());
   EXPECT_EQ(bgm->clip(), &themeClip);
   EXPECT_FLOAT_EQ(bgm->volume(), 0.4f);
-  EXPECT_EQ(manager->currentBgm(), &theme);
+  EXPECT_EQ(manager->CurrentBgm(), &theme);
 
   Step(2);
   manager->PlayBgm(&theme);
@@ -315,7 +315,7 @@ TEST_F(AudioWorld, HandlersIgnoreASoundThatWasNeverSet) {
   Step(1);
   EXPECT_FALSE(bgm->isPlaying());
   EXPECT_TRUE(Players().empty());
-  EXPECT_EQ(manager->currentBgm(), nullptr);
+  EXPECT_EQ(manager->CurrentBgm(), nullptr);
 }
 
 TEST_F(AudioWorld, PlayingALoopingSoundAgainRestartsItInsteadOfLeavingTheFirstLooping) {
@@ -324,13 +324,13 @@ TEST_F(AudioWorld, PlayingALoopingSoundAgainRestartsItInsteadOfLeavingTheFirstLo
   manager->PlaySfx(&reel);
   EXPECT_TRUE(PlayingClip(reelLoopClip).empty());
   EXPECT_EQ(PlayingClip(reelStartClip).size(), 1u);
-  EXPECT_EQ(manager->sfxAudioDatas().size(), 1u);
+  EXPECT_EQ(manager->SfxAudioDatas().size(), 1u);
 
   manager->StopSfx(&reel);
   Step(2);
   EXPECT_TRUE(PlayingClip(reelStartClip).empty());
   EXPECT_TRUE(PlayingClip(reelLoopClip).empty());
-  EXPECT_EQ(pool().inUsePool().size(), 0u);
+  EXPECT_EQ(Pool().InUsePool().size(), 0u);
 }
 
 TEST_F(AudioWorld, APlayerTakenOverAtTheLimitPlaysItsNewSoundToTheEnd) {
@@ -341,15 +341,15 @@ TEST_F(AudioWorld, APlayerTakenOverAtTheLimitPlaysItsNewSoundToTheEnd) {
   manager->PlaySfx(&horn);  // the pool hands out the oldest player, still playing
   EXPECT_EQ(static_cast<int>(Players().size()), AudioManager::SFX_POOL_LIMIT);
   EXPECT_EQ(oldest->clip(), &reelStartClip);
-  EXPECT_EQ(static_cast<int>(manager->sfxAudioDatas().size()), AudioManager::SFX_POOL_LIMIT);
+  EXPECT_EQ(static_cast<int>(manager->SfxAudioDatas().size()), AudioManager::SFX_POOL_LIMIT);
 
   Step(0.5);  // the splashes end; the splash that had this player must not take it along
   EXPECT_TRUE(oldest->isPlaying());
-  EXPECT_EQ(pool().inUsePool().size(), 1u);
-  EXPECT_EQ(manager->sfxAudioDatas().size(), 1u);
+  EXPECT_EQ(Pool().InUsePool().size(), 1u);
+  EXPECT_EQ(manager->SfxAudioDatas().size(), 1u);
   Step(0.5);
   EXPECT_TRUE(IsIdle(oldest));
-  EXPECT_TRUE(manager->sfxAudioDatas().empty());
+  EXPECT_TRUE(manager->SfxAudioDatas().empty());
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
+#include "primitives/Listen.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ struct Raised {
 };
 
 std::ostream& operator<<(std::ostream& out, const Raised& r) {
-  return out << (r.down ? "down" : "up") << " (" << r.position.x << ", " << r.position.y << ") "
-             << r.isNewInteraction << " finger " << r.touchID;
+  return out << (r.down ? "down" : "up") << " (" << r.position.x << ", " << r.position.y << ") " << r.isNewInteraction
+             << " finger " << r.touchID;
 }
 
 // The event system first, a button on a canvas, the input manager raising the two pointer
@@ -55,10 +55,12 @@ struct InputWorld : testing::Test {
     auto* manager = scene.CreateGameObject("InputManager")->AddComponent<InputManager>();
     manager->mouseDownEvent = &mouseDownEvent;
     manager->mouseUpEvent = &mouseUpEvent;
-    Listen(manager->gameObject(), mouseDownEvent,
-           [this](Vector2 p, bool isNew, std::int32_t id) { raised.push_back({true, p, isNew, id}); });
-    Listen(manager->gameObject(), mouseUpEvent,
-           [this](Vector2 p, bool isNew, std::int32_t id) { raised.push_back({false, p, isNew, id}); });
+    Listen(manager->gameObject(), mouseDownEvent, [this](Vector2 p, bool isNew, std::int32_t id) {
+      raised.push_back({true, p, isNew, id});
+    });
+    Listen(manager->gameObject(), mouseUpEvent, [this](Vector2 p, bool isNew, std::int32_t id) {
+      raised.push_back({false, p, isNew, id});
+    });
   }
 
   std::vector<Raised> Frame() {

@@ -123,7 +123,7 @@ TEST_F(MenuManagerTest, CloseNoticeOfAnUnknownMenuIsLogged) {
 
 struct BackKeyCase {
   const char* name;
-  Names open;           // opened in this order; "Tutorial" refuses the back key
+  Names open;  // opened in this order; "Tutorial" refuses the back key
   Names openAfter;
   std::string logLine;  // info line, or empty
 };
@@ -158,12 +158,12 @@ TEST_P(BackKeyTest, ClosesTheTopmostMenuButNeverTheLast) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackKeyTest,
     testing::Combine(
-        testing::Values(BackKeyCase{"ClosesTopmost", {"HUD", "Upgrade", "Settings"}, {"HUD", "Upgrade"}, ""},
-                        BackKeyCase{"LastMenuStays", {"HUD"}, {"HUD"}, "Cannot close last menu"},
-                        BackKeyCase{"NothingOpen", {}, {},
-                                    "NO MORE OPENED MENUS. Might want to trigger ask for exit app here"},
-                        BackKeyCase{"RefusingTopShieldsTheRest", {"HUD", "Upgrade", "Tutorial"},
-                                    {"HUD", "Upgrade", "Tutorial"}, ""}),
+        testing::Values(
+            BackKeyCase{"ClosesTopmost", {"HUD", "Upgrade", "Settings"}, {"HUD", "Upgrade"}, ""},
+            BackKeyCase{"LastMenuStays", {"HUD"}, {"HUD"}, "Cannot close last menu"},
+            BackKeyCase{"NothingOpen", {}, {}, "NO MORE OPENED MENUS. Might want to trigger ask for exit app here"},
+            BackKeyCase{
+                "RefusingTopShieldsTheRest", {"HUD", "Upgrade", "Tutorial"}, {"HUD", "Upgrade", "Tutorial"}, ""}),
         testing::Values(KeyCode::Escape, KeyCode::LeftArrow)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) +

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
-#include "framework/ChannelCatalogue.h"
-#include "framework/Listen.h"
 #include "framework/Menu.h"
 #include "framework/MenuManager.h"
+#include "primitives/ChannelCatalogue.h"
+#include "primitives/Listen.h"
 
 namespace frameworktest {
 
@@ -106,7 +106,7 @@ struct MenuWorld {
     input.PressKey(key);
     engine.Frame(0.25);
   }
-  std::vector<std::string> Opened() const { return manager->allOpenedMenus(); }
+  std::vector<std::string> Opened() const { return manager->AllOpenedMenus(); }
   // The canvas children's names in sibling (drawing) order.
   std::vector<std::string> DrawOrder() const {
     std::vector<std::string> names;

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "MenuWorld.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "framework/MessageMenu.h"
-#include "MenuWorld.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,7 +25,7 @@ using Names = std::vector<std::string>;
 // opened through the channel as the game does.
 struct MessageWorld : frameworktest::MenuWorld {
   testsupport::TempDir folder;
-  device::PreferenceStore preferences{folder.path() / "prefs.db"};
+  device::PreferenceStore preferences{folder.Path() / "prefs.db"};
   driftline::LocalizationService localization{preferences};
   MessageMenu* dialog = AddMenu<MessageMenu>("Message");
   std::vector<std::string> actions;

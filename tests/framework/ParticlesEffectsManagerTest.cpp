@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
-#include "framework/DynamicPoolSO.h"
-#include "framework/GameEvents.h"
-#include "framework/Listen.h"
 #include "framework/ParticlesEffectsManager.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/GameEvents.h"
+#include "primitives/Listen.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ struct EffectsWorld : testing::Test {
   GameObject* follower = engine.scene().CreateGameObject("Follower");
   GameObject* levelUpFx = MakeEffect("LevelUpFx", true);
   GameObject* goldFx = MakeEffect("GoldSpawnFx", false);
-  ParticlesEffectsManager* manager = engine.scene().CreateGameObject("ParticlesEffectsManager")
-                                         ->AddComponent<ParticlesEffectsManager>();
+  ParticlesEffectsManager* manager =
+      engine.scene().CreateGameObject("ParticlesEffectsManager")->AddComponent<ParticlesEffectsManager>();
 
   EffectsWorld() {
     follower->transform().SetPosition({2, -1, 0});
@@ -43,7 +43,8 @@ struct EffectsWorld : testing::Test {
     GameObject* fx = engine.scene().CreateGameObject(name);
     fx->SetActive(false);
     Configure(*fx->AddComponent<ParticleSystem>());
-    if (withChild) Configure(*engine.scene().CreateGameObject("Sparks", &fx->transform())->AddComponent<ParticleSystem>());
+    if (withChild)
+      Configure(*engine.scene().CreateGameObject("Sparks", &fx->transform())->AddComponent<ParticleSystem>());
     return fx;
   }
   static void Configure(ParticleSystem& ps) {
@@ -57,7 +58,7 @@ struct EffectsWorld : testing::Test {
   }
   std::vector<GameObject*> InUse(const GameObject* fx) const {
     const DynamicPoolType* pool = pools.FindPool(*fx);
-    return pool ? pool->inUsePool() : std::vector<GameObject*>{};
+    return pool ? pool->InUsePool() : std::vector<GameObject*>{};
   }
   static std::vector<ParticleSystem*> Systems(const GameObject* effect) {
     return effect->GetComponentsInChildren<ParticleSystem>(true);
@@ -118,7 +119,7 @@ TEST_F(EffectsWorld, StopGivesBackEveryRunningEffectOfThatTemplateOnly) {
   manager->StopParticles(nullptr);
   particleEvent.Raise(nullptr, {0, 0, 0}, nullptr);
   EXPECT_EQ(InUse(goldFx).size(), 2u);
-  EXPECT_EQ(pools.poolCount(), 2);
+  EXPECT_EQ(pools.PoolCount(), 2);
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
-#include "framework/DynamicPoolSO.h"
 #include "framework/InputManager.h"
-#include "framework/Listen.h"
 #include "framework/TapEffect.h"
 #include "framework/TapEffectManager.h"
+#include "primitives/DynamicPoolSO.h"
+#include "primitives/Listen.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ struct TapWorld : testing::Test {
   void Step(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += FRAME) engine.Frame(FRAME);
   }
-  const DynamicPoolType* pool() const { return pools.FindPool(effectTemplate->gameObject()); }
-  std::vector<GameObject*> InUse() const { return pool() ? pool()->inUsePool() : std::vector<GameObject*>{}; }
+  const DynamicPoolType* Pool() const { return pools.FindPool(effectTemplate->gameObject()); }
+  std::vector<GameObject*> InUse() const { return Pool() ? Pool()->InUsePool() : std::vector<GameObject*>{}; }
 };
 
 void ExpectAt(const GameObject* effect, Vector2 world) {
@@ -88,10 +88,10 @@ TEST_F(TapWorld, AnEffectStaysOutWhileItsParticlesLiveAndReturnsWhenTheyHaveDied
   ExpectAt(effect, {0, 0});
   Step(0.375);
   EXPECT_GT(effect->GetComponent<ParticleSystem>()->particleCount(), 0);
-  EXPECT_FALSE(pool()->IsIdle(*effect));
+  EXPECT_FALSE(Pool()->IsIdle(*effect));
 
   Step(0.25);
-  EXPECT_TRUE(pool()->IsIdle(*effect));
+  EXPECT_TRUE(Pool()->IsIdle(*effect));
   EXPECT_FALSE(effect->activeSelf());
   EXPECT_EQ(effect->transform().position(), DynamicPoolType::PARKING_POSITION);
 
@@ -117,7 +117,7 @@ TEST_F(TapWorld, TheFiftyFirstQuickTapStartsTheOldestEffectOverAtItsSpot) {
   EXPECT_EQ(InUse(), std::vector<GameObject*>{oldest});
   Step(0.25);
   EXPECT_TRUE(InUse().empty());
-  EXPECT_EQ(pool()->idleCount(), TapEffectManager::TAP_EFFECT_POOL_LIMIT);
+  EXPECT_EQ(Pool()->IdleCount(), TapEffectManager::TAP_EFFECT_POOL_LIMIT);
 }
 
 TEST_F(TapWorld, TwoFingersLandingThroughTheInputManagerShowTwoEffects) {

@@ -13,8 +13,8 @@
 
 #include "core/FishCollection.h"
 #include "engine/runtime/Log.h"
+#include "localization/LocalizationTable.h"
 #include "perks/PerkCollection.h"
-#include "screens/LocalizationTable.h"
 #include "support/TempDir.h"
 
 namespace driftline {
@@ -53,7 +53,7 @@ class ShippedContentTest : public ::testing::Test {
 };
 
 TEST_F(ShippedContentTest, EveryAreaTimeAndRarityHasAtLeastTwoSpecies) {
-  ASSERT_TRUE(fishReport.ok()) << AllErrors(fishReport);
+  ASSERT_TRUE(fishReport.Ok()) << AllErrors(fishReport);
   EXPECT_GE(fishReport.entriesRead, 100);
   for (int location = 0; location < FISH_LOCATION_COUNT; ++location) {
     for (int time = 0; time < TIME_OF_DAY_COUNT; ++time) {
@@ -97,7 +97,7 @@ TEST_F(ShippedContentTest, FishGrowWithRarityAndHaveTheirSprites) {
 }
 
 TEST_F(ShippedContentTest, ThePerksCoverEveryEffectAndTheBirdsChancesMakeAHundred) {
-  ASSERT_TRUE(perkReport.ok()) << AllErrors(perkReport);
+  ASSERT_TRUE(perkReport.Ok()) << AllErrors(perkReport);
   int adChances = 0;
   for (int64_t id : perks.adsPerks) adChances += perks.Get(id)->chanceOfGetting;
   EXPECT_EQ(adChances, 100);
@@ -105,9 +105,7 @@ TEST_F(ShippedContentTest, ThePerksCoverEveryEffectAndTheBirdsChancesMakeAHundre
   auto sold = [&](auto has) {
     return std::any_of(perks.gemPerks.begin(), perks.gemPerks.end(), [&](int64_t id) { return has(*perks.Get(id)); });
   };
-  auto timed = [&](auto field) {
-    return sold([&](const PerkModel& p) { return p.duration > 0 && field(p); });
-  };
+  auto timed = [&](auto field) { return sold([&](const PerkModel& p) { return p.duration > 0 && field(p); }); };
   EXPECT_TRUE(timed([](const PerkModel& p) { return p.alpacaAttackMultiplier > 1; }));
   EXPECT_TRUE(timed([](const PerkModel& p) { return p.followerAttackMultiplier > 1; }));
   EXPECT_TRUE(timed([](const PerkModel& p) { return p.goldMultiplier > 1; }));
@@ -138,8 +136,8 @@ TEST_F(ShippedContentTest, EveryNameKeyIsInAllThreeTables) {
   ASSERT_GT(keys.size(), 100u);
   const LocalizationTable english = LocalizationTable::Parse(ReadFile(ASSETS / "Localization" / "EN.csv"));
   for (const char* language : {"EN", "ZH_CN", "ZH_TW"}) {
-    const LocalizationTable table =
-        LocalizationTable::Parse(ReadFile(ASSETS / "Localization" / (std::string(language) + ".csv")));
+    const LocalizationTable table = LocalizationTable::Parse(
+        ReadFile(ASSETS / "Localization" / (std::string(language) + ".csv")));
     for (const std::string& key : keys) {
       const std::string* text = table.Find(key);
       ASSERT_NE(text, nullptr) << language << ": " << key;
@@ -160,7 +158,7 @@ class ContentLoaderFaultTest : public ::testing::Test {
   engine::ScopedLogSink scopedLog{log};
 
   std::filesystem::path Write(const std::string& text) {
-    auto path = dir.path() / "catalogue.json";
+    auto path = dir.Path() / "catalogue.json";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -174,11 +172,11 @@ TEST_F(ContentLoaderFaultTest, AFileThatCannotBeReadLeavesTheCatalogueEmpty) {
   for (const Case& c : {Case{nullptr, "cannot open"}, Case{"{\"fishes\": [", "not valid JSON"},
                         Case{"[]", "no \"fishes\" list"}, Case{"{\"fishes\": {}}", "no \"fishes\" list"}}) {
     SCOPED_TRACE(c.error);
-    const auto path = c.text != nullptr ? Write(c.text) : dir.path() / "missing.json";
+    const auto path = c.text != nullptr ? Write(c.text) : dir.Path() / "missing.json";
     FishCollection fishes;
     fishes.SetArray({FishModel{}});
     const ContentLoadReport report = LoadFishCollection(path, fishes);
-    EXPECT_FALSE(report.ok());
+    EXPECT_FALSE(report.Ok());
     EXPECT_THAT(AllErrors(report), HasSubstr(c.error));
     EXPECT_TRUE(fishes.Array().empty());
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.error));

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/PerkModel.h"
+#include "engine/frame/Engine.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "perks/PerkModel.h"
 
 namespace driftline {
 namespace {

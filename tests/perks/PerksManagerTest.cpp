@@ -8,12 +8,12 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Clock.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
-#include "framework/GameEvents.h"
-#include "framework/Listen.h"
 #include "perks/PerkCollection.h"
+#include "primitives/GameEvents.h"
+#include "primitives/Listen.h"
 #include "support/TempDir.h"
 
 namespace driftline {
@@ -36,8 +36,8 @@ PerkModel Timed(int64_t id, float duration) {
 class PerksManagerTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   engine::TestClock clock{DateTime::FromParts(2021, 5, 1, 9, 0, 0, DateTimeKind::Utc), 60};
   engine::ScopedClock scopedClock{clock};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/InGameUi.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
 
 namespace driftline::e2e {
 namespace {
@@ -29,11 +29,11 @@ class BossBadgeTest : public GameFixture {
 TEST_F(BossBadgeTest, TheTextNeverCoversTheStars) {
   StartGame();
   DismissTutorial();
-  user().stage = 9;  // the first boss
-  user().unlocked_stage = 9;
-  parts().gameScene->InitStage();
+  User().stage = 9;  // the first boss
+  User().unlocked_stage = 9;
+  Parts().gameScene->InitStage();
   Step(1);
-  InGameUi& hud = *parts().inGameUi;
+  InGameUi& hud = *Parts().inGameUi;
   ASSERT_TRUE(hud.bossAlert->activeInHierarchy());
   auto* alert = hud.bossAlert->GetComponent<engine::Text>();
   engine::UiRect badge = engine::CanvasRectOf(hud.stageTextBg->gameObject());
@@ -45,8 +45,8 @@ TEST_F(BossBadgeTest, TheTextNeverCoversTheStars) {
     const char* text;
   } cases[] = {{"EN", "BOSS FISH!"}, {"ZH_CN", "首领鱼来袭！"}, {"ZH_TW", "首領魚來襲！"}};
   for (const Case& c : cases) {
-    assets().localization->SetLocalization(c.language);
-    assets().channels.updateLocaleEvent.Raise();
+    Assets().localization->SetLocalization(c.language);
+    Assets().channels.updateLocaleEvent.Raise();
     Step(1);
     ASSERT_EQ(alert->text(), c.text) << c.language;
     engine::UiRect area = engine::CanvasRectOf(alert->gameObject());

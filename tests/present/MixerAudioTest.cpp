@@ -13,7 +13,7 @@
 #include "engine/audio/SilentAudioOutput.h"
 #include "engine/audio/sdl/AudioDevice.h"
 #include "engine/audio/sdl/MixerAudioOutput.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 
 namespace {

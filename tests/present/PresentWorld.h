@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -56,9 +56,9 @@ class PresentWorld {
   static constexpr int WIDTH = 414;
   static constexpr int HEIGHT = 896;
   static constexpr float PPU = HEIGHT / 10.0f;  // world unit in pixels
-  static constexpr float CANVAS = 1.0f / 3;     // canvas unit in pixels
+  static constexpr float CANVAS = 1.0f / 3;  // canvas unit in pixels
 
-  PresentWorld() : renderer(WIDTH, HEIGHT, dir.path()) {
+  PresentWorld() : renderer(WIDTH, HEIGHT, dir.Path()) {
     EXPECT_TRUE(renderer.ok()) << renderer.error();
     renderer.SetClearColor(engine::Color::Black());
     engine.SetRenderer(&renderer);
@@ -79,7 +79,7 @@ class PresentWorld {
 
   // A size x size SVG filled with one colour ("#rrggbb"), one world unit per `size` pixels.
   const engine::Sprite* FlatSprite(const std::string& name, const std::string& fill, int size = 64) {
-    std::ofstream(dir.path() / (name + ".svg"))
+    std::ofstream(dir.Path() / (name + ".svg"))
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << size << "\">"
         << "<rect x=\"0\" y=\"0\" width=\"" << size << "\" height=\"" << size << "\" fill=\"" << fill << "\"/></svg>";
     auto s = static_cast<float>(size);
@@ -101,7 +101,9 @@ class PresentWorld {
   }
 
   // World point to screen pixel (origin bottom-left).
-  static engine::Vector2 WorldToPixel(engine::Vector2 w) { return {WIDTH / 2.0f + w.x * PPU, HEIGHT / 2.0f + w.y * PPU}; }
+  static engine::Vector2 WorldToPixel(engine::Vector2 w) {
+    return {WIDTH / 2.0f + w.x * PPU, HEIGHT / 2.0f + w.y * PPU};
+  }
 
   // Pins a widget's rect at a canvas-unit rect measured from the canvas's bottom-left corner.
   static void Place(engine::Component* c, engine::UiRect r) {

@@ -90,7 +90,7 @@ TEST(ScreenshotTest, SortingOrderDecidesWhatIsOnTop) {
 
 TEST(ScreenshotTest, FlipMirrorsAboutTheCentre) {
   PresentWorld w;
-  std::ofstream(w.dir.path() / "halves.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+  std::ofstream(w.dir.Path() / "halves.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
                                              << R"(<rect x="0" y="0" width="32" height="64" fill="#ff0000"/>)"
                                              << R"(<rect x="32" y="0" width="32" height="64" fill="#0000ff"/></svg>)";
   engine::Sprite halves("halves", "halves.svg", {64, 64}, 64);
@@ -116,13 +116,26 @@ TEST(ScreenshotTest, HiddenThingsAreNotDrawn) {
     void (*hide)(engine::SpriteRenderer& sprite, engine::Image& image);
   };
   const Case cases[] = {
-      {"renderer off", [](engine::SpriteRenderer& s, engine::Image& i) { s.SetEnabled(false); i.SetEnabled(false); }},
-      {"object off", [](engine::SpriteRenderer& s, engine::Image& i) { s.gameObject().SetActive(false); i.gameObject().SetActive(false); }},
-      {"parent off", [](engine::SpriteRenderer& s, engine::Image& i) {
+      {"renderer off",
+       [](engine::SpriteRenderer& s, engine::Image& i) {
+         s.SetEnabled(false);
+         i.SetEnabled(false);
+       }},
+      {"object off",
+       [](engine::SpriteRenderer& s, engine::Image& i) {
+         s.gameObject().SetActive(false);
+         i.gameObject().SetActive(false);
+       }},
+      {"parent off",
+       [](engine::SpriteRenderer& s, engine::Image& i) {
          s.transform().parent()->gameObject().SetActive(false);
          i.canvas()->gameObject().SetActive(false);
        }},
-      {"alpha 0", [](engine::SpriteRenderer& s, engine::Image& i) { s.color.a = 0; i.color.a = 0; }},
+      {"alpha 0",
+       [](engine::SpriteRenderer& s, engine::Image& i) {
+         s.color.a = 0;
+         i.color.a = 0;
+       }},
   };
   for (const Case& c : cases) {
     PresentWorld w;
@@ -189,10 +202,10 @@ TEST(ScreenshotTest, ImagesFillMetersAndScrollViewsClip) {
   w.Frame();
 
   auto px = PresentWorld::CanvasToPixel;
-  EXPECT_TRUE(Near(w.At(px({200, 2075})), Rgb(255, 0, 0)));   // inside the first quarter
-  EXPECT_TRUE(Near(w.At(px({500, 2075})), Rgb(0, 0, 0)));     // past it
-  EXPECT_TRUE(Near(w.At(px({600, 600})), Rgb(0, 0, 255)));    // the row inside the viewport
-  EXPECT_TRUE(Near(w.At(px({600, 250})), Rgb(0, 0, 0)));      // the row goes on below it: clipped
+  EXPECT_TRUE(Near(w.At(px({200, 2075})), Rgb(255, 0, 0)));  // inside the first quarter
+  EXPECT_TRUE(Near(w.At(px({500, 2075})), Rgb(0, 0, 0)));  // past it
+  EXPECT_TRUE(Near(w.At(px({600, 600})), Rgb(0, 0, 255)));  // the row inside the viewport
+  EXPECT_TRUE(Near(w.At(px({600, 250})), Rgb(0, 0, 0)));  // the row goes on below it: clipped
   presenttest::Box rows = w.Drawn(0, 0, PresentWorld::WIDTH - 1, static_cast<int>(px({0, 1500}).y));
   EXPECT_NEAR(rows.y0, px({0, 300}).y, 1.5);
   EXPECT_NEAR(rows.y1, px({0, 900}).y, 1.5);
@@ -235,7 +248,8 @@ TEST(ScreenshotTest, ButtonArtSwapsForPressedAndDisabled) {
 
 TEST(ScreenshotTest, SlicedPanelsKeepTheirCornersWhenStretched) {
   PresentWorld w;
-  engine::Image* panel = engine::ui::CreateImage(w.scene(), "Panel", w.root(), Color::White(), w.ArtSprite("ui/panel.svg"));
+  engine::Image* panel = engine::ui::CreateImage(w.scene(), "Panel", w.root(), Color::White(),
+                                                 w.ArtSprite("ui/panel.svg"));
   PresentWorld::Place(panel, {120, 1000, 1000, 600});
   w.Frame();
   // 60 canvas units in from the left, just below the top edge: on the straight border of a
@@ -333,26 +347,27 @@ TEST(ScreenshotTest, SavePngWritesTheFrameAndReportsFailure) {
   PresentWorld w;
   w.WorldSprite(w.FlatSprite("red", "#ff0000"), {0, 0, 0});
   w.Frame();
-  std::filesystem::path file = w.dir.path() / "shot.png";
+  std::filesystem::path file = w.dir.Path() / "shot.png";
   ASSERT_TRUE(w.renderer.SavePng(file)) << w.renderer.error();
   EXPECT_EQ((Vector2{PresentWorld::WIDTH, PresentWorld::HEIGHT}), engine::Sprite::ReadImageSize(file));
-  EXPECT_FALSE(w.renderer.SavePng(w.dir.path() / "no" / "folder" / "shot.png"));
+  EXPECT_FALSE(w.renderer.SavePng(w.dir.Path() / "no" / "folder" / "shot.png"));
   EXPECT_NE(std::string::npos, w.renderer.error().find("shot.png"));
 }
 
 TEST(ScreenshotTest, PngArtDrawsLikeSvgArt) {
   PresentWorld w;
   {
-    engine::OffscreenRenderer painter(32, 32, w.dir.path());
+    engine::OffscreenRenderer painter(32, 32, w.dir.Path());
     painter.SetClearColor({0, 0.5f, 1, 1});
     engine::Scene empty;
     painter.Render(empty, nullptr);
-    ASSERT_TRUE(painter.SavePng(w.dir.path() / "tile.png"));
+    ASSERT_TRUE(painter.SavePng(w.dir.Path() / "tile.png"));
   }
   engine::Sprite tile("tile", "tile.png", {32, 32}, 32);
   w.WorldSprite(&tile, {-1, -1, 0});
   w.Frame();
-  EXPECT_TRUE(Near(w.At(PresentWorld::WorldToPixel({-1, -1})), Rgb(0, 128, 255))) << w.At(PresentWorld::WorldToPixel({-1, -1}));
+  EXPECT_TRUE(Near(w.At(PresentWorld::WorldToPixel({-1, -1})), Rgb(0, 128, 255)))
+      << w.At(PresentWorld::WorldToPixel({-1, -1}));
   EXPECT_NEAR(w.DrawnAnywhere().width(), PresentWorld::PPU, 2);  // scaled to its world size
 }
 

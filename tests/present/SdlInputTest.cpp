@@ -3,10 +3,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/sdl/SdlInputSource.h"
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/WindowViewport.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -151,10 +151,14 @@ TEST_F(SdlInputTest, KeysAndTheBackKeys) {
     bool back;
   };
   const Case cases[] = {
-      {SDLK_ESCAPE, KeyCode::Escape, true},   {SDLK_LEFT, KeyCode::LeftArrow, true},
-      {SDLK_BACKSPACE, KeyCode::Backspace, true}, {SDLK_AC_BACK, KeyCode::Escape, true},
-      {SDLK_RETURN, KeyCode::Return, false},  {SDLK_a, KeyCode::A, false},
-      {SDLK_F5, KeyCode::F5, false},          {SDLK_UP, KeyCode::UpArrow, false},
+      {SDLK_ESCAPE, KeyCode::Escape, true},
+      {SDLK_LEFT, KeyCode::LeftArrow, true},
+      {SDLK_BACKSPACE, KeyCode::Backspace, true},
+      {SDLK_AC_BACK, KeyCode::Escape, true},
+      {SDLK_RETURN, KeyCode::Return, false},
+      {SDLK_a, KeyCode::A, false},
+      {SDLK_F5, KeyCode::F5, false},
+      {SDLK_UP, KeyCode::UpArrow, false},
   };
   for (const Case& c : cases) {
     Key(SDL_KEYDOWN, c.key);
@@ -267,11 +271,10 @@ TEST(WindowViewportTest, LetterboxKeepsThePortraitAspect) {
     engine::WindowViewport expected;
   };
   const Case cases[] = {
-      {414, 896, {0, 0, 414, 896}},       // the reference aspect: no bars
-      {1000, 896, {293, 0, 414, 896}},    // wide: bars left and right
-      {414, 1200, {0, 152, 414, 896}},    // tall: bars above and below
-      {1242, 2688, {0, 0, 1242, 2688}},
-      {0, 100, {0, 0, 0, 0}},
+      {414, 896, {0, 0, 414, 896}},  // the reference aspect: no bars
+      {1000, 896, {293, 0, 414, 896}},  // wide: bars left and right
+      {414, 1200, {0, 152, 414, 896}},  // tall: bars above and below
+      {1242, 2688, {0, 0, 1242, 2688}}, {0, 100, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     engine::WindowViewport v = engine::LetterboxViewport(c.w, c.h, 1242, 2688);
@@ -281,7 +284,7 @@ TEST(WindowViewportTest, LetterboxKeepsThePortraitAspect) {
     EXPECT_EQ(c.expected.height, v.height) << c.w << "x" << c.h;
   }
   engine::WindowViewport wide = engine::LetterboxViewport(1000, 896, 1242, 2688);
-  EXPECT_EQ((Vector2{0, 896}), wide.PointToScreen({293, 0}));   // the picture's top-left corner
+  EXPECT_EQ((Vector2{0, 896}), wide.PointToScreen({293, 0}));  // the picture's top-left corner
   EXPECT_EQ((Vector2{-93, 0}), wide.PointToScreen({200, 896}));  // on the bar: outside the picture
 }
 

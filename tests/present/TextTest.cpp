@@ -119,7 +119,8 @@ TEST(TextTest, FallbackPicksTheFaceThatHasTheGlyph) {
     for (char32_t c : characters) {
       EXPECT_EQ(coverage.Has(own, c), fonts.HasGlyph(own, c)) << static_cast<int>(c);
       FontFace expected = coverage.Has(own, c) || !coverage.Has(other, c) ? own : other;
-      EXPECT_EQ(expected, fonts.FaceFor(family, c)) << "family " << static_cast<int>(family) << " char " << static_cast<int>(c);
+      EXPECT_EQ(expected, fonts.FaceFor(family, c))
+          << "family " << static_cast<int>(family) << " char " << static_cast<int>(c);
     }
   }
   EXPECT_EQ(FontFace::Chinese, fonts.FaceFor(FontFamily::Latin, U'米'));

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/frame/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
 #include "scenery/Border.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Text.h"
-#include "framework/DynamicPoolSO.h"
+#include "localization/LocalizationService.h"
+#include "primitives/DynamicPoolSO.h"
 #include "scenery/DamageText.h"
-#include "screens/LocalizationService.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,7 +24,7 @@ using engine::GameObject;
 // shipped localisation tables.
 struct DamageWorld : testing::Test {
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
   LocalizationService localization{preferences};
   std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
   engine::ScopedLogSink logScope{log};
@@ -56,8 +56,7 @@ struct DamageWorld : testing::Test {
   }
   bool IsBackInPool(const DamageText* number) const {
     return pools.FindPool(numberTemplate->gameObject())->IsIdle(number->gameObject()) &&
-           !number->gameObject().activeSelf() &&
-           number->transform().position() == DynamicPoolType::PARKING_POSITION;
+           !number->gameObject().activeSelf() && number->transform().position() == DynamicPoolType::PARKING_POSITION;
   }
 };
 

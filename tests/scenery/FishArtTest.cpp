@@ -62,7 +62,7 @@ TEST(FishArtTest, SdlImageLoadsTheFishAtItsSize) {
   testing::Raster r = Rasterise(svg);
   ASSERT_EQ(r.width, FishArt::WIDTH);
   ASSERT_EQ(r.height, FishArt::HEIGHT);
-  EXPECT_EQ(r.Alpha(2, 2), 0);                                      // clear corner
+  EXPECT_EQ(r.Alpha(2, 2), 0);  // clear corner
   EXPECT_EQ(r.Alpha(FishArt::WIDTH * 2 / 5, FishArt::HEIGHT / 2), 255);  // solid body
 }
 

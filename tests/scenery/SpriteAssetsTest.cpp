@@ -44,13 +44,40 @@ TEST(SpriteAssetsTest, EverySpriteIsPlainSvgThatRenders) {
 
 TEST(SpriteAssetsTest, TheSpritesTheGameNamesAreThere) {
   auto root = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sprites";
-  for (const char* name : {"alpaca_idle", "alpaca_pull", "alpaca_blink", "alpaca_happy", "alpaca_wave", "boat", "rod",
-                           "bait", "line_segment", "particles/splash", "particles/sparkle", "particles/coin",
-                           "ui/panel", "ui/button_enabled", "ui/button_disabled", "ui/button_pressed",
-                           "ui/meter_frame", "ui/meter_fill", "ui/icon_gold", "ui/icon_gems", "ui/icon_stage",
-                           "ui/icon_settings", "ui/icon_sound_on", "ui/icon_sound_off", "ui/icon_close",
-                           "ui/icon_back", "scenery/bg_tile", "scenery/cloud", "scenery/wave", "scenery/bird_0",
-                           "scenery/bird_1", "followers/cat", "followers/cat_cheer", "followers/cat_locked"}) {
+  for (const char* name : {"alpaca_idle",
+                           "alpaca_pull",
+                           "alpaca_blink",
+                           "alpaca_happy",
+                           "alpaca_wave",
+                           "boat",
+                           "rod",
+                           "bait",
+                           "line_segment",
+                           "particles/splash",
+                           "particles/sparkle",
+                           "particles/coin",
+                           "ui/panel",
+                           "ui/button_enabled",
+                           "ui/button_disabled",
+                           "ui/button_pressed",
+                           "ui/meter_frame",
+                           "ui/meter_fill",
+                           "ui/icon_gold",
+                           "ui/icon_gems",
+                           "ui/icon_stage",
+                           "ui/icon_settings",
+                           "ui/icon_sound_on",
+                           "ui/icon_sound_off",
+                           "ui/icon_close",
+                           "ui/icon_back",
+                           "scenery/bg_tile",
+                           "scenery/cloud",
+                           "scenery/wave",
+                           "scenery/bird_0",
+                           "scenery/bird_1",
+                           "followers/cat",
+                           "followers/cat_cheer",
+                           "followers/cat_locked"}) {
     EXPECT_TRUE(std::filesystem::exists(root / (std::string(name) + ".svg"))) << name;
   }
   // every fishing location has a day and a night background

@@ -15,10 +15,10 @@ namespace driftline::testing {
 
 // Empty when fine, else the first problem found.
 inline std::string SvgProblem(const std::string& text) {
-  static const std::set<std::string> ALLOWED = {"svg",   "defs",     "g",        "path", "circle",
-                                                "ellipse", "rect",   "line",     "polygon", "polyline",
-                                                "linearGradient", "radialGradient", "stop"};
-  static const std::vector<std::string> BANNED = {"style=", "class=", "filter", "mask", "clip-path",
+  static const std::set<std::string> ALLOWED = {
+      "svg",  "defs",    "g",        "path",           "circle",         "ellipse", "rect",
+      "line", "polygon", "polyline", "linearGradient", "radialGradient", "stop"};
+  static const std::vector<std::string> BANNED = {"style=", "class=", "filter", "mask",  "clip-path",
                                                   "href",   "nan",    "inf",    "<text", "<image"};
   for (const std::string& word : BANNED) {
     if (text.find(word) != std::string::npos) return "uses " + word;
@@ -51,7 +51,8 @@ inline std::string SvgProblem(const std::string& text) {
       while (a < tag.size() && std::isspace(uint8_t(tag[a]))) ++a;
       if (a >= tag.size()) break;
       size_t eq = tag.find('=', a);
-      if (eq == std::string::npos || eq + 1 >= tag.size() || tag[eq + 1] != '"') return "unquoted attribute in <" + name + ">";
+      if (eq == std::string::npos || eq + 1 >= tag.size() || tag[eq + 1] != '"')
+        return "unquoted attribute in <" + name + ">";
       size_t close = tag.find('"', eq + 2);
       if (close == std::string::npos) return "unterminated attribute in <" + name + ">";
       a = close + 1;

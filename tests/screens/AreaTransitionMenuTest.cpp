@@ -3,10 +3,10 @@
 #include "core/GameStateSO.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
-#include "framework/GameEvents.h"
 #include "framework/Menu.h"
 #include "framework/MenuManager.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 #include "screens/ScreensFixture.h"
 
 namespace driftline::screenstest {
@@ -42,7 +42,7 @@ class AreaTransitionMenuTest : public ScreensFixture {
     manager->OpenMenu("Hud");
   }
 
-  const std::vector<std::string>& Opened() const { return manager->allOpenedMenus(); }
+  const std::vector<std::string>& Opened() const { return manager->AllOpenedMenus(); }
 
   StringVariable hudID{"Hud"}, settingsID{"Settings"}, transitionID{"AreaTransitionMenu"};
   StringGameEvent onCloseMenu;

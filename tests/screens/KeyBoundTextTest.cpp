@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
 
@@ -19,11 +19,11 @@ using driftline::LocalizationService;
 class KeyBoundTextTest : public testing::Test {
  protected:
   void SetUp() override {
-    const auto folder = dir.path() / "assets" / "Localization";
+    const auto folder = dir.Path() / "assets" / "Localization";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "EN.csv") << "Key,EN\nWelcome,Hello\\nangler\nGold,Gold\n";
     std::ofstream(folder / "ZH_CN.csv") << "Key,ZH_CN\nWelcome,你好\\n钓手\nGold,金币\n";
-    service.emplace(preferences, dir.path() / "assets");
+    service.emplace(preferences, dir.Path() / "assets");
   }
 
   KeyBoundText* MakeLabel(const std::string& key) {
@@ -36,7 +36,7 @@ class KeyBoundTextTest : public testing::Test {
   }
 
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "prefs.db"};
+  device::PreferenceStore preferences{dir.Path() / "prefs.db"};
   std::optional<LocalizationService> service;  // made once the tables are written
   engine::Engine engine;
 };

@@ -10,11 +10,11 @@
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/scene/Scene.h"
-#include "framework/GameEvent.h"
-#include "framework/Listen.h"
-#include "screens/LocalizationService.h"
+#include "localization/LocalizationService.h"
+#include "primitives/GameEvent.h"
+#include "primitives/Listen.h"
 #include "support/TempDir.h"
 
 namespace driftline::screenstest {
@@ -24,18 +24,18 @@ namespace driftline::screenstest {
 class ScreensFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto folder = dir.path() / "assets" / "Localization";
+    const auto folder = dir.Path() / "assets" / "Localization";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "EN.csv") << "Key,EN\nNileRiver,Nile River\nSeaOfJapan,Sea of Japan\n";
     std::ofstream(folder / "ZH_CN.csv") << "Key,ZH_CN\nNileRiver,尼罗河\nSeaOfJapan,日本海\n";
     std::ofstream(folder / "ZH_TW.csv") << "Key,ZH_TW\nNileRiver,尼羅河\nSeaOfJapan,日本海\n";
     std::ofstream(folder / "FR.csv") << "Key,FR\nNileRiver,Nil\n";
-    service.emplace(preferences, dir.path() / "assets");
+    service.emplace(preferences, dir.Path() / "assets");
     profile.ResetState();
   }
 
   engine::GameObject* Object(const char* name, engine::GameObject* parent = nullptr) {
-    return scene().CreateGameObject(name, parent != nullptr ? &parent->transform() : nullptr);
+    return Scene().CreateGameObject(name, parent != nullptr ? &parent->transform() : nullptr);
   }
 
   // Writes the name of the channel into raised at every raise.
@@ -43,12 +43,12 @@ class ScreensFixture : public ::testing::Test {
     Listen(*probe, channel, [this, name] { raised.push_back(name); });
   }
 
-  engine::Scene& scene() { return engine.scene(); }
+  engine::Scene& Scene() { return engine.scene(); }
   void Frame() { engine.Frame(1.0 / 60); }
 
   testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.path() / "preferences.db"};
-  device::CredentialStore credentials{dir.path() / "credentials"};
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
   PlayerPrefSO profile{preferences, credentials};
   std::optional<LocalizationService> service;  // made once the tables are written
   engine::Engine engine;

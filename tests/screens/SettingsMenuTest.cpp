@@ -1,9 +1,9 @@
 #include "screens/SettingsMenu.h"
 
 #include "engine/ui/Dropdown.h"
-#include "framework/StringVariable.h"
-#include "screens/ToggleImageButton.h"
+#include "primitives/StringVariable.h"
 #include "screens/ScreensFixture.h"
+#include "screens/ToggleImageButton.h"
 
 namespace driftline::screenstest {
 namespace {
@@ -55,10 +55,10 @@ TEST_F(SettingsMenuTest, TheSoundButtonMutesAndUnmutesMusicAndEffectsTogether) {
     float volumeAfter;
     bool shownOnAtInit;
   } cases[] = {
-      {1, 1, 0, true},     // on: one press mutes both
-      {1, 2, 1, true},     // twice from the start: both back at 1
+      {1, 1, 0, true},  // on: one press mutes both
+      {1, 2, 1, true},  // twice from the start: both back at 1
       {0.5f, 0, 0.5f, false},  // anything but 1 counts as off
-      {0.5f, 1, 1, false},     // and the next press sets both to 1
+      {0.5f, 1, 1, false},  // and the next press sets both to 1
       {0, 1, 1, false},
   };
   for (const Case& c : cases) {
@@ -115,10 +115,7 @@ TEST_F(SettingsMenuTest, InitShowsTheCurrentLanguageWithoutPickingItAgain) {
     int shownBefore;
     int shownAfter;
   } cases[] = {
-      {"EN", 2, 0},
-      {"ZH_TW", 0, 1},
-      {"ZH_CN", 0, 2},
-      {"FR", 1, 1},  // not offered: the selection stays as it was
+      {"EN", 2, 0}, {"ZH_TW", 0, 1}, {"ZH_CN", 0, 2}, {"FR", 1, 1},  // not offered: the selection stays as it was
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.current);

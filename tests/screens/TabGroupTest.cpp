@@ -3,9 +3,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "screens/ScreensFixture.h"
 #include "screens/TabButton.h"
 #include "screens/ToggleImageButton.h"
-#include "screens/ScreensFixture.h"
 
 namespace driftline::screenstest {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(TabGroupTest, ADestroyedTabLeavesItsGroup) {
   TabButton* first = Tab("First", &inactive);
   TabButton* second = Tab("Second", &inactive);
   Frame();
-  scene().Destroy(&first->gameObject());
+  Scene().Destroy(&first->gameObject());
   Frame();
   EXPECT_EQ(group->tabButtons, std::vector<TabButton*>{second});
   second->OnTabClick();  // must not reach the destroyed tab

@@ -1,7 +1,7 @@
 #include "screens/TutorialMenu.h"
 
-#include "framework/GameEvents.h"
-#include "framework/StringVariable.h"
+#include "primitives/GameEvents.h"
+#include "primitives/StringVariable.h"
 #include "screens/ScreensFixture.h"
 
 namespace driftline::screenstest {

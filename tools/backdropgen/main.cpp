@@ -42,7 +42,7 @@ struct Look {
   const char* skyLow;
   const char* seaTop;
   const char* seaDeep;
-  const char* land;     // far scenery
+  const char* land;  // far scenery
   const char* sand;
   const char* plant;
 };
@@ -140,8 +140,8 @@ void Palm(Art& a, float x, float base, float h, float lean, ArtColor trunk, ArtC
     float ang = -2.6f + 0.55f * float(i);
     float ex = tx + std::cos(ang) * h * 0.55f, ey = ty + std::sin(ang) * h * 0.3f + h * 0.12f;
     float cx = tx + std::cos(ang) * h * 0.3f, cy = ty - h * 0.12f;
-    a.Shape("M" + N(tx) + " " + N(ty) + " Q" + N(cx) + " " + N(cy - 10) + " " + N(ex) + " " + N(ey) + " Q" + N(cx) + " " +
-                N(cy + 6) + " " + N(tx) + " " + N(ty + 4) + " Z",
+    a.Shape("M" + N(tx) + " " + N(ty) + " Q" + N(cx) + " " + N(cy - 10) + " " + N(ex) + " " + N(ey) + " Q" + N(cx) +
+                " " + N(cy + 6) + " " + N(tx) + " " + N(ty + 4) + " Z",
             leaf);
   }
 }
@@ -153,8 +153,9 @@ void FarScenery(Art& a, const Look& look, bool night) {
     case Far::Islands:
       a.Shape("M30 " + N(y) + " Q90 " + N(y - 60) + " 200 " + N(y - 40) + " Q250 " + N(y - 20) + " 270 " + N(y) + " Z",
               land);
-      a.Shape("M420 " + N(y) + " Q470 " + N(y - 34) + " 540 " + N(y - 26) + " Q590 " + N(y - 10) + " 610 " + N(y) + " Z",
-              land.Darker(0.1f));
+      a.Shape(
+          "M420 " + N(y) + " Q470 " + N(y - 34) + " 540 " + N(y - 26) + " Q590 " + N(y - 10) + " 610 " + N(y) + " Z",
+          land.Darker(0.1f));
       Palm(a, 130, y - 46, 80, 20, land.Darker(0.4f).Mix(Hex("#8a6a4a"), night ? 0.2f : 0.6f), land.Darker(0.15f));
       Palm(a, 190, y - 40, 60, -14, land.Darker(0.4f).Mix(Hex("#8a6a4a"), night ? 0.2f : 0.6f), land.Darker(0.2f));
       break;
@@ -189,8 +190,8 @@ void FarScenery(Art& a, const Look& look, bool night) {
       a.Shape("M0 " + N(y) + " L0 " + N(y - 90) + " L110 " + N(y - 150) + " L210 " + N(y - 80) + " L330 " + N(y - 170) +
                   " L460 " + N(y - 70) + " L560 " + N(y - 130) + " L621 " + N(y - 100) + " L621 " + N(y) + " Z",
               land.Lighter(0.35f));
-      a.Shape("M40 " + N(y) + " Q200 " + N(y - 40) + " 290 " + N(y - 230) + " Q310 " + N(y - 250) + " 330 " + N(y - 230) +
-                  " Q420 " + N(y - 40) + " 600 " + N(y) + " Z",
+      a.Shape("M40 " + N(y) + " Q200 " + N(y - 40) + " 290 " + N(y - 230) + " Q310 " + N(y - 250) + " 330 " +
+                  N(y - 230) + " Q420 " + N(y - 40) + " 600 " + N(y) + " Z",
               land);
       a.Shape("M268 " + N(y - 196) + " Q290 " + N(y - 232) + " 300 " + N(y - 238) + " Q310 " + N(y - 250) + " 330 " +
                   N(y - 230) + " Q342 " + N(y - 210) + " 352 " + N(y - 190) + " Q330 " + N(y - 204) + " 318 " +
@@ -198,15 +199,18 @@ void FarScenery(Art& a, const Look& look, bool night) {
               Hex("#fbfcff").Mix(land, night ? 0.5f : 0.0f));
       break;
     case Far::Icebergs:
-      a.Shape("M40 " + N(y) + " L80 " + N(y - 70) + " L120 " + N(y - 50) + " L160 " + N(y - 110) + " L220 " + N(y - 40) +
-                  " L250 " + N(y) + " Z",
+      a.Shape("M40 " + N(y) + " L80 " + N(y - 70) + " L120 " + N(y - 50) + " L160 " + N(y - 110) + " L220 " +
+                  N(y - 40) + " L250 " + N(y) + " Z",
               land, 1, true);
-      a.Shape("M160 " + N(y - 110) + " L190 " + N(y - 60) + " L170 " + N(y) + " L250 " + N(y) + " L220 " + N(y - 40) + " Z",
-              land.Mix(Hex("#9fcfe6"), 0.4f));
-      a.Shape("M400 " + N(y) + " L430 " + N(y - 40) + " L470 " + N(y - 60) + " L520 " + N(y - 30) + " L560 " + N(y) + " Z",
-              land, 1, true);
-      a.Shape("M470 " + N(y - 60) + " L490 " + N(y - 20) + " L480 " + N(y) + " L560 " + N(y) + " L520 " + N(y - 30) + " Z",
-              land.Mix(Hex("#9fcfe6"), 0.4f));
+      a.Shape(
+          "M160 " + N(y - 110) + " L190 " + N(y - 60) + " L170 " + N(y) + " L250 " + N(y) + " L220 " + N(y - 40) + " Z",
+          land.Mix(Hex("#9fcfe6"), 0.4f));
+      a.Shape(
+          "M400 " + N(y) + " L430 " + N(y - 40) + " L470 " + N(y - 60) + " L520 " + N(y - 30) + " L560 " + N(y) + " Z",
+          land, 1, true);
+      a.Shape(
+          "M470 " + N(y - 60) + " L490 " + N(y - 20) + " L480 " + N(y) + " L560 " + N(y) + " L520 " + N(y - 30) + " Z",
+          land.Mix(Hex("#9fcfe6"), 0.4f));
       break;
   }
 }
@@ -218,8 +222,8 @@ void Water(Art& a, bool night) {
         "\" height=\"8\" fill=\"#ffffff\" opacity=\"" + (night ? std::string("0.25") : std::string("0.6")) + "\"/>\n");
   for (uint32_t i = 0; i < 9; ++i) {  // glints on the surface
     float x = Hash01(i + 300) * (W - 80), y = HORIZON + 20 + 110 * Hash01(i + 400), l = 30 + 60 * Hash01(i + 500);
-    a.Raw("<rect x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(l) + "\" height=\"4\" rx=\"2\" fill=\"#ffffff\" opacity=\"" +
-          N(night ? 0.15f : 0.35f) + "\"/>\n");
+    a.Raw("<rect x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(l) +
+          "\" height=\"4\" rx=\"2\" fill=\"#ffffff\" opacity=\"" + N(night ? 0.15f : 0.35f) + "\"/>\n");
   }
   if (night) {  // moonlight on the water
     for (int i = 0; i < 6; ++i) {
@@ -230,8 +234,9 @@ void Water(Art& a, bool night) {
   } else {  // light shafts under the surface
     for (int i = 0; i < 4; ++i) {
       float x = 60 + 150 * float(i);
-      a.Raw("<path d=\"M" + N(x) + " " + N(HORIZON + 10) + " L" + N(x + 60) + " " + N(HORIZON + 10) + " L" + N(x + 150) +
-            " " + N(SEABED - 60) + " L" + N(x + 40) + " " + N(SEABED - 60) + " Z\" fill=\"url(#shaft)\"/>\n");
+      a.Raw("<path d=\"M" + N(x) + " " + N(HORIZON + 10) + " L" + N(x + 60) + " " + N(HORIZON + 10) + " L" +
+            N(x + 150) + " " + N(SEABED - 60) + " L" + N(x + 40) + " " + N(SEABED - 60) +
+            " Z\" fill=\"url(#shaft)\"/>\n");
     }
   }
   for (uint32_t i = 0; i < 14; ++i) {
@@ -260,15 +265,16 @@ void Seabed(Art& a, const Look& look) {
   a.Shape(d + " L621 1344 L0 1344 Z", sand, 1, true);
   for (uint32_t i = 0; i < 7; ++i) {
     float x = 30 + 85 * float(i) + 20 * Hash01(i + 1100), y = SEABED + 60 + 60 * Hash01(i + 1200);
-    a.Raw("<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" + N(14 + 10 * Hash01(i + 1300)) + "\" ry=\"8\" fill=\"" +
-          sand.Darker(0.18f).Hex() + "\"/>\n");
+    a.Raw("<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" + N(14 + 10 * Hash01(i + 1300)) +
+          "\" ry=\"8\" fill=\"" + sand.Darker(0.18f).Hex() + "\"/>\n");
   }
 }
 
 void Extras(Art& a, const Look& look, bool night) {
   if (look.far == Far::Trees) {
     for (float x : {80.0f, 250.0f, 520.0f}) {  // lily pads on the surface
-      a.Raw("<ellipse cx=\"" + N(x) + "\" cy=\"" + N(HORIZON + 24) + "\" rx=\"34\" ry=\"9\" fill=\"#6aa04f\" stroke=\"#3f6a35\" stroke-width=\"3\"/>\n");
+      a.Raw("<ellipse cx=\"" + N(x) + "\" cy=\"" + N(HORIZON + 24) +
+            "\" rx=\"34\" ry=\"9\" fill=\"#6aa04f\" stroke=\"#3f6a35\" stroke-width=\"3\"/>\n");
     }
     if (night) {
       for (uint32_t i = 0; i < 12; ++i) {
@@ -289,18 +295,20 @@ void Extras(Art& a, const Look& look, bool night) {
 
 std::string Defs(const Look& look, bool night) {
   auto stop = [](const char* offset, const std::string& colour, const char* opacity = "1") {
-    return std::string("<stop offset=\"") + offset + "\" stop-color=\"" + colour + "\" stop-opacity=\"" + opacity + "\"/>";
+    return std::string("<stop offset=\"") + offset + "\" stop-color=\"" + colour + "\" stop-opacity=\"" + opacity +
+           "\"/>";
   };
   std::string d = "<defs>\n";
-  d += "<linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"" + N(HORIZON) + "\">" +
-       stop("0", look.skyTop) + stop("1", look.skyLow) + "</linearGradient>\n";
+  d += "<linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"" + N(HORIZON) +
+       "\">" + stop("0", look.skyTop) + stop("1", look.skyLow) + "</linearGradient>\n";
   d += "<linearGradient id=\"sea\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + N(HORIZON) + "\" x2=\"0\" y2=\"" +
        std::to_string(H) + "\">" + stop("0", look.seaTop) + stop("1", look.seaDeep) + "</linearGradient>\n";
   std::string glow = night ? "#fff3c4" : "#fff6c9";
   d += "<radialGradient id=\"glow\" gradientUnits=\"objectBoundingBox\" cx=\"50%\" cy=\"50%\" r=\"50%\">" +
        stop("0", glow, "0.8") + stop("1", glow, "0") + "</radialGradient>\n";
-  d += "<linearGradient id=\"shaft\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + N(HORIZON) + "\" x2=\"0\" y2=\"" +
-       N(SEABED - 60) + "\">" + stop("0", "#ffffff", "0.14") + stop("1", "#ffffff", "0") + "</linearGradient>\n";
+  d += "<linearGradient id=\"shaft\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + N(HORIZON) +
+       "\" x2=\"0\" y2=\"" + N(SEABED - 60) + "\">" + stop("0", "#ffffff", "0.14") + stop("1", "#ffffff", "0") +
+       "</linearGradient>\n";
   d += "<linearGradient id=\"aurora\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"70\" x2=\"0\" y2=\"330\">" +
        stop("0", "#8ff0c4", "0.7") + stop("0.5", "#6fd6e8", "0.35") + stop("1", "#6fd6e8", "0") + "</linearGradient>\n";
   return d + "</defs>\n";

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     locked.silhouette = true;
     locked.bow = false;
     std::string name = FollowerArt::Name(FollowerKind(k));
-    for (const auto& [suffix, params] : {std::pair{"", look}, std::pair{"_cheer", cheer}, std::pair{"_locked", locked}}) {
+    for (const auto& [suffix, params] :
+         {std::pair{"", look}, std::pair{"_cheer", cheer}, std::pair{"_locked", locked}}) {
       auto path = outDir / (name + suffix + ".svg");
       std::ofstream out(path, std::ios::binary);
       out << FollowerArt::Svg(params);

@@ -88,7 +88,10 @@ bool HasVisiblePixels(SDL_Surface* surface) {
   const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
   for (int y = 0; y < rgba->h && !visible; ++y) {
     for (int x = 0; x < rgba->w; ++x) {
-      if (pixels[y * rgba->pitch + x * 4 + 3] != 0) { visible = true; break; }
+      if (pixels[y * rgba->pitch + x * 4 + 3] != 0) {
+        visible = true;
+        break;
+      }
     }
   }
   SDL_FreeSurface(rgba);
@@ -142,7 +145,8 @@ int WriteSheet(const Options& opt, const std::vector<std::string>& texts) {
   int cellW = opt.cell + 2 * pad;
   int cellH = opt.cell + 2 * pad + LABEL_HEIGHT;
   SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cellW, rows * cellH, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(sheet, nullptr, opt.dark ? SDL_MapRGB(sheet->format, 24, 26, 34) : SDL_MapRGB(sheet->format, 255, 255, 255));
+  SDL_FillRect(sheet, nullptr,
+               opt.dark ? SDL_MapRGB(sheet->format, 24, 26, 34) : SDL_MapRGB(sheet->format, 255, 255, 255));
   TTF_Font* font = TTF_Init() == 0 ? TTF_OpenFont(FONT_PATH, 11) : nullptr;
   int failures = 0;
   for (int i = 0; i < count; ++i) {

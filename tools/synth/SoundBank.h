@@ -111,8 +111,16 @@ inline Buffer LevelUp() {
   for (size_t i = 0; i < run.size(); ++i) {
     double at = 0.06 * double(i);
     bool last = i + 1 == run.size();
-    AddTone(mix, {at, last ? 0.45 : 0.05, NoteHz(run[i]), NoteHz(run[i]), Wave::Square, 0.28f,
-                  {0.003, last ? 0.35 : 0.08, last ? 0.4 : 0.2, last ? 0.3 : 0.05}, last ? 6.0 : 0, 0.006, 5000});
+    AddTone(mix, {at,
+                  last ? 0.45 : 0.05,
+                  NoteHz(run[i]),
+                  NoteHz(run[i]),
+                  Wave::Square,
+                  0.28f,
+                  {0.003, last ? 0.35 : 0.08, last ? 0.4 : 0.2, last ? 0.3 : 0.05},
+                  last ? 6.0 : 0,
+                  0.006,
+                  5000});
   }
   Noise pick(61);
   for (int i = 0; i < 6; ++i) {
@@ -174,16 +182,22 @@ inline void MusicPad(Mixer& mix) {
     for (int note : chords[bar]) {
       for (double detune : {0.997, 1.003}) {
         double hz = NoteHz(note) * detune;
-        AddTone(mix, {Beat(4.0 * double(bar)), Beat(3.6), hz, hz, Wave::Saw, 0.05f, {0.5, 1.5, 0.7, 0.9}, 0.3, 0.002,
-                      1100});
+        AddTone(mix,
+                {Beat(4.0 * double(bar)), Beat(3.6), hz, hz, Wave::Saw, 0.05f, {0.5, 1.5, 0.7, 0.9}, 0.3, 0.002, 1100});
       }
     }
   }
 }
 
 inline void MusicBass(Mixer& mix) {
-  const std::array<Note, 8> bass = {{{0, 1.8, 36}, {2, 1.8, 43}, {4, 1.8, 45}, {6, 1.8, 40},
-                                     {8, 1.8, 41}, {10, 1.8, 45}, {12, 1.8, 43}, {14, 1.8, 38}}};
+  const std::array<Note, 8> bass = {{{0, 1.8, 36},
+                                     {2, 1.8, 43},
+                                     {4, 1.8, 45},
+                                     {6, 1.8, 40},
+                                     {8, 1.8, 41},
+                                     {10, 1.8, 45},
+                                     {12, 1.8, 43},
+                                     {14, 1.8, 38}}};
   for (const Note& n : bass) {
     double hz = NoteHz(n.midi);
     AddTone(mix, {Beat(n.beat), Beat(n.beats), hz, hz, Wave::Triangle, 0.2f, {0.01, 0.6, 0.5, 0.2}, 0, 0, 700});
@@ -192,12 +206,11 @@ inline void MusicBass(Mixer& mix) {
 
 inline void MusicMelody(Mixer& mix) {
   const std::array<Note, 22> tune = {{
-      {0, 1, 76},    {1, 0.5, 79},  {1.5, 0.5, 81}, {2, 1, 79},    {3, 1, 76},   // bar 1
-      {4, 1, 72},    {5, 0.5, 74},  {5.5, 0.5, 76}, {6, 1.5, 69},                // bar 2
-      {8, 0.5, 69},  {8.5, 0.5, 72}, {9, 1, 74},    {10, 0.5, 72}, {10.5, 0.5, 69},
-      {11, 1, 67},                                                               // bar 3
-      {12, 1, 74},   {13, 0.5, 76}, {13.5, 0.5, 74}, {14, 0.75, 67}, {14.75, 0.25, 69},
-      {15, 0.5, 72}, {15.5, 0.5, 74},                                            // bar 4
+      {0, 1, 76},      {1, 0.5, 79},   {1.5, 0.5, 81},  {2, 1, 79},     {3, 1, 76},  // bar 1
+      {4, 1, 72},      {5, 0.5, 74},   {5.5, 0.5, 76},  {6, 1.5, 69},  // bar 2
+      {8, 0.5, 69},    {8.5, 0.5, 72}, {9, 1, 74},      {10, 0.5, 72},  {10.5, 0.5, 69},   {11, 1, 67},  // bar 3
+      {12, 1, 74},     {13, 0.5, 76},  {13.5, 0.5, 74}, {14, 0.75, 67}, {14.75, 0.25, 69}, {15, 0.5, 72},
+      {15.5, 0.5, 74},  // bar 4
   }};
   for (const Note& n : tune) {
     double hz = NoteHz(n.midi);

@@ -22,16 +22,16 @@ inline double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0
 
 class Noise {
  public:
-  explicit Noise(uint32_t seed) : state(seed ? seed : 1u) {}
+  explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
   float Next() {  // white noise in [-1, 1)
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return float(state >> 8) / float(1u << 23) - 1.0f;
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return float(state_ >> 8) / float(1u << 23) - 1.0f;
   }
 
  private:
-  uint32_t state;
+  uint32_t state_;
 };
 
 enum class Wave { Sine, Triangle, Square, Saw };
@@ -84,41 +84,41 @@ class LowPass {
  public:
   float Step(float in, double cutoffHz) {
     double a = 1 - std::exp(-TAU * std::clamp(cutoffHz, 10.0, 20000.0) / SAMPLE_RATE);
-    state += float(a) * (in - state);
-    return state;
+    state_ += float(a) * (in - state_);
+    return state_;
   }
 
  private:
-  float state = 0.0f;
+  float state_ = 0.0f;
 };
 
 // Adds into a buffer; with `wrap` the writes run on past the end into the start, which makes a
 // loop seamless by construction.
 class Mixer {
  public:
-  explicit Mixer(Buffer& target, bool wrap = false) : buf(target), wrap(wrap) {}
+  explicit Mixer(Buffer& target, bool wrap = false) : buf_(target), wrap_(wrap) {}
   void Add(long index, float value) {
-    long n = long(buf.size());
-    if (wrap) buf[size_t(((index % n) + n) % n)] += value;
-    else if (index >= 0 && index < n) buf[size_t(index)] += value;
+    long n = long(buf_.size());
+    if (wrap_) buf_[size_t(((index % n) + n) % n)] += value;
+    else if (index >= 0 && index < n) buf_[size_t(index)] += value;
   }
 
  private:
-  Buffer& buf;
-  bool wrap;
+  Buffer& buf_;
+  bool wrap_;
 };
 
 struct Tone {
-  double start = 0;      // seconds
-  double length = 0.2;   // held part, seconds
+  double start = 0;  // seconds
+  double length = 0.2;  // held part, seconds
   double fromHz = 440;
-  double toHz = 440;     // exponential sweep over the held part
+  double toHz = 440;  // exponential sweep over the held part
   Wave wave = Wave::Sine;
   float amp = 0.5f;
   Envelope env;
   double vibratoHz = 0;
   double vibratoDepth = 0;  // fraction of the frequency
-  double cutoffHz = 0;      // 0: no filter
+  double cutoffHz = 0;  // 0: no filter
 };
 
 inline void AddTone(Mixer& mix, const Tone& tone) {
@@ -218,8 +218,13 @@ inline std::vector<int16_t> ToPcm16(const Buffer& buf) {
 inline std::string WavBytes(const Buffer& buf) {
   std::vector<int16_t> pcm = ToPcm16(buf);
   std::string out;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF); };
-  auto u16 = [&](uint16_t v) { out += char(v & 0xFF); out += char(v >> 8); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+  };
   uint32_t dataBytes = uint32_t(pcm.size() * 2);
   out += "RIFF";
   u32(36 + dataBytes);

@@ -28,7 +28,8 @@ struct WavShape {
 };
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
-  return std::uint32_t{static_cast<unsigned char>(b[at])} | (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 8) |
+  return std::uint32_t{static_cast<unsigned char>(b[at])} |
+         (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 8) |
          (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 16) |
          (std::uint32_t{static_cast<unsigned char>(b[at + 3])} << 24);
 }
@@ -133,7 +134,8 @@ bool AudioClip::LoadWavSamples(const std::filesystem::path& file) {
   std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(shape->channels);
   std::size_t count = shape->dataBytes / frameBytes * static_cast<std::size_t>(shape->channels);
   std::vector<float> decoded(count);
-  for (std::size_t i = 0; i < count; ++i) decoded[i] = DecodeSample(*bytes, shape->dataOffset + i * sampleBytes, *shape);
+  for (std::size_t i = 0; i < count; ++i)
+    decoded[i] = DecodeSample(*bytes, shape->dataOffset + i * sampleBytes, *shape);
   ApplyShape(*this, *shape);
   samples = std::move(decoded);
   return true;

@@ -12,8 +12,8 @@ namespace engine {
 class AudioClip {
  public:
   std::string name;
-  std::string path;       // relative to assets/sounds, e.g. "coin.wav"
-  float length = 0;       // seconds
+  std::string path;  // relative to assets/sounds, e.g. "coin.wav"
+  float length = 0;  // seconds
   int frequency = 44100;  // sample frames per second
   int channels = 1;
   std::vector<float> samples;  // interleaved, -1..1

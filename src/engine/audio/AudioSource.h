@@ -30,9 +30,9 @@ class AudioSource : public ComponentOf<AudioSource> {
   void SetMute(bool value);
   float effectiveVolume() const { return mute_ ? 0 : volume_; }
 
-  void Play();     // from the start; nothing without a clip
-  void Stop();     // time back to 0
-  void Pause();    // keeps the time
+  void Play();  // from the start; nothing without a clip
+  void Stop();  // time back to 0
+  void Pause();  // keeps the time
   void UnPause();  // goes on from the time it was paused at
   bool isPlaying() const { return playing_ && !paused_; }
   bool isPaused() const { return playing_ && paused_; }

@@ -14,11 +14,11 @@ namespace engine {
 struct InputState {
   std::vector<Touch> touches;
   std::bitset<KEY_CODE_LIMIT> keysDown;  // went down this frame
-  std::bitset<KEY_CODE_LIMIT> keysUp;    // went up this frame
+  std::bitset<KEY_CODE_LIMIT> keysUp;  // went up this frame
   std::bitset<KEY_CODE_LIMIT> keysHeld;  // down at the end of this frame (kept across frames)
-  Vector3 acceleration;                  // in g; zero without an accelerometer (kept)
-  Vector2 mouseScrollDelta;              // this frame
-  std::string inputString;               // text typed this frame (UTF-8)
+  Vector3 acceleration;  // in g; zero without an accelerometer (kept)
+  Vector2 mouseScrollDelta;  // this frame
+  std::string inputString;  // text typed this frame (UTF-8)
 
   void BeginFrame() {
     touches.clear();

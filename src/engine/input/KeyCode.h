@@ -4,6 +4,7 @@ namespace engine {
 
 // Key codes in the classic game-engine numbering: printable keys are their lower-case
 // ASCII code, the rest sit above 255. The window's input source maps its keys onto these.
+// clang-format off
 enum class KeyCode : int {
   None = 0,
   Backspace = 8,
@@ -29,6 +30,7 @@ enum class KeyCode : int {
   RightControl = 305,
   LeftControl = 306,
 };
+// clang-format on
 
 // Codes at or above this are ignored.
 constexpr int KEY_CODE_LIMIT = 512;

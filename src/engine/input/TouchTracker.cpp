@@ -48,9 +48,8 @@ bool TouchTracker::Apply(const Event& e) {
 }
 
 void TouchTracker::Emit(std::vector<Touch>& out) {
-  std::erase_if(fingers_, [](const Finger& f) {
-    return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
-  });
+  std::erase_if(fingers_,
+                [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; });
   for (Finger& f : fingers_) {
     f.phase = TouchPhase::Stationary;
     f.frameStart = f.position;

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Collider2D::Collider2D(const Collider2D& other) : Component(other), offset_(other.offset_), isTrigger_(other.isTrigger_) {}
+Collider2D::Collider2D(const Collider2D& other)
+    : Component(other), offset_(other.offset_), isTrigger_(other.isTrigger_) {}
 
 Collider2D::~Collider2D() { Physics2D::Leave(*this); }
 

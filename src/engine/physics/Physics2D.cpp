@@ -346,8 +346,8 @@ void Physics2D::BuildCollider(Collider2D& collider) {
     b2PolygonShape box;
     b2CircleShape circle;
     if (part.kind == ColliderShapePart::Kind::Box) {
-      box.SetAsBox(std::max(part.size.x / 2, MIN_HALF_EXTENT), std::max(part.size.y / 2, MIN_HALF_EXTENT),
-                   ToB2(local), relativeAngle);
+      box.SetAsBox(std::max(part.size.x / 2, MIN_HALF_EXTENT), std::max(part.size.y / 2, MIN_HALF_EXTENT), ToB2(local),
+                   relativeAngle);
       fd.shape = &box;
     } else {
       circle.m_p = ToB2(local);

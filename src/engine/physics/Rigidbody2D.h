@@ -59,8 +59,8 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   bool freezeRotation_ = false;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
-  Vector2 velocity_;          // while not simulated
-  float angularVelocity_ = 0; // degrees per second, while not simulated
+  Vector2 velocity_;  // while not simulated
+  float angularVelocity_ = 0;  // degrees per second, while not simulated
 
   b2Body* body_ = nullptr;
   bool joined_ = false;

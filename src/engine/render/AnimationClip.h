@@ -61,7 +61,9 @@ class AnimationClip {
       : name(std::move(clipName)), duration(seconds), loop(looping) {}
 
   // Track builders: each returns a new track on the given object for its keys.
-  AnimationTrack<Vector3>& AddPositionTrack(std::string path = {}) { return localPosition.emplace_back(std::move(path)); }
+  AnimationTrack<Vector3>& AddPositionTrack(std::string path = {}) {
+    return localPosition.emplace_back(std::move(path));
+  }
   AnimationTrack<Vector3>& AddScaleTrack(std::string path = {}) { return localScale.emplace_back(std::move(path)); }
   AnimationTrack<float>& AddRotationTrack(std::string path = {}) { return rotation.emplace_back(std::move(path)); }
   AnimationTrack<const Sprite*>& AddSpriteTrack(std::string path = {}) { return sprite.emplace_back(std::move(path)); }

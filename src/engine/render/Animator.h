@@ -111,7 +111,7 @@ class Animator : public ComponentOf<Animator> {
   const AnimatorController* playing_ = nullptr;  // the controller current_ belongs to
   float time_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
-  std::uint32_t serial_ = 0;   // counts clip entries, so event handlers that change clips are noticed
+  std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
 };
 
 }  // namespace engine

@@ -15,8 +15,8 @@ struct AnimatorCondition {
 
   Mode mode = Mode::Trigger;
   std::string parameter;
-  int intValue = 0;      // Int* modes
-  bool boolValue = true; // BoolIs
+  int intValue = 0;  // Int* modes
+  bool boolValue = true;  // BoolIs
   float floatValue = 0;  // Float* modes
 };
 

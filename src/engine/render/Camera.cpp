@@ -21,9 +21,7 @@ void Camera::OnEnable() { Enabled().push_back(this); }
 
 void Camera::OnDisable() { std::erase(Enabled(), this); }
 
-float Camera::aspect() const {
-  return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-}
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
   Vector3 eye = transform().position();

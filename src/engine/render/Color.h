@@ -18,8 +18,8 @@ struct Color {
   // Straight per-channel blend; t outside 0..1 is clamped so a late key never overshoots.
   static constexpr Color Lerp(const Color& from, const Color& to, float t) {
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+            from.a + (to.a - from.a) * t};
   }
 
   static constexpr Color White() { return {1, 1, 1, 1}; }

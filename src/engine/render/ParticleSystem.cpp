@@ -13,7 +13,7 @@ namespace {
 constexpr float GRAVITY = -9.81f;
 // Frame times summed in floats land a hair short of a cycle's end; that still counts as the end.
 constexpr float END_EPSILON = 1e-5f;
-}
+}  // namespace
 
 float ParticleSystem::Next01() {
   // xorshift32: small, fast and the same everywhere.

@@ -50,16 +50,16 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   FloatRange startSize{0.2f};
   Color startColor = Color::White();
   Color startColorAlt = Color::White();  // each particle blends startColor..startColorAlt at random
-  float gravityModifier = 0;             // times (0, -9.81)
+  float gravityModifier = 0;  // times (0, -9.81)
   int maxParticles = 100;
   bool worldSpace = false;  // false: particles move with the object
   // Emission
   float emissionRate = 10;  // particles per second while playing
-  int burstCount = 0;       // at the start of each cycle
+  int burstCount = 0;  // at the start of each cycle
   // Shape: positions inside a circle, directions in a cone
   float shapeRadius = 0;
   float directionAngle = 90;  // degrees, 0 along +x, 90 up
-  float spreadAngle = 360;    // width of the cone in degrees
+  float spreadAngle = 360;  // width of the cone in degrees
   // Over the lifetime, the colour and size blend from their start values to these multiples.
   Color endColor = Color::White();
   float endSizeMultiplier = 1;
@@ -74,7 +74,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
 
   void Play();  // starts a new play unless one is running; live particles stay
   void Stop();  // no more emission; live particles finish their lives
-  void Clear(); // removes every live particle
+  void Clear();  // removes every live particle
   void Emit(int count);
   // Emitting, or a particle still alive.
   bool IsAlive() const { return state_.emitting || !state_.particles.empty(); }

@@ -50,7 +50,8 @@ std::optional<Vector2> ReadPngSize(std::ifstream& in) {
 std::optional<float> SvgAttribute(std::string_view tag, std::string_view attribute) {
   std::size_t at = 0;
   while ((at = tag.find(attribute, at)) != std::string_view::npos) {
-    bool wordStart = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+    bool wordStart = at > 0 &&
+                     (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
     std::size_t eq = at + attribute.size();
     if (wordStart && eq + 1 < tag.size() && tag[eq] == '=' && (tag[eq + 1] == '"' || tag[eq + 1] == '\'')) {
       std::string value(tag.substr(eq + 2, tag.find(tag[eq + 1], eq + 2) - (eq + 2)));

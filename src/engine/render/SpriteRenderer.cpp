@@ -30,8 +30,6 @@ Vector2 SpriteRenderer::worldCenter() const {
 bool SpriteRenderer::drawnFlipX() const { return flipX != (transform().lossyScale().x < 0); }
 bool SpriteRenderer::drawnFlipY() const { return flipY != (transform().lossyScale().y < 0); }
 
-bool SpriteRenderer::isVisible() const {
-  return isActiveAndEnabled() && sprite != nullptr && color.a > 0;
-}
+bool SpriteRenderer::isVisible() const { return isActiveAndEnabled() && sprite != nullptr && color.a > 0; }
 
 }  // namespace engine

@@ -14,7 +14,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   const Sprite* sprite = nullptr;  // not owned; nullptr draws nothing
   int sortingOrder = 0;
   Color color = Color::White();  // multiplies the pixels; alpha 0 draws nothing
-  bool flipX = false;            // mirrored about the pivot
+  bool flipX = false;  // mirrored about the pivot
   bool flipY = false;
 
   SpriteRenderer() = default;

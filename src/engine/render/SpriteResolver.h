@@ -14,7 +14,7 @@ class SpriteRenderer;
 class SpriteResolver : public ComponentOf<SpriteResolver> {
  public:
   const SpriteLibrary* spriteLibrary = nullptr;  // asset, not owned
-  SpriteRenderer* spriteRenderer = nullptr;      // nullptr: the renderer on this object
+  SpriteRenderer* spriteRenderer = nullptr;  // nullptr: the renderer on this object
 
   SpriteResolver() = default;
   SpriteResolver(const SpriteLibrary* library, std::string category, std::string label);

@@ -216,9 +216,7 @@ TimeSpan TimeSpan::FromSeconds(double seconds) {
   return {std::llround(ticks)};
 }
 
-double TimeSpan::TotalSeconds() const {
-  return static_cast<double>(ticks) / static_cast<double>(TICKS_PER_SECOND);
-}
+double TimeSpan::TotalSeconds() const { return static_cast<double>(ticks) / static_cast<double>(TICKS_PER_SECOND); }
 
 double TimeSpan::TotalMilliseconds() const {
   return static_cast<double>(ticks) / static_cast<double>(TICKS_PER_MILLISECOND);
@@ -231,22 +229,19 @@ DateTime::DateTime(int64_t ticks, DateTimeKind kind, int utcOffsetMinutes)
       kind_(kind),
       offsetMinutes_(kind == DateTimeKind::Local ? ClampOffset(utcOffsetMinutes) : 0) {}
 
-std::optional<DateTime> DateTime::TryFromParts(int year, int month, int day, int hour, int minute,
-                                               int second, DateTimeKind kind, int utcOffsetMinutes) {
+std::optional<DateTime> DateTime::TryFromParts(int year, int month, int day, int hour, int minute, int second,
+                                               DateTimeKind kind, int utcOffsetMinutes) {
   const auto ticks = TicksFromParts(year, month, day, hour, minute, second);
   if (!ticks) return std::nullopt;
   return DateTime(*ticks, kind, utcOffsetMinutes);
 }
 
-DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
-                             DateTimeKind kind, int utcOffsetMinutes) {
-  return TryFromParts(year, month, day, hour, minute, second, kind, utcOffsetMinutes)
-      .value_or(DateTime());
+DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind,
+                             int utcOffsetMinutes) {
+  return TryFromParts(year, month, day, hour, minute, second, kind, utcOffsetMinutes).value_or(DateTime());
 }
 
-DateTime DateTime::UnixEpoch() {
-  return DateTime(UNIX_EPOCH_DAYS * TICKS_PER_DAY, DateTimeKind::Utc);
-}
+DateTime DateTime::UnixEpoch() { return DateTime(UNIX_EPOCH_DAYS * TICKS_PER_DAY, DateTimeKind::Utc); }
 
 int DateTime::Year() const { return CivilFromDays(ticks_ / TICKS_PER_DAY - UNIX_EPOCH_DAYS).year; }
 int DateTime::Month() const { return CivilFromDays(ticks_ / TICKS_PER_DAY - UNIX_EPOCH_DAYS).month; }
@@ -258,9 +253,7 @@ int DateTime::Millisecond() const {
   return static_cast<int>(ticks_ % TICKS_PER_SECOND / TimeSpan::TICKS_PER_MILLISECOND);
 }
 
-DateTime DateTime::Date() const {
-  return DateTime(ticks_ - ticks_ % TICKS_PER_DAY, kind_, offsetMinutes_);
-}
+DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % TICKS_PER_DAY, kind_, offsetMinutes_); }
 
 DateTime DateTime::AddSeconds(double seconds) const { return Add(TimeSpan::FromSeconds(seconds)); }
 

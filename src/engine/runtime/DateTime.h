@@ -44,12 +44,11 @@ class DateTime {
   DateTime(int64_t ticks, DateTimeKind kind, int utcOffsetMinutes = 0);
 
   // Fields out of range (month 13, 30 February, hour 24 ...) give nullopt.
-  static std::optional<DateTime> TryFromParts(int year, int month, int day, int hour, int minute,
-                                              int second, DateTimeKind kind,
-                                              int utcOffsetMinutes = 0);
+  static std::optional<DateTime> TryFromParts(int year, int month, int day, int hour, int minute, int second,
+                                              DateTimeKind kind, int utcOffsetMinutes = 0);
   // Like TryFromParts for fields known to be valid; invalid fields give DateTime().
-  static DateTime FromParts(int year, int month, int day, int hour, int minute, int second,
-                            DateTimeKind kind, int utcOffsetMinutes = 0);
+  static DateTime FromParts(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind,
+                            int utcOffsetMinutes = 0);
   static DateTime UnixEpoch();  // 1970-01-01 00:00:00 UTC
 
   int64_t Ticks() const { return ticks_; }

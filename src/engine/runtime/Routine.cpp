@@ -73,7 +73,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     --pool.pooled;
     return block;
   }
-  return ::operator new(cls * CLASS_BYTES);
+  return ::operator new(cls* CLASS_BYTES);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

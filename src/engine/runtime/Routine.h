@@ -87,12 +87,12 @@ class Routine {
 
   struct promise_type {
     WaitKind waitKind = WaitKind::None;
-    int waitFrame = 0;       // frame in which the wait began; never resumed in that frame
-    double waitUntil = 0;    // absolute game or real time for timed waits
+    int waitFrame = 0;  // frame in which the wait began; never resumed in that frame
+    double waitUntil = 0;  // absolute game or real time for timed waits
     std::exception_ptr error;
     promise_type* root = this;  // outermost routine of a nest
-    Handle caller;              // the routine awaiting this one, if nested
-    Handle leaf;                // on the root: the innermost routine, the one to resume
+    Handle caller;  // the routine awaiting this one, if nested
+    Handle leaf;  // on the root: the innermost routine, the one to resume
 
     Routine get_return_object() noexcept {
       leaf = Handle::from_promise(*this);
@@ -104,9 +104,7 @@ class Routine {
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
     Awaiter await_transform(WaitForSeconds w) noexcept { return {this, WaitKind::GameTime, w.seconds}; }
-    Awaiter await_transform(WaitForSecondsRealtime w) noexcept {
-      return {this, WaitKind::RealTime, w.seconds};
-    }
+    Awaiter await_transform(WaitForSecondsRealtime w) noexcept { return {this, WaitKind::RealTime, w.seconds}; }
     Awaiter await_transform(NextFrame) noexcept { return {this, WaitKind::NextFrame, 0}; }
     ChildAwaiter await_transform(Routine&& child) noexcept { return ChildAwaiter(child.Release()); }
 

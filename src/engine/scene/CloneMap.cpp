@@ -11,18 +11,14 @@ namespace {
 
 template <class Key, class Value>
 Value* Lookup(const std::vector<std::pair<const Key*, Value*>>& pairs, const Key* key) {
-  auto less = [](const std::pair<const Key*, Value*>& p, const Key* k) {
-    return std::less<const Key*>{}(p.first, k);
-  };
+  auto less = [](const std::pair<const Key*, Value*>& p, const Key* k) { return std::less<const Key*>{}(p.first, k); };
   auto it = std::lower_bound(pairs.begin(), pairs.end(), key, less);
   return it != pairs.end() && it->first == key ? it->second : nullptr;
 }
 
 template <class Pairs>
 void SortByKey(Pairs& pairs) {
-  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-    return std::less<>{}(a.first, b.first);
-  });
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
 }
 
 }  // namespace

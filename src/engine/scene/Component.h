@@ -63,8 +63,10 @@ class Component {
   bool HasTag(Tag tag) const { return (tags_ & tag) != 0; }
 
   // Shortcuts to the object's lookups.
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
 
   // Routines run only on objects active in the hierarchy: starting one on an inactive or
   // dying object destroys it unrun and returns a stale handle.
@@ -105,12 +107,12 @@ class Component {
   std::int32_t instanceId_ = 0;
   bool enabled_ = true;
   std::uint16_t tags_ = 0;
-  bool awake_ = false;       // Awake has run
-  bool live_ = false;        // OnEnable has run and OnDisable has not since
-  bool started_ = false;     // Start has run
+  bool awake_ = false;  // Awake has run
+  bool live_ = false;  // OnEnable has run and OnDisable has not since
+  bool started_ = false;  // Start has run
   bool startQueued_ = false;
   bool destroyPending_ = false;
-  bool dead_ = false;        // torn down; no callback runs any more
+  bool dead_ = false;  // torn down; no callback runs any more
 };
 
 // CRTP helper: derive `class Bait : public ComponentOf<Bait>` to get Clone for free through
@@ -120,9 +122,7 @@ template <class T, class Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
-  std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
-  }
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 
  protected:
   ComponentOf() = default;

@@ -41,9 +41,10 @@ GameObject* Scene::CloneTree(const GameObject& source, CloneMap& map) {
     if (original->dead_) continue;
     std::unique_ptr<Component> clone = original->Clone();
     const Component& o = *original;
-    if (!clone || typeid(*clone) != typeid(o)) {
-      throw std::logic_error("component on '" + source.name_ + "' cannot be copied: " +
-                             typeid(o).name() + " lacks a Clone of its own (derive from ComponentOf)");
+    const Component* made = clone.get();
+    if (made == nullptr || typeid(*made) != typeid(o)) {
+      throw std::logic_error("component on '" + source.name_ + "' cannot be copied: " + typeid(o).name() +
+                             " lacks a Clone of its own (derive from ComponentOf)");
     }
     clone->gameObject_ = copy;
     clone->instanceId_ = NextInstanceId();

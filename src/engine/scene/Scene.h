@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/RoutineScheduler.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RoutineScheduler.h"
 
 namespace engine {
 

@@ -47,8 +47,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return true;
-  if (newParent != nullptr &&
-      (newParent->IsChildOf(*this) || newParent->gameObject_->scene_ != gameObject_->scene_)) {
+  if (newParent != nullptr && (newParent->IsChildOf(*this) || newParent->gameObject_->scene_ != gameObject_->scene_)) {
     Log::Warning("Cannot parent '" + gameObject_->name() + "' under '" + newParent->gameObject_->name() +
                  "': it is its own descendant or in another scene");
     return false;

@@ -53,8 +53,8 @@ class Transform {
   float rotation() const;  // world degrees about z
   void SetRotation(float worldDegrees);
 
-  Vector3 TransformPoint(Vector3 localPoint) const;          // local space -> world
-  Vector3 InverseTransformPoint(Vector3 worldPoint) const;   // world -> local space
+  Vector3 TransformPoint(Vector3 localPoint) const;  // local space -> world
+  Vector3 InverseTransformPoint(Vector3 worldPoint) const;  // world -> local space
 
  private:
   friend class GameObject;

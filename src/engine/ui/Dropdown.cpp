@@ -64,7 +64,8 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
   bool has = value_ >= 0 && value_ < static_cast<int>(options.size());
-  if (captionText != nullptr) captionText->SetText(has ? options[static_cast<std::size_t>(value_)].text : std::string());
+  if (captionText != nullptr)
+    captionText->SetText(has ? options[static_cast<std::size_t>(value_)].text : std::string());
   if (captionImage != nullptr) {
     captionImage->sprite = has ? options[static_cast<std::size_t>(value_)].image : nullptr;
     captionImage->SetEnabled(captionImage->sprite != nullptr);
@@ -203,11 +204,13 @@ void Dropdown::ScrollToValue() {
 
 int Dropdown::shownItemCount() const {
   if (!IsExpanded()) return 0;
-  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Image* i) { return i->gameObject().activeSelf(); }));
+  return static_cast<int>(
+      std::count_if(items_.begin(), items_.end(), [](const Image* i) { return i->gameObject().activeSelf(); }));
 }
 
 Widget* Dropdown::itemWidget(int index) const {
-  if (index < 0 || index >= static_cast<int>(items_.size()) || index >= static_cast<int>(options.size())) return nullptr;
+  if (index < 0 || index >= static_cast<int>(items_.size()) || index >= static_cast<int>(options.size()))
+    return nullptr;
   return items_[static_cast<std::size_t>(index)];
 }
 

@@ -34,7 +34,7 @@ class Dropdown : public ComponentOf<Dropdown, Selectable> {
   };
 
   std::vector<OptionData> options;
-  Text* captionText = nullptr;    // shows the chosen option's text; not owned
+  Text* captionText = nullptr;  // shows the chosen option's text; not owned
   Image* captionImage = nullptr;  // shows the chosen option's image; not owned
   UiEvent<int> onValueChanged;
 

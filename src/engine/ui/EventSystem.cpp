@@ -46,7 +46,8 @@ bool Live(const UiBehaviour* b) { return b != nullptr && b->isActiveAndEnabled()
 EventSystem::EventSystem() { All().push_back(this); }
 
 // A copy is a fresh event system: no fingers, no selection.
-EventSystem::EventSystem(const EventSystem& other) : ComponentOf<EventSystem>(other), dragThreshold(other.dragThreshold) {
+EventSystem::EventSystem(const EventSystem& other)
+    : ComponentOf<EventSystem>(other), dragThreshold(other.dragThreshold) {
   All().push_back(this);
 }
 
@@ -76,7 +77,8 @@ void EventSystem::ForgetTarget(const UiBehaviour* target) {
     for (Widget*& hit : es->hits_) {
       if (static_cast<const UiBehaviour*>(hit) == target) hit = nullptr;
     }
-    std::erase_if(es->items_, [target](const UiDrawItem& item) { return static_cast<const UiBehaviour*>(item.widget) == target; });
+    std::erase_if(es->items_,
+                  [target](const UiDrawItem& item) { return static_cast<const UiBehaviour*>(item.widget) == target; });
   }
 }
 
@@ -228,7 +230,8 @@ void EventSystem::Finish(Pointer& p, PointerEvent& e, Widget* hit, bool canceled
 void EventSystem::CancelPointersNotIn(const std::vector<Touch>& touches) {
   scratch_.clear();
   std::erase_if(pointers_, [&](const Pointer& p) {
-    bool present = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == p.fingerId; });
+    bool present = std::any_of(touches.begin(), touches.end(),
+                               [&](const Touch& t) { return t.fingerId == p.fingerId; });
     if (!present) scratch_.push_back(p);
     return !present;
   });

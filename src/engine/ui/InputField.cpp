@@ -23,10 +23,8 @@ bool InputField::Accepts(char32_t c, const std::string& soFar) const {
   if (c < 0x20 || c == 0x7F) return false;
   bool digit = c >= '0' && c <= '9';
   switch (contentType) {
-    case ContentType::Standard:
-      return true;
-    case ContentType::IntegerNumber:
-      return digit || (c == '-' && soFar.empty());
+    case ContentType::Standard: return true;
+    case ContentType::IntegerNumber: return digit || (c == '-' && soFar.empty());
     case ContentType::Phone:
       return digit || c == '+' || c == '-' || c == '(' || c == ')' || c == '*' || c == '#' || c == ' ';
   }
@@ -83,7 +81,8 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
-  if (EventSystem* es = EventSystem::current(); es != nullptr && es->currentSelected() == this) es->SetSelected(nullptr);
+  if (EventSystem* es = EventSystem::current(); es != nullptr && es->currentSelected() == this)
+    es->SetSelected(nullptr);
   onEndEdit.Invoke(text_);
 }
 

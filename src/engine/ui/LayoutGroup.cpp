@@ -106,14 +106,12 @@ void LinearLayoutGroup::ApplyLayout() {
 int GridLayoutGroup::ColumnCount(int childCount) const {
   int n = std::max(childCount, 0);
   switch (constraint) {
-    case Constraint::FixedColumnCount:
-      return std::max(1, constraintCount);
+    case Constraint::FixedColumnCount: return std::max(1, constraintCount);
     case Constraint::FixedRowCount: {
       int rows = std::max(1, constraintCount);
       return std::max(1, (n + rows - 1) / rows);
     }
-    case Constraint::Flexible:
-      break;
+    case Constraint::Flexible: break;
   }
   float inner = CanvasRectOf(gameObject()).width - padding.horizontal();
   float step = cellSize.x + spacing.x;

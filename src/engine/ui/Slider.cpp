@@ -51,7 +51,8 @@ void Slider::OnDrag(const PointerEvent& e) {
 }
 
 void Slider::SetFromScreenPoint(Vector2 p) {
-  UiRect r = trackRect != nullptr ? trackRect->screenRect() : CanvasToScreen(RootCanvasOf(gameObject()), CanvasRectOf(gameObject()));
+  UiRect r = trackRect != nullptr ? trackRect->screenRect()
+                                  : CanvasToScreen(RootCanvasOf(gameObject()), CanvasRectOf(gameObject()));
   float length = IsHorizontal() ? r.width : r.height;
   if (length <= 0) return;
   float n = IsHorizontal() ? (p.x - r.x) / length : (p.y - r.y) / length;

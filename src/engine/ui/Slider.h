@@ -19,7 +19,7 @@ class Slider : public ComponentOf<Slider, Selectable> {
   float maxValue = 1;
   bool wholeNumbers = false;
   Direction direction = Direction::LeftToRight;
-  RectTransform* fillRect = nullptr;    // not owned
+  RectTransform* fillRect = nullptr;  // not owned
   RectTransform* handleRect = nullptr;  // not owned
   // The rect a finger's position is read against; nullptr: the slider's own rect.
   RectTransform* trackRect = nullptr;

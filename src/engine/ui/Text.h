@@ -11,9 +11,15 @@ namespace engine {
 
 // Where text sits in its rect: the nine anchors.
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 // Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom .. 1 top) placement.
 Vector2 AnchorFraction(TextAnchor anchor);

@@ -12,8 +12,8 @@ struct PointerEvent {
   int fingerId = -1;
   Vector2 position;
   Vector2 pressPosition;  // where the finger landed
-  Vector2 delta;          // movement since the last event of this finger
-  Vector2 scrollDelta;    // mouse wheel, for OnScroll
+  Vector2 delta;  // movement since the last event of this finger
+  Vector2 scrollDelta;  // mouse wheel, for OnScroll
   Widget* hit = nullptr;  // topmost widget under position (nullptr: none)
 };
 
@@ -25,8 +25,8 @@ class UiBehaviour : public Component {
  public:
   ~UiBehaviour() override;
 
-  virtual bool HandlesPress() const { return false; }   // down, up, click
-  virtual bool HandlesDrag() const { return false; }    // begin, drag, end
+  virtual bool HandlesPress() const { return false; }  // down, up, click
+  virtual bool HandlesDrag() const { return false; }  // begin, drag, end
   virtual bool HandlesScroll() const { return false; }  // mouse wheel
 
   virtual void OnPointerDown(const PointerEvent& e) { (void)e; }

@@ -114,7 +114,8 @@ InputField* CreateInputField(Scene& scene, std::string name, Transform* parent, 
   Image* box = CreateImage(scene, std::move(name), parent);
   InputField* field = box->gameObject().AddComponent<InputField>();
   field->targetGraphic = box;
-  Text* hint = StretchedLabel(scene, "Placeholder", &box->transform(), std::move(placeholderText), TextAnchor::MiddleLeft);
+  Text* hint = StretchedLabel(scene, "Placeholder", &box->transform(), std::move(placeholderText),
+                              TextAnchor::MiddleLeft);
   hint->color = {0.5f, 0.5f, 0.5f, 1};
   field->placeholder = hint;
   field->textComponent = StretchedLabel(scene, "Text", &box->transform(), "", TextAnchor::MiddleLeft);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/IFixedStepper.h"
 #include "engine/runtime/Time.h"
 
@@ -95,12 +95,9 @@ TEST_P(FixedStepTest, StepsFollowScaledTimeAtTheFixedRate) {
 }
 
 const FixedCase FIXED_CASES[] = {
-    {"OnePerFrameAtFiftyHertz", 0.02, 10, 1, 10},
-    {"SixtyFramesMakeOneSecond", 1.0 / 60, 60, 1, 50},
-    {"SeveralPerLongFrame", 0.05, 4, 1, 10},
-    {"NoneWhileTimeIsFrozen", 0.1, 5, 0, 0},
-    {"DoubleSpeedDoublesSteps", 0.01, 10, 2, 10},
-    {"StallIsCapped", 5.0, 1, 1, Engine::MAX_FIXED_STEPS_PER_FRAME},
+    {"OnePerFrameAtFiftyHertz", 0.02, 10, 1, 10}, {"SixtyFramesMakeOneSecond", 1.0 / 60, 60, 1, 50},
+    {"SeveralPerLongFrame", 0.05, 4, 1, 10},      {"NoneWhileTimeIsFrozen", 0.1, 5, 0, 0},
+    {"DoubleSpeedDoublesSteps", 0.01, 10, 2, 10}, {"StallIsCapped", 5.0, 1, 1, Engine::MAX_FIXED_STEPS_PER_FRAME},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engine, FixedStepTest, testing::ValuesIn(FIXED_CASES),

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/runtime/Engine.h"
 
 namespace {
 
@@ -71,31 +71,46 @@ auto Nothing = [](ScriptedInput&) {};
 
 const TouchCase TOUCH_CASES[] = {
     {"PressHoldMoveLift",
-     {{[](ScriptedInput& in) { in.TouchDown(0, {10, 20}); }, "0:Began:10,20"},
+     {{[](ScriptedInput& in) {
+         in.TouchDown(0, {10, 20});
+       },
+       "0:Began:10,20"},
       {Nothing, "0:Stationary:10,20"},
-      {[](ScriptedInput& in) { in.Move(0, {15, 20}); }, "0:Moved:15,20:5,0"},
+      {[](ScriptedInput& in) {
+         in.Move(0, {15, 20});
+       },
+       "0:Moved:15,20:5,0"},
       {[](ScriptedInput& in) { in.Up(0); }, "0:Ended:15,20"},
       {Nothing, ""}}},
     {"QuickTapBetweenFramesIsNotLost",
-     {{[](ScriptedInput& in) { in.Tap(0, {5, 5}); }, "0:Began:5,5"},
+     {{[](ScriptedInput& in) {
+         in.Tap(0, {5, 5});
+       },
+       "0:Began:5,5"},
       {Nothing, "0:Ended:5,5"},
       {Nothing, ""}}},
     {"MovesBeforeTheFirstFrameStayBegan",
      {{[](ScriptedInput& in) {
-        in.TouchDown(0, {1, 1});
-        in.Move(0, {3, 4});
-      },
+         in.TouchDown(0, {1, 1});
+         in.Move(0, {3, 4});
+       },
        "0:Began:3,4"},
       {Nothing, "0:Stationary:3,4"}}},
     {"SeveralMovesInOneFrameAddUp",
-     {{[](ScriptedInput& in) { in.TouchDown(0, {0, 0}); }, "0:Began:0,0"},
+     {{[](ScriptedInput& in) {
+         in.TouchDown(0, {0, 0});
+       },
+       "0:Began:0,0"},
       {[](ScriptedInput& in) {
          in.Move(0, {2, 0});
          in.Move(0, {5, 1});
        },
        "0:Moved:5,1:5,1"}}},
     {"MoveBackToTheSameSpotIsStationary",
-     {{[](ScriptedInput& in) { in.TouchDown(0, {8, 8}); }, "0:Began:8,8"},
+     {{[](ScriptedInput& in) {
+         in.TouchDown(0, {8, 8});
+       },
+       "0:Began:8,8"},
       {[](ScriptedInput& in) {
          in.Move(0, {9, 9});
          in.Move(0, {8, 8});
@@ -103,25 +118,34 @@ const TouchCase TOUCH_CASES[] = {
        "0:Stationary:8,8"}}},
     {"FingersInLandingOrderWithTheirIds",
      {{[](ScriptedInput& in) {
-        in.TouchDown(3, {30, 30});
-        in.TouchDown(1, {10, 10});
-      },
+         in.TouchDown(3, {30, 30});
+         in.TouchDown(1, {10, 10});
+       },
        "3:Began:30,30; 1:Began:10,10"},
-      {[](ScriptedInput& in) { in.Up(3, {31, 30}); }, "3:Ended:31,30:1,0; 1:Stationary:10,10"},
+      {[](ScriptedInput& in) {
+         in.Up(3, {31, 30});
+       },
+       "3:Ended:31,30:1,0; 1:Stationary:10,10"},
       {Nothing, "1:Stationary:10,10"}}},
     {"CancelledTouch",
-     {{[](ScriptedInput& in) { in.TouchDown(0, {1, 2}); }, "0:Began:1,2"},
+     {{[](ScriptedInput& in) {
+         in.TouchDown(0, {1, 2});
+       },
+       "0:Began:1,2"},
       {[](ScriptedInput& in) { in.Cancel(0); }, "0:Canceled:1,2"},
       {Nothing, ""}}},
     {"EventsOfAFingerThatIsNotDownAreIgnored",
      {{[](ScriptedInput& in) {
-        in.Move(5, {1, 1});
-        in.Up(5);
-        in.Cancel(6);
-      },
+         in.Move(5, {1, 1});
+         in.Up(5);
+         in.Cancel(6);
+       },
        ""}}},
     {"LiftAndLandAgainInOneFrame",
-     {{[](ScriptedInput& in) { in.TouchDown(0, {1, 1}); }, "0:Began:1,1"},
+     {{[](ScriptedInput& in) {
+         in.TouchDown(0, {1, 1});
+       },
+       "0:Began:1,1"},
       {[](ScriptedInput& in) {
          in.Up(0);
          in.TouchDown(0, {7, 7});
@@ -129,8 +153,14 @@ const TouchCase TOUCH_CASES[] = {
        "0:Ended:1,1"},
       {Nothing, "0:Began:7,7"}}},
     {"SecondDownOfAHeldFingerMovesIt",
-     {{[](ScriptedInput& in) { in.TouchDown(2, {1, 1}); }, "2:Began:1,1"},
-      {[](ScriptedInput& in) { in.TouchDown(2, {4, 1}); }, "2:Moved:4,1:3,0"}}},
+     {{[](ScriptedInput& in) {
+         in.TouchDown(2, {1, 1});
+       },
+       "2:Began:1,1"},
+      {[](ScriptedInput& in) {
+         in.TouchDown(2, {4, 1});
+       },
+       "2:Moved:4,1:3,0"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Input, TouchPhaseTest, testing::ValuesIn(TOUCH_CASES),

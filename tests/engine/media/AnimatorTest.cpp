@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 
 namespace {
@@ -220,8 +220,8 @@ TEST_F(AnimatorTest, CopiedObjectCallsItsOwnHandler) {
   controller.AddTransition(AnimatorTransition::OnTrigger("", "FishCaught", "FishCaught"));
   GameObject* original = engine.scene().CreateGameObject("Bait");
   auto* originalListener = original->AddComponent<EndListener>();
-  original->AddComponent<Animator>(&controller)->BindEvent("End", originalListener,
-                                                           &EndListener::OnFishCaughtAnimationEnd);
+  original->AddComponent<Animator>(&controller)
+      ->BindEvent("End", originalListener, &EndListener::OnFishCaughtAnimationEnd);
 
   GameObject* copy = engine.scene().Instantiate(*original);
   copy->GetComponent<Animator>()->SetTrigger("FishCaught");

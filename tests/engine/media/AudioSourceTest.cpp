@@ -9,7 +9,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioOutput.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Time.h"
 #include "support/TempDir.h"
 
@@ -50,9 +50,7 @@ class AudioSourceTest : public testing::Test {
   AudioClip pull{"reel_pull", 0.5f};
 
   void SetUp() override { AudioOutput::SetCurrent(&output); }
-  void TearDown() override {
-    AudioOutput::SetCurrent(nullptr);
-  }
+  void TearDown() override { AudioOutput::SetCurrent(nullptr); }
   AudioSource* MakeSource(bool playOnAwake = false) {
     auto* object = engine.scene().CreateGameObject("Player");
     object->SetActive(false);
@@ -198,10 +196,10 @@ TEST(AudioClipTest, LoadsSamplesPastOtherChunks) {
   // Two stereo frames of 16-bit PCM after a chunk the reader must step over (odd size, padded).
   std::string data = Le(0x4000, 2) + Le(0xC000, 2) + Le(0x7FFF, 2) + Le(0x0000, 2);
   std::string wav = Wav(1, 2, 8000, 16, data, "LIST" + Le(3, 4) + "abc" + std::string(1, '\0'));
-  std::ofstream(dir.path() / "t.wav", std::ios::binary) << wav;
+  std::ofstream(dir.Path() / "t.wav", std::ios::binary) << wav;
 
   AudioClip clip;
-  ASSERT_TRUE(clip.LoadWavSamples(dir.path() / "t.wav"));
+  ASSERT_TRUE(clip.LoadWavSamples(dir.Path() / "t.wav"));
   EXPECT_EQ(clip.channels, 2);
   EXPECT_EQ(clip.frequency, 8000);
   EXPECT_FLOAT_EQ(clip.length, 2.0f / 8000);
@@ -220,10 +218,10 @@ class BadWavTest : public testing::TestWithParam<BadWavCase> {};
 
 TEST_P(BadWavTest, IsRefusedAndLeavesTheClipAlone) {
   testsupport::TempDir dir;
-  std::ofstream(dir.path() / "bad.wav", std::ios::binary) << GetParam().bytes;
-  EXPECT_FALSE(AudioClip::FromWavFile("bad", dir.path() / "bad.wav").has_value());
+  std::ofstream(dir.Path() / "bad.wav", std::ios::binary) << GetParam().bytes;
+  EXPECT_FALSE(AudioClip::FromWavFile("bad", dir.Path() / "bad.wav").has_value());
   AudioClip clip("kept", 3);
-  EXPECT_FALSE(clip.LoadWavSamples(dir.path() / "bad.wav"));
+  EXPECT_FALSE(clip.LoadWavSamples(dir.Path() / "bad.wav"));
   EXPECT_EQ(clip.length, 3);
 }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
 #include "engine/runtime/Random.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/frame/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/IPointerClickHandler2D.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/runtime/Engine.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Engine.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteDrawList.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteResolver.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Engine.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,16 +82,17 @@ TEST(SpriteTest, ReadsThePixelSizeOfOurArtAndRejectsOtherFiles) {
 
   testsupport::TempDir dir;
   auto write = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(dir.path() / name, std::ios::binary) << bytes;
-    return dir.path() / name;
+    std::ofstream(dir.Path() / name, std::ios::binary) << bytes;
+    return dir.Path() / name;
   };
   const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x40\0\0\0\x40", 24);
   EXPECT_EQ(Sprite::ReadImageSize(write("a.png", png)), Vector2(320, 64));
   EXPECT_EQ(Sprite::ReadImageSize(write("px.svg", "<svg xmlns='x' width='12px' height=\"8\">")), Vector2(12, 8));
   EXPECT_FALSE(Sprite::ReadImageSize(write("short.png", png.substr(0, 20))).has_value());
   EXPECT_FALSE(Sprite::ReadImageSize(write("percent.svg", "<svg width=\"100%\" height=\"10\">")).has_value());
-  EXPECT_FALSE(Sprite::ReadImageSize(write("nosize.svg", "<svg viewBox=\"0 0 4 4\"><rect width=\"4\"/></svg>")).has_value());
-  EXPECT_FALSE(Sprite::ReadImageSize(dir.path() / "missing.svg").has_value());
+  EXPECT_FALSE(
+      Sprite::ReadImageSize(write("nosize.svg", "<svg viewBox=\"0 0 4 4\"><rect width=\"4\"/></svg>")).has_value());
+  EXPECT_FALSE(Sprite::ReadImageSize(dir.Path() / "missing.svg").has_value());
 }
 
 class SpriteResolverTest : public testing::Test {

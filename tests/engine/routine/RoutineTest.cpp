@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 
@@ -326,8 +326,8 @@ TEST(RoutineTest, AwaitedRoutineRunsToItsEndInsideTheCaller) {
   bool outerDestroyed = false;
   RoutineHandle h = w.host->StartRoutine(Outer(&log, &childDestroyed, &outerDestroyed));
   w.Frames(6);
-  EXPECT_EQ(log, (std::vector<std::string>{"child starts @0", "child waits @1", "child ends @4",
-                                           "outer goes on @4", "outer ends @5"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"child starts @0", "child waits @1", "child ends @4", "outer goes on @4",
+                                           "outer ends @5"}));
   EXPECT_TRUE(childDestroyed);
   EXPECT_TRUE(outerDestroyed);
   EXPECT_FALSE(w.host->IsRoutineRunning(h));

@@ -26,8 +26,7 @@ TEST(DateTime, CalendarAnchorsMatchKnownTickCounts) {
   EXPECT_EQ(DateTime::FromParts(1, 1, 1, 0, 0, 0, DateTimeKind::Utc).Ticks(), 0);
   EXPECT_EQ(DateTime::UnixEpoch().Ticks(), 621'355'968'000'000'000);
   EXPECT_EQ(DateTime::FromParts(2000, 1, 1, 0, 0, 0, DateTimeKind::Utc).Ticks(), 630'822'816'000'000'000);
-  EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59, DateTimeKind::Utc).Ticks() + SECOND - 1,
-            DateTime::MAX_TICKS);
+  EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59, DateTimeKind::Utc).Ticks() + SECOND - 1, DateTime::MAX_TICKS);
 }
 
 // Walks every day from 0001-01-01 to 9999-12-31: each day's fields build back to the same
@@ -170,9 +169,9 @@ TEST(DateTime, InvariantTextIsWrittenAndReadBack) {
   EXPECT_EQ(read->UtcOffsetMinutes(), 480);
   EXPECT_EQ(read->ToRoundTripString(), "2021-03-14T17:05:09.0000000+08:00");
 
-  for (const std::string_view text : {"", "13/01/2021 00:00:00", "02/29/2021 00:00:00", "3/14/2021 17:05:09",
-                                      "03/14/2021 24:00:00", "03/14/2021 17:05:09 PM", "03/14/21 17:05:09",
-                                      "2021-03-14T17:05:09", "03-14-2021 17:05:09"}) {
+  for (const std::string_view text :
+       {"", "13/01/2021 00:00:00", "02/29/2021 00:00:00", "3/14/2021 17:05:09", "03/14/2021 24:00:00",
+        "03/14/2021 17:05:09 PM", "03/14/21 17:05:09", "2021-03-14T17:05:09", "03-14-2021 17:05:09"}) {
     EXPECT_FALSE(DateTime::ParseInvariant(text, 0).has_value()) << "'" << text << "'";
   }
 }
@@ -267,8 +266,17 @@ bool Same(const DateTime& a, const DateTime& b) {
 TEST(DateTime, EveryWrittenDateReadsBackEqualInEveryZone) {
   const DateTime leapDay = DateTime::FromParts(2000, 2, 29, 12, 0, 0, DateTimeKind::Utc);
   const int64_t ticksOfValues[] = {
-      DateTime::MIN_TICKS,  1, 14 * HOUR - 1, 14 * HOUR, DAY - 1, DateTime::UnixEpoch().Ticks(), leapDay.Ticks(),
-      DateTime::MAX_TICKS - DAY + 1, DateTime::MAX_TICKS - 14 * HOUR, DateTime::MAX_TICKS - 1, DateTime::MAX_TICKS,
+      DateTime::MIN_TICKS,
+      1,
+      14 * HOUR - 1,
+      14 * HOUR,
+      DAY - 1,
+      DateTime::UnixEpoch().Ticks(),
+      leapDay.Ticks(),
+      DateTime::MAX_TICKS - DAY + 1,
+      DateTime::MAX_TICKS - 14 * HOUR,
+      DateTime::MAX_TICKS - 1,
+      DateTime::MAX_TICKS,
   };
   const std::vector<int> zones = EveryZone();
   for (const int writerZone : zones) {
@@ -347,10 +355,10 @@ TEST(DateTime, GeneralReaderRejectsGarbageRangeAndTrailingText) {
   const std::string_view bad[] = {
       "",
       "garbage",
-      "2021-03-04",                      // a date alone
-      "2021-03-04T10",                   // hours alone
+      "2021-03-04",  // a date alone
+      "2021-03-04T10",  // hours alone
       "2021-03-04T10:11:",
-      "2021-03-04T10:11.5",              // a fraction needs seconds
+      "2021-03-04T10:11.5",  // a fraction needs seconds
       "2021-03-04T10:11:12.",
       "2021-03-04T10:11:12.1234567890",  // beyond nanoseconds
       "2021-03-04  10:11",
@@ -377,7 +385,7 @@ TEST(DateTime, GeneralReaderRejectsGarbageRangeAndTrailingText) {
       "02/29/2021 00:00:00",
       "4/3/2021 10:11:12",
       "03/04/21 10:11:12",
-      "03/04/2021 10:11",                 // the invariant form keeps its seconds
+      "03/04/2021 10:11",  // the invariant form keeps its seconds
       "03/04/2021T10:11:12",
       "03/04/2021 10:11:12Z",
       "03/04/2021 10:11:12 PM",

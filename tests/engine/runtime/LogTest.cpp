@@ -88,7 +88,7 @@ TEST(Log, SinksMayChangeTheSinkListAndLogWhileWriting) {
 
 TEST(Log, FileSinkAppendsOneStampedLinePerEntry) {
   testsupport::TempDir dir;
-  const auto path = dir.path() / "driftline.log";
+  const auto path = dir.Path() / "driftline.log";
   engine::TestClock clock(engine::DateTime::FromParts(2021, 3, 4, 2, 11, 12, engine::DateTimeKind::Utc), 480);
   engine::ScopedClock useClock(clock);
   {
@@ -112,7 +112,7 @@ TEST(Log, FileSinkAppendsOneStampedLinePerEntry) {
 
 TEST(Log, FileSinkSetsALargeOldLogAside) {
   testsupport::TempDir dir;
-  const auto path = dir.path() / "driftline.log";
+  const auto path = dir.Path() / "driftline.log";
   const std::string old(300, 'o');
   std::ofstream(path, std::ios::binary) << old;
   { engine::FileLogSink(path, 1000).Write(LogLevel::Info, "kept"); }  // below the limit: appended
@@ -120,12 +120,12 @@ TEST(Log, FileSinkSetsALargeOldLogAside) {
   { engine::FileLogSink(path, 100).Write(LogLevel::Info, "fresh"); }
   EXPECT_TRUE(ReadFile(path).ends_with("[info] fresh\n"));
   EXPECT_EQ(ReadFile(path).find("oooo"), std::string::npos);
-  EXPECT_TRUE(ReadFile(dir.path() / "driftline.log.1").starts_with(old));
+  EXPECT_TRUE(ReadFile(dir.Path() / "driftline.log.1").starts_with(old));
 }
 
 TEST(Log, FileSinkThatCannotOpenStaysSilent) {
   testsupport::TempDir dir;
-  engine::FileLogSink sink(dir.path() / "missing" / "driftline.log");
+  engine::FileLogSink sink(dir.Path() / "missing" / "driftline.log");
   EXPECT_FALSE(sink.IsOpen());
   sink.Write(LogLevel::Error, "nowhere to go");
 }

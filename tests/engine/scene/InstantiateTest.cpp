@@ -27,12 +27,12 @@ struct Sprite : ComponentOf<Sprite> {
 
 // Points at parts of its own tree and at something outside it.
 struct Rig : ComponentOf<Rig> {
-  Sprite* body = nullptr;          // on a child of the rig
-  GameObject* hand = nullptr;      // a child object
-  Transform* tip = nullptr;        // a grandchild transform
-  std::vector<Sprite*> parts;      // own tree
-  Sprite* outside = nullptr;       // a scene singleton, shared by every copy
-  const int* asset = nullptr;      // not a scene pointer at all
+  Sprite* body = nullptr;  // on a child of the rig
+  GameObject* hand = nullptr;  // a child object
+  Transform* tip = nullptr;  // a grandchild transform
+  std::vector<Sprite*> parts;  // own tree
+  Sprite* outside = nullptr;  // a scene singleton, shared by every copy
+  const int* asset = nullptr;  // not a scene pointer at all
 
   void RemapReferences(const CloneMap& map) override {
     map.Remap(body);
@@ -214,7 +214,8 @@ TEST(InstantiateTest, UncopyableComponentThrowsAndLeavesTheSceneAsItWas) {
     Scene scene;
     GameObject* source = scene.CreateGameObject("Source");
     scene.CreateGameObject("Child", &source->transform())->AddComponent<Sprite>();
-    GameObject* grandchild = scene.CreateGameObject("Grandchild", &source->GetComponentInChildren<Sprite>()->transform());
+    GameObject* grandchild = scene.CreateGameObject("Grandchild",
+                                                    &source->GetComponentInChildren<Sprite>()->transform());
     if (sliced) {
       grandchild->AddComponent<SlicedMenu>();
     } else {

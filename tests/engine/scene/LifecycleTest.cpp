@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/CallLog.h"
-#include "engine/runtime/Engine.h"
+#include "engine/frame/Engine.h"
 
 namespace {
 
@@ -347,22 +347,17 @@ TEST_P(InFrameChangeTest, TakesEffectSafely) {
 }
 
 const InFrameCase IN_FRAME_CASES[] = {
-    {"AddComponentStartsNextFrame",
-     [](World& w, Recorder& a, Recorder&) { w.Rec(&a.gameObject(), "n"); },
+    {"AddComponentStartsNextFrame", [](World& w, Recorder& a, Recorder&) { w.Rec(&a.gameObject(), "n"); },
      "a:Update n:Awake n:OnEnable b:Update a:LateUpdate b:LateUpdate",
      "n:Start a:Update b:Update n:Update a:LateUpdate b:LateUpdate n:LateUpdate"},
-    {"CreateObjectStartsNextFrame",
-     [](World& w, Recorder&, Recorder&) { w.Rec(w.Object("N"), "n"); },
+    {"CreateObjectStartsNextFrame", [](World& w, Recorder&, Recorder&) { w.Rec(w.Object("N"), "n"); },
      "a:Update n:Awake n:OnEnable b:Update a:LateUpdate b:LateUpdate",
      "n:Start a:Update b:Update n:Update a:LateUpdate b:LateUpdate n:LateUpdate"},
-    {"DestroyLaterComponentSkipsItsUpdate",
-     [](World& w, Recorder&, Recorder& b) { w.scene().Destroy(&b); },
+    {"DestroyLaterComponentSkipsItsUpdate", [](World& w, Recorder&, Recorder& b) { w.scene().Destroy(&b); },
      "a:Update a:LateUpdate b:OnDisable b:OnDestroy", "a:Update a:LateUpdate"},
-    {"DestroyOwnObject",
-     [](World& w, Recorder& a, Recorder&) { w.scene().Destroy(&a.gameObject()); },
+    {"DestroyOwnObject", [](World& w, Recorder& a, Recorder&) { w.scene().Destroy(&a.gameObject()); },
      "a:Update b:Update b:LateUpdate a:OnDisable a:OnDestroy", "b:Update b:LateUpdate"},
-    {"SwitchOffLaterObject",
-     [](World&, Recorder&, Recorder& b) { b.gameObject().SetActive(false); },
+    {"SwitchOffLaterObject", [](World&, Recorder&, Recorder& b) { b.gameObject().SetActive(false); },
      "a:Update b:OnDisable a:LateUpdate", "a:Update a:LateUpdate"},
     {"AddThenDestroyInTheSameFrame",
      [](World& w, Recorder& a, Recorder&) { w.scene().Destroy(w.Rec(&a.gameObject(), "n")); },

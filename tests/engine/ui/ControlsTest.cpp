@@ -112,7 +112,8 @@ struct DropdownScreen : UiWorld {
     dropdown = engine::ui::CreateDropdown(scene(), "Language", root());
     Place(dropdown, at);
     std::vector<std::string> texts;
-    for (int i = 0; i < optionCount; ++i) texts.push_back(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i));
+    for (int i = 0; i < optionCount; ++i)
+      texts.push_back(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i));
     dropdown->AddOptions(texts);
     dropdown->onValueChanged.AddListener([this](int v) { changes.push_back(v); });
   }

@@ -45,7 +45,8 @@ class TouchScanProbe : public engine::ComponentOf<TouchScanProbe> {
   void Update() override {
     if (events == nullptr || engine::Input::touchCount() == 0) return;
     std::string line;
-    for (int i = 0; i < engine::Input::touchCount(); ++i) line += events->IsPointerOverGameObject(i) ? "over " : "free ";
+    for (int i = 0; i < engine::Input::touchCount(); ++i)
+      line += events->IsPointerOverGameObject(i) ? "over " : "free ";
     line += button->pressed() ? "pressed" : "idle";
     seen.push_back(line);
   }

@@ -60,7 +60,8 @@ TEST(LayoutPassTest, EachChangeIsLaidOutByTheNextFrame) {
       {"a row switched off", [](List&, RectTransform* a, RectTransform*) { a->gameObject().SetActive(false); }, 100, 0},
       {"a row resized", [](List&, RectTransform* a, RectTransform*) { a->sizeDelta.y = 250; }, 350, 250},
       {"rows swapped", [](List&, RectTransform*, RectTransform* b) { b->transform().SetAsFirstSibling(); }, 200, 0},
-      {"a row moved out", [](List& w, RectTransform* a, RectTransform*) { a->transform().SetParent(w.root()); }, 100, 0},
+      {"a row moved out", [](List& w, RectTransform* a, RectTransform*) { a->transform().SetParent(w.root()); }, 100,
+       0},
       {"a row moved in",
        [](List& w, RectTransform*, RectTransform*) {
          RectTransform* outside = w.Row("Outside", 50, w.root());

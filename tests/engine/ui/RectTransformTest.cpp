@@ -62,10 +62,14 @@ const Case CASES[] = {
      },
      {20, 50, 150, 2588}},
     {"bottom-right corner",
-     [](RectTransform& r) { r.Pin({1, 0}, {1, 0}, {100, 50}, {-10, 10}); },
+     [](RectTransform& r) {
+       r.Pin({1, 0}, {1, 0}, {100, 50}, {-10, 10});
+     },
      {1132, 10, 100, 50}},
     {"centred box",
-     [](RectTransform& r) { r.Pin({0.5f, 0.5f}, {0.5f, 0.5f}, {300, 100}, {0, 100}); },
+     [](RectTransform& r) {
+       r.Pin({0.5f, 0.5f}, {0.5f, 0.5f}, {300, 100}, {0, 100});
+     },
      {471, 1394, 300, 100}},
     {"insets larger than the parent collapse to zero width at the pivot",
      [](RectTransform& r) { r.Stretch(700, 700, 0, 0); },

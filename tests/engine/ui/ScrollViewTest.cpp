@@ -47,7 +47,7 @@ TEST(ScrollViewTest, DragsAndWheelStayWithinTheContent) {
     int rows;
     int screenWidth;
     float dragUp;  // screen pixels; 0: none
-    float wheel;   // wheel steps; 0: none
+    float wheel;  // wheel steps; 0: none
     float offset;  // content moved up, canvas units
     float normalized;
   };

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Screen.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"

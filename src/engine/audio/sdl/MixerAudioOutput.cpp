@@ -109,7 +109,8 @@ struct MixerAudioOutput::Impl {
     }
     if (channel < 0) {
       if (partial != nullptr) Mix_FreeChunk(partial);
-      if (!warnedFull) Log::Warning(fmt::format("Every one of {} sound channels is busy; a sound is skipped", MAX_CHANNELS));
+      if (!warnedFull)
+        Log::Warning(fmt::format("Every one of {} sound channels is busy; a sound is skipped", MAX_CHANNELS));
       warnedFull = true;
       return -1;
     }
@@ -240,9 +241,7 @@ void MixerAudioOutput::OnLoopChanged(const AudioSource& source) {
   OnPlay(source);
 }
 
-void MixerAudioOutput::OnSourceGone(const AudioSource& source) {
-  OnStop(source);
-}
+void MixerAudioOutput::OnSourceGone(const AudioSource& source) { OnStop(source); }
 
 bool MixerAudioOutput::IsSounding(const AudioSource& source) const {
   if (impl_->music == &source) return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;

@@ -94,8 +94,8 @@ Vector2 SdlInputSource::MousePoint(int x, int y) const {
 
 Vector2 SdlInputSource::TouchPoint(float nx, float ny) const {
   if (hasViewport_ && viewport_.outputWidth > 0) {
-    return viewport_.WindowPixelToScreen({nx * static_cast<float>(viewport_.outputWidth),
-                                          ny * static_cast<float>(viewport_.outputHeight)});
+    return viewport_.WindowPixelToScreen(
+        {nx * static_cast<float>(viewport_.outputWidth), ny * static_cast<float>(viewport_.outputHeight)});
   }
   return {nx * static_cast<float>(Screen::width()), (1 - ny) * static_cast<float>(Screen::height())};
 }
@@ -138,9 +138,7 @@ void SdlInputSource::Poll(InputState& state) {
 void SdlInputSource::Handle(const void* raw, InputState& state) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
   switch (e.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      break;
+    case SDL_QUIT: quit_ = true; break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
       pauseChanged_ = true;
@@ -221,8 +219,7 @@ void SdlInputSource::Handle(const void* raw, InputState& state) {
     case SDL_TEXTINPUT:
       if (textInput_) state.inputString += e.text.text;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -32,7 +32,10 @@ class SdlInputSource : public InputSource {
 
   // Where the picture sits in the window; without one, positions are taken as pixels of a
   // picture filling the window, flipped by the Screen height.
-  void SetViewport(const WindowViewport& viewport) { viewport_ = viewport; hasViewport_ = true; }
+  void SetViewport(const WindowViewport& viewport) {
+    viewport_ = viewport;
+    hasViewport_ = true;
+  }
 
   void Poll(InputState& state) override;
 
@@ -72,7 +75,7 @@ class SdlInputSource : public InputSource {
   bool eventsStarted_ = false;
   bool sensorsStarted_ = false;
   void* sensor_ = nullptr;  // SDL_Sensor*
-  Vector3 reading_;         // the last accelerometer reading
+  Vector3 reading_;  // the last accelerometer reading
 };
 
 }  // namespace engine

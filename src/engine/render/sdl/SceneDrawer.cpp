@@ -53,7 +53,7 @@ const SliceRule* SliceFor(const Sprite& sprite) {
   return nullptr;
 }
 
-constexpr float CARET_WIDTH = 4;        // canvas units
+constexpr float CARET_WIDTH = 4;  // canvas units
 constexpr int LINE_TEXELS = 4;
 constexpr double CARET_BLINK_SECONDS = 0.5;
 constexpr std::string_view ENABLED_LOOK = "_enabled.";
@@ -91,7 +91,10 @@ bool IsUnbounded(const UiRect& r) { return r.width > 1e8f || r.height > 1e8f; }
 }  // namespace
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer, std::filesystem::path spritesFolder, std::shared_ptr<TextSystem> text)
-    : renderer_(renderer), folder_(spritesFolder), sprites_(renderer, std::move(spritesFolder)), texts_(renderer, std::move(text)) {
+    : renderer_(renderer),
+      folder_(spritesFolder),
+      sprites_(renderer, std::move(spritesFolder)),
+      texts_(renderer, std::move(text)) {
   // One texel wide, four tall: clear, white, white, clear. Stretched over a line, its linear
   // filtering gives the stroke soft edges at any angle.
   lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, LINE_TEXELS);
@@ -124,8 +127,9 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
     if (lineSource) lineSource(scene, lines_);
     // Few lines: an insertion sort keeps equal orders in their order and needs no buffer.
     for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-      auto at = std::upper_bound(lines_.begin(), it, *it,
-                                 [](const WorldLine& a, const WorldLine& b) { return a.sortingOrder < b.sortingOrder; });
+      auto at = std::upper_bound(lines_.begin(), it, *it, [](const WorldLine& a, const WorldLine& b) {
+        return a.sortingOrder < b.sortingOrder;
+      });
       std::rotate(at, it, it + 1);
     }
     DrawWorld(*camera);
@@ -145,7 +149,8 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
   auto h = static_cast<float>(height_);
   std::size_t nextLine = 0;
   for (const SpriteDraw& draw : worldDraws_) {
-    while (nextLine < lines_.size() && lines_[nextLine].sortingOrder < draw.sortingOrder) DrawLine(lines_[nextLine++], eye, ppu);
+    while (nextLine < lines_.size() && lines_[nextLine].sortingOrder < draw.sortingOrder)
+      DrawLine(lines_[nextLine++], eye, ppu);
     float dw = std::abs(draw.size.x) * ppu;
     float dh = std::abs(draw.size.y) * ppu;
     float cx = (draw.center.x - eye.x) * ppu + w / 2;
@@ -300,7 +305,8 @@ void SceneDrawer::DrawImage(const Image& image, const UiRect& rect, float scale)
       SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
     }
   }
-  if (const auto* dropdown = image.gameObject().GetComponent<Dropdown>(); dropdown != nullptr && dropdown->targetGraphic == &image) {
+  if (const auto* dropdown = image.gameObject().GetComponent<Dropdown>();
+      dropdown != nullptr && dropdown->targetGraphic == &image) {
     DrawDropdownArrow(rect, Color{0.25f, 0.22f, 0.3f, color.a});
   }
 }
@@ -313,13 +319,14 @@ void SceneDrawer::DrawSliced(const Sprite& sprite, const UiRect& rect, float sca
   const SpriteTextureCache::Entry* entry = sprites_.Get(sprite, sprite.pixelSize * (corner / rule.border));
   if (entry == nullptr) return;
   float srcCorner = rule.border * static_cast<float>(entry->width) / sprite.pixelSize.x;
-  std::array<int, 4> sx{0, static_cast<int>(std::lround(srcCorner)), entry->width - static_cast<int>(std::lround(srcCorner)),
-                        entry->width};
-  std::array<int, 4> sy{0, static_cast<int>(std::lround(srcCorner)), entry->height - static_cast<int>(std::lround(srcCorner)),
-                        entry->height};
+  std::array<int, 4> sx{0, static_cast<int>(std::lround(srcCorner)),
+                        entry->width - static_cast<int>(std::lround(srcCorner)), entry->width};
+  std::array<int, 4> sy{0, static_cast<int>(std::lround(srcCorner)),
+                        entry->height - static_cast<int>(std::lround(srcCorner)), entry->height};
   float top = static_cast<float>(height_) - rect.yMax();
   std::array<int, 4> dx{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.x + corner)),
-                        static_cast<int>(std::lround(rect.xMax() - corner)), static_cast<int>(std::lround(rect.xMax()))};
+                        static_cast<int>(std::lround(rect.xMax() - corner)),
+                        static_cast<int>(std::lround(rect.xMax()))};
   std::array<int, 4> dy{static_cast<int>(std::lround(top)), static_cast<int>(std::lround(top + corner)),
                         static_cast<int>(std::lround(top + rect.height - corner)),
                         static_cast<int>(std::lround(top + rect.height))};

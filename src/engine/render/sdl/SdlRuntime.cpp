@@ -19,7 +19,8 @@ void FrameClock::Reset() { last_ = SDL_GetPerformanceCounter(); }
 
 void FrameClock::WaitForFrame(int fps) const {
   if (fps <= 0) return;
-  double spent = static_cast<double>(SDL_GetPerformanceCounter() - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  double spent = static_cast<double>(SDL_GetPerformanceCounter() - last_) /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
   double rest = 1.0 / fps - spent;
   if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
 }

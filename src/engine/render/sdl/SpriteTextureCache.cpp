@@ -158,8 +158,14 @@ SpriteTextureCache::Entry* SpriteTextureCache::Load(const Sprite& sprite, FileEn
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  Entry entry{texture, surface->w, surface->h, bucket, frame_, IsOpaque(surface),
-              static_cast<int>(targetPixels.x), static_cast<int>(targetPixels.y)};
+  Entry entry{texture,
+              surface->w,
+              surface->h,
+              bucket,
+              frame_,
+              IsOpaque(surface),
+              static_cast<int>(targetPixels.x),
+              static_cast<int>(targetPixels.y)};
   SDL_FreeSurface(surface);
   file.sizes.push_back(entry);
   return &file.sizes.back();

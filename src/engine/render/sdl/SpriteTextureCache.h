@@ -34,7 +34,7 @@ class SpriteTextureCache {
     int bucket = 0;  // 0 for images loaded at their own size; -1 for an exact size
     int lastUsed = 0;
     bool opaque = false;  // no pixel lets anything through: may be copied without blending
-    int askedWidth = 0;   // exact-size textures: the size asked for (the art keeps its aspect)
+    int askedWidth = 0;  // exact-size textures: the size asked for (the art keeps its aspect)
     int askedHeight = 0;
   };
 

@@ -68,7 +68,8 @@ void Tokenize(const FontSet& fonts, const std::vector<TextRun>& runs, const Text
 // Collects tokens into lines, then merges each line into segments.
 class LineBuilder {
  public:
-  LineBuilder(const FontSet& fonts, const TextStyle& style, TextLayout& out) : fonts_(fonts), style_(style), out_(out) {}
+  LineBuilder(const FontSet& fonts, const TextStyle& style, TextLayout& out)
+      : fonts_(fonts), style_(style), out_(out) {}
 
   void Run(const std::vector<Token>& tokens) {
     float limit = style_.maxWidth;
@@ -142,7 +143,8 @@ class LineBuilder {
     line.top = out_.height;
     FontMetrics metrics;
     for (const Token& t : line_) {
-      if (line.segments.empty() || line.segments.back().face != t.face || line.segments.back().pixelSize != t.pixelSize) {
+      if (line.segments.empty() || line.segments.back().face != t.face ||
+          line.segments.back().pixelSize != t.pixelSize) {
         line.segments.push_back({std::string(t.text), t.face, t.pixelSize, 0, 0, 0});
       } else {
         line.segments.back().text.append(t.text);
@@ -161,7 +163,8 @@ class LineBuilder {
     if (line.segments.empty()) metrics = fonts_.Metrics(at.face, at.pixelSize);
     float skip = static_cast<float>(std::max(metrics.lineSkip, metrics.ascent + metrics.descent));
     line.height = skip * style_.lineSpacing;
-    line.baseline = static_cast<float>(metrics.ascent) + (skip - static_cast<float>(metrics.ascent + metrics.descent)) / 2;
+    line.baseline = static_cast<float>(metrics.ascent) +
+                    (skip - static_cast<float>(metrics.ascent + metrics.descent)) / 2;
     out_.width = std::max(out_.width, line.width);
     out_.height += line.height;
     out_.lines.push_back(std::move(line));

@@ -21,8 +21,8 @@ struct TextSegment {
 
 struct TextLine {
   std::vector<TextSegment> segments;
-  float top = 0;       // distance from the block's top edge down to the line's top
-  float height = 0;    // line skip times line spacing
+  float top = 0;  // distance from the block's top edge down to the line's top
+  float height = 0;  // line skip times line spacing
   float baseline = 0;  // distance from the line's top down to its baseline
   float width = 0;
 };
@@ -39,7 +39,7 @@ constexpr int MIN_DRAWN_PIXEL_SIZE = 9;
 
 struct TextStyle {
   FontFamily family = FontFamily::Latin;
-  float scale = 1;     // pixels per text unit: run sizes times this are pixel sizes
+  float scale = 1;  // pixels per text unit: run sizes times this are pixel sizes
   float maxWidth = 0;  // pixels; <= 0 does not wrap
   float lineSpacing = 1;
 };

@@ -32,14 +32,19 @@ struct TextLayoutKey {
   bool richText = true;
 
   explicit TextLayoutKey(const TextLayoutKeyView& v)
-      : text(v.text), fontSize(v.fontSize), scale(v.scale), lineSpacing(v.lineSpacing), maxWidth(v.maxWidth),
-        family(v.family), richText(v.richText) {}
+      : text(v.text),
+        fontSize(v.fontSize),
+        scale(v.scale),
+        lineSpacing(v.lineSpacing),
+        maxWidth(v.maxWidth),
+        family(v.family),
+        richText(v.richText) {}
   TextLayoutKeyView view() const { return {text, fontSize, scale, lineSpacing, maxWidth, family, richText}; }
 };
 
 inline TextLayoutKeyView LayoutKeyOf(const Text& label, float scale, int maxWidth) {
-  return {label.text(), label.fontSize, scale, label.lineSpacing, label.wrap ? maxWidth : 0, label.fontFamily,
-          label.richText};
+  return {label.text(),     label.fontSize, scale, label.lineSpacing, label.wrap ? maxWidth : 0,
+          label.fontFamily, label.richText};
 }
 
 // Transparent hash and equality so that a lookup needs no copy of the text.

@@ -105,8 +105,9 @@ DrawnText TextRenderer::Draw(const Text& text, const UiRect& rect, float scale, 
       int w = 0;
       int h = 0;
       SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-      SDL_FRect dst{std::round(left + segment.x), std::round(static_cast<float>(outputHeight) - (baseline + segment.ascent)),
-                    static_cast<float>(w), static_cast<float>(h)};
+      SDL_FRect dst{std::round(left + segment.x),
+                    std::round(static_cast<float>(outputHeight) - (baseline + segment.ascent)), static_cast<float>(w),
+                    static_cast<float>(h)};
       SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
       SDL_SetTextureAlphaMod(texture, Channel(color.a));
       SDL_RenderCopyF(renderer_, texture, nullptr, &dst);

@@ -18,8 +18,8 @@ class TextSystem;
 
 // Where a drawn label ended up, in screen pixels (origin bottom-left).
 struct DrawnText {
-  UiRect bounds;      // the glyph boxes of all lines; empty when nothing was drawn
-  Vector2 caret;      // bottom of the caret after the last character
+  UiRect bounds;  // the glyph boxes of all lines; empty when nothing was drawn
+  Vector2 caret;  // bottom of the caret after the last character
   float caretHeight = 0;
 };
 

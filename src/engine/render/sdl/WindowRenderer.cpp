@@ -61,8 +61,8 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Open(const Options& options, std
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                 options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (impl.window == nullptr) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(impl.window, 120, 200);
   Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -74,8 +74,8 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Open(const Options& options, std
     impl.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     impl.name = info.name;
   }
-  std::filesystem::path sprites =
-      options.spritesFolder.empty() ? OffscreenRenderer::DefaultSpritesFolder() : options.spritesFolder;
+  std::filesystem::path sprites = options.spritesFolder.empty() ? OffscreenRenderer::DefaultSpritesFolder()
+                                                                : options.spritesFolder;
   impl.drawer = std::make_unique<SceneDrawer>(impl.renderer, sprites, TextSystem::Acquire());
   self->viewport();  // sets Screen before the scene is built
   return self;

@@ -22,7 +22,7 @@ class WindowRenderer : public Renderer {
 
   struct Options {
     std::string title = "Driftline";
-    int width = DEFAULT_WIDTH;    // window points
+    int width = DEFAULT_WIDTH;  // window points
     int height = DEFAULT_HEIGHT;
     bool vsync = true;
     std::filesystem::path spritesFolder;  // empty: the packaged sprites

@@ -17,9 +17,7 @@ struct WindowViewport {
 
   // A window point (mouse position) in screen pixels of the picture: origin bottom-left, y up,
   // like touches. Points outside the picture map outside 0..width / 0..height.
-  Vector2 PointToScreen(Vector2 windowPoint) const {
-    return WindowPixelToScreen(windowPoint * pixelsPerPoint);
-  }
+  Vector2 PointToScreen(Vector2 windowPoint) const { return WindowPixelToScreen(windowPoint * pixelsPerPoint); }
   // A screen position on the picture itself, not on a letterbox bar.
   bool OnPicture(Vector2 screen) const {
     return screen.x >= 0 && screen.y >= 0 && screen.x < static_cast<float>(width) &&
@@ -32,7 +30,8 @@ struct WindowViewport {
 
 // The largest rect of the reference aspect centred in an output of this size: the picture of a
 // letterboxed window, with bars on the two spare sides.
-inline WindowViewport LetterboxViewport(int outputWidth, int outputHeight, float referenceWidth, float referenceHeight) {
+inline WindowViewport LetterboxViewport(int outputWidth, int outputHeight, float referenceWidth,
+                                        float referenceHeight) {
   WindowViewport v;
   v.outputWidth = outputWidth;
   v.outputHeight = outputHeight;

@@ -1,0 +1,7 @@
+#include "core/PerkModel.h"
+
+namespace driftline {
+
+bool PerkModel::IsInstant() const { return duration == 0; }
+
+}  // namespace driftline

@@ -1,7 +1,0 @@
-#include "perks/PerkModel.h"
-
-namespace driftline {
-
-bool PerkModel::IsInstant() const { return duration == 0; }
-
-}  // namespace driftline

@@ -1,0 +1,73 @@
+#include "primitives/DynamicPoolSO.h"
+
+#include <fmt/format.h>
+
+#include "engine/runtime/Log.h"
+#include "engine/scene/GameObject.h"
+#include "primitives/DynamicPoolItem.h"
+#include "primitives/GameUtil.h"
+
+namespace driftline {
+
+void DynamicPoolSO::ResetState() {
+  allPools_ = decltype(allPools_)();
+  templateInstanceIDToPoolID_ = decltype(templateInstanceIDToPoolID_)();
+}
+
+engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& templateObject,
+                                                     engine::Transform* parentTransform, int countLimitation) {
+  auto [entry, isNew] = templateInstanceIDToPoolID_.try_emplace(templateObject.GetInstanceID());
+  if (isNew) entry->second = GameUtil::RandomString(POOL_ID_LENGTH);
+  const std::string& poolID = entry->second;
+
+  auto pool = allPools_.find(poolID);
+  if (pool == allPools_.end()) {
+    pool = allPools_.emplace(poolID, std::make_unique<DynamicPoolType>(templateObject, countLimitation)).first;
+  }
+  engine::GameObject* obj = pool->second->GetFromPool(parentTransform);
+  auto* item = obj->GetComponent<DynamicPoolItem>();
+  if (item == nullptr) {
+    obj->AddComponent<DynamicPoolItem>()->Init(poolID);
+  } else if (item->PoolId() != poolID) {
+    item->Init(poolID);  // a copy of a pooled object carries its template's marker
+  }
+  return obj;
+}
+
+void DynamicPoolSO::ReturnObjectToPool(engine::GameObject* obj) {
+  if (obj == nullptr) return;
+  auto* item = obj->GetComponent<DynamicPoolItem>();
+  if (item == nullptr) {
+    engine::Log::Error(fmt::format("Not pool object, unable to return to pool: {0}", obj->name()));
+    return;
+  }
+  auto pool = allPools_.find(item->PoolId());
+  if (pool == allPools_.end()) return;
+  if (!pool->second->ReturnObjectToPool(*obj)) {
+    engine::Log::Warning(fmt::format("Pooled object is already idle, not returned again: {0}", obj->name()));
+  }
+}
+
+void DynamicPoolSO::ReturnAllObjectsToPool(const engine::GameObject& templateObject) {
+  if (DynamicPoolType* pool = PoolOf(templateObject)) pool->ReturnAllObjectsToPool();
+}
+
+const DynamicPoolType* DynamicPoolSO::FindPool(const engine::GameObject& templateObject) const {
+  return PoolOf(templateObject);
+}
+
+DynamicPoolType* DynamicPoolSO::PoolOf(const engine::GameObject& templateObject) const {
+  auto id = templateInstanceIDToPoolID_.find(templateObject.GetInstanceID());
+  if (id == templateInstanceIDToPoolID_.end()) return nullptr;
+  auto pool = allPools_.find(id->second);
+  return pool == allPools_.end() ? nullptr : pool->second.get();
+}
+
+int DynamicPoolSO::IndexOf(const engine::GameObject& source, const engine::Component& component) {
+  for (int i = 0; i < source.componentCount(); ++i) {
+    if (source.GetComponentAt(i) == &component) return i;
+  }
+  return 0;
+}
+
+}  // namespace driftline

@@ -1,0 +1,65 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/scene/Component.h"
+#include "primitives/DynamicPoolType.h"
+
+namespace driftline {
+
+// The registry of every object pool of the run, one pool per template object. Objects come
+// out of GetObjectFromPool and go back through ReturnObjectToPool; they are never destroyed.
+// Pools are keyed by the template's scene object, so two components of one template reach
+// the same pool. A pool's limit is the one passed by the request that created it.
+class DynamicPoolSO {
+ public:
+  static constexpr int POOL_ID_LENGTH = 16;
+
+  DynamicPoolSO() = default;
+  DynamicPoolSO(const DynamicPoolSO&) = delete;
+  DynamicPoolSO& operator=(const DynamicPoolSO&) = delete;
+
+  // Forgets every pool; objects already made stay where they are.
+  void ResetState();
+
+  // An object made from the template (see DynamicPoolType::GetFromPool), marked with a
+  // DynamicPoolItem the first time it is handed out.
+  engine::GameObject* GetObjectFromPool(const engine::GameObject& templateObject, engine::Transform* parentTransform,
+                                        int countLimitation);
+  // The same, answering with the copy's counterpart of the template component.
+  template <std::derived_from<engine::Component> T>
+  T* GetObjectFromPool(const T& templateComponent, engine::Transform* parentTransform, int countLimitation) {
+    const engine::GameObject& source = templateComponent.gameObject();
+    int index = IndexOf(source, templateComponent);
+    engine::GameObject* obj = GetObjectFromPool(source, parentTransform, countLimitation);
+    return dynamic_cast<T*>(obj->GetComponentAt(index));
+  }
+
+  // Gives one object back to its pool. An object without pool marker is logged as an error
+  // and left untouched; one whose pool is unknown (made before a reset) is left alone; one
+  // that is already idle is logged as a warning and not queued again. nullptr is ignored.
+  void ReturnObjectToPool(engine::GameObject* obj);
+  void ReturnObjectToPool(engine::Component* obj) { ReturnObjectToPool(obj ? &obj->gameObject() : nullptr); }
+
+  // Gives back every object in use of the template's pool; nothing when it was never pooled.
+  void ReturnAllObjectsToPool(const engine::GameObject& templateObject);
+  void ReturnAllObjectsToPool(const engine::Component& templateComponent) {
+    ReturnAllObjectsToPool(templateComponent.gameObject());
+  }
+
+  // The template's pool, nullptr when it has none.
+  const DynamicPoolType* FindPool(const engine::GameObject& templateObject) const;
+  int PoolCount() const { return static_cast<int>(allPools_.size()); }
+
+ private:
+  static int IndexOf(const engine::GameObject& source, const engine::Component& component);
+  DynamicPoolType* PoolOf(const engine::GameObject& templateObject) const;
+
+  std::unordered_map<std::string, std::unique_ptr<DynamicPoolType>> allPools_;
+  std::unordered_map<std::int32_t, std::string> templateInstanceIDToPoolID_;
+};
+
+}  // namespace driftline

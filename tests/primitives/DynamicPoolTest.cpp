@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/frame/Engine.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "primitives/DynamicPoolItem.h"
+#include "primitives/DynamicPoolSO.h"
+
+namespace {
+
+using driftline::DynamicPoolItem;
+using driftline::DynamicPoolSO;
+using driftline::DynamicPoolType;
+using engine::GameObject;
+using engine::LogLevel;
+using engine::Vector3;
+
+constexpr Vector3 PARKED{9999, 9999, 0};
+
+struct Spark : engine::ComponentOf<Spark> {
+  int colour = 0;
+};
+
+struct PoolWorld : testing::Test {
+  engine::Engine engine;
+  engine::Scene& scene = engine.scene();
+  DynamicPoolSO pools;
+  GameObject* sparkTemplate = MakeTemplate("Spark");
+  GameObject* left = MakeParent("Left", {-3, 1, 0});
+  GameObject* right = MakeParent("Right", {4, -2, 0});
+  std::shared_ptr<engine::CaptureLogSink> log = std::make_shared<engine::CaptureLogSink>();
+  engine::ScopedLogSink logScope{log};
+
+  PoolWorld() {
+    engine::Random::InitState(7);
+    pools.ResetState();
+  }
+  GameObject* MakeTemplate(const char* name) {
+    GameObject* t = scene.CreateGameObject(name);
+    t->AddComponent<Spark>()->colour = 5;
+    t->transform().SetLocalPosition({0.5f, 0.25f, 0});
+    t->SetActive(false);  // templates wait switched off
+    return t;
+  }
+  GameObject* MakeParent(const char* name, Vector3 at) {
+    GameObject* p = scene.CreateGameObject(name);
+    p->transform().SetPosition(at);
+    return p;
+  }
+  GameObject* Get(int limit, GameObject* parent = nullptr) {
+    return pools.GetObjectFromPool(*sparkTemplate, parent ? &parent->transform() : &left->transform(), limit);
+  }
+  const DynamicPoolType& Pool() const { return *pools.FindPool(*sparkTemplate); }
+};
+
+TEST_F(PoolWorld, HandsOutMarkedCopiesOfTheTemplateParkedAndSwitchedOn) {
+  int objectsBefore = scene.objectCount();
+  Spark* spark = pools.GetObjectFromPool(*sparkTemplate->GetComponent<Spark>(), &right->transform(), 10);
+
+  ASSERT_NE(spark, nullptr);
+  GameObject& copy = spark->gameObject();
+  EXPECT_NE(&copy, sparkTemplate);
+  EXPECT_EQ(scene.objectCount(), objectsBefore + 1);
+  EXPECT_EQ(spark->colour, 5);
+  EXPECT_EQ(copy.transform().parent(), &right->transform());
+  EXPECT_EQ(copy.transform().position(), PARKED);
+  EXPECT_TRUE(copy.activeSelf());
+  EXPECT_TRUE(copy.activeInHierarchy());
+  auto* item = copy.GetComponent<DynamicPoolItem>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->PoolId().size(), 16u);
+  EXPECT_FALSE(sparkTemplate->activeSelf());
+}
+
+TEST_F(PoolWorld, NewCopyIsPlacedRelativeToTheParentAsTheTemplateIs) {
+  // Parking overrides the position; scale and rotation show the local placement.
+  sparkTemplate->transform().SetLocalScale({2, 2, 1});
+  sparkTemplate->transform().SetLocalRotation(30);
+  right->transform().SetLocalScale({3, 3, 1});
+  DynamicPoolType type(*sparkTemplate, 3);
+  GameObject* copy = type.GetFromPool(&right->transform());
+  EXPECT_EQ(copy->transform().parent(), &right->transform());
+  EXPECT_EQ(copy->transform().localScale(), (Vector3{2, 2, 1}));
+  EXPECT_FLOAT_EQ(copy->transform().localRotation(), 30);
+  EXPECT_EQ(copy->transform().position(), PARKED);
+}
+
+struct LimitCase {
+  int limit;
+  int effective;
+};
+
+class PoolLimitTest : public PoolWorld, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(PoolLimitTest, MakesAtMostTheLimitThenTakesOverTheOldest) {
+  const LimitCase& c = GetParam();
+  std::vector<GameObject*> handed;
+  for (int i = 0; i < c.effective; ++i) {
+    handed.push_back(Get(c.limit));
+    handed.back()->transform().SetPosition({static_cast<float>(i), 2, 0});  // the caller places it
+  }
+  int objects = scene.objectCount();
+
+  GameObject* again = Get(c.limit, right);
+  EXPECT_EQ(scene.objectCount(), objects);
+  EXPECT_EQ(again, handed.front());
+  EXPECT_EQ(again->transform().position(), PARKED);
+  EXPECT_TRUE(again->activeSelf());
+  EXPECT_EQ(again->transform().parent(), &left->transform());  // stays where it was
+  EXPECT_EQ(Pool().CountLimitation(), c.effective);
+  ASSERT_EQ(Pool().InUsePool().size(), static_cast<std::size_t>(c.effective));
+  EXPECT_EQ(Pool().InUsePool().back(), again);
+  if (c.effective > 1) {
+    EXPECT_EQ(Pool().InUsePool().front(), handed[1]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PoolLimitTest,
+                         testing::Values(LimitCase{-4, 1}, LimitCase{0, 1}, LimitCase{1, 1}, LimitCase{2, 2},
+                                         LimitCase{5, 5}));
+
+TEST_F(PoolWorld, ReturnedObjectsWaitParkedAndComeBackInReturnOrderUnderTheNewParent) {
+  GameObject* first = Get(10);
+  GameObject* second = Get(10);
+  GameObject* third = Get(10);
+  first->transform().SetPosition({1, 1, 0});
+  second->transform().SetPosition({2, 2, 0});
+
+  pools.ReturnObjectToPool(second);
+  pools.ReturnObjectToPool(first->GetComponent<Spark>());  // by the component it was handed out as
+  for (GameObject* idle : {first, second}) {
+    EXPECT_FALSE(idle->activeSelf());
+    EXPECT_EQ(idle->transform().position(), PARKED);
+  }
+  EXPECT_EQ(Pool().InUsePool(), std::vector<GameObject*>{third});
+
+  int objects = scene.objectCount();
+  EXPECT_EQ(Get(10, right), second);
+  EXPECT_EQ(Get(10, right), first);
+  EXPECT_EQ(scene.objectCount(), objects);
+  EXPECT_EQ(first->transform().parent(), &right->transform());
+  EXPECT_EQ(first->transform().position(), PARKED);  // world placement kept while reattached
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(Pool().InUsePool(), (std::vector<GameObject*>{third, second, first}));
+}
+
+TEST_F(PoolWorld, ReturnAllGivesBackTheNewestFirst) {
+  GameObject* first = Get(10);
+  GameObject* second = Get(10);
+  GameObject* third = Get(10);
+
+  pools.ReturnAllObjectsToPool(*sparkTemplate->GetComponent<Spark>());
+  EXPECT_TRUE(Pool().InUsePool().empty());
+  EXPECT_EQ(Pool().IdleObjects(), (std::vector<GameObject*>{third, second, first}));
+  EXPECT_FALSE(first->activeSelf());
+  EXPECT_EQ(Get(10), third);
+}
+
+TEST_F(PoolWorld, OneTemplateOnePoolWhateverTheLimitOrComponentAsked) {
+  struct Tail : engine::ComponentOf<Tail> {};
+  sparkTemplate->AddComponent<Tail>();
+  GameObject* byObject = Get(2);
+  Tail* byTail = pools.GetObjectFromPool(*sparkTemplate->GetComponent<Tail>(), &left->transform(), 50);
+  ASSERT_NE(byTail, nullptr);
+  EXPECT_NE(&byTail->gameObject(), byObject);
+  EXPECT_EQ(pools.PoolCount(), 1);
+  EXPECT_EQ(Pool().CountLimitation(), 2);
+  EXPECT_EQ(Get(50), byObject);  // the first limit holds: the oldest is taken over
+  EXPECT_EQ(byObject->GetComponent<DynamicPoolItem>()->PoolId(),
+            byTail->gameObject().GetComponent<DynamicPoolItem>()->PoolId());
+  EXPECT_EQ(byObject->GetComponents<DynamicPoolItem>().size(), 1u);
+}
+
+TEST_F(PoolWorld, ObjectWithoutMarkerIsLoggedAndLeftAlone) {
+  GameObject* stray = scene.CreateGameObject("Stray Rock");
+  stray->transform().SetPosition({3, 3, 0});
+
+  pools.ReturnObjectToPool(stray);
+  ASSERT_EQ(log->entries().size(), 1u);
+  EXPECT_EQ(log->entries()[0].level, LogLevel::Error);
+  EXPECT_EQ(log->entries()[0].message, "Not pool object, unable to return to pool: Stray Rock");
+  EXPECT_TRUE(stray->activeSelf());
+  EXPECT_EQ(stray->transform().position(), (Vector3{3, 3, 0}));
+}
+
+TEST_F(PoolWorld, SecondReturnOfAnIdleObjectIsIgnoredWithAWarning) {
+  GameObject* spark = Get(10);
+  pools.ReturnObjectToPool(spark);
+  pools.ReturnObjectToPool(spark);
+
+  ASSERT_EQ(log->entries().size(), 1u);
+  EXPECT_EQ(log->entries()[0].level, LogLevel::Warning);
+  EXPECT_EQ(log->entries()[0].message, "Pooled object is already idle, not returned again: " + spark->name());
+  EXPECT_EQ(Pool().IdleCount(), 1);
+  // Handed out once only: the next request makes a new copy instead of sharing it.
+  GameObject* a = Get(10);
+  GameObject* b = Get(10);
+  EXPECT_EQ(a, spark);
+  EXPECT_NE(b, spark);
+}
+
+TEST_F(PoolWorld, ResetForgetsEveryPool) {
+  GameObject* before = Get(10);
+  std::string oldID = before->GetComponent<DynamicPoolItem>()->PoolId();
+
+  pools.ResetState();
+  pools.ReturnObjectToPool(before);
+  pools.ReturnAllObjectsToPool(*sparkTemplate);
+  EXPECT_TRUE(before->activeSelf());
+  EXPECT_TRUE(log->entries().empty());
+  EXPECT_EQ(pools.FindPool(*sparkTemplate), nullptr);
+
+  GameObject* after = Get(10);
+  EXPECT_NE(after, before);
+  EXPECT_NE(after->GetComponent<DynamicPoolItem>()->PoolId(), oldID);
+}
+
+TEST_F(PoolWorld, CopyOfAPooledObjectGoesBackToItsOwnPool) {
+  // A pooled object used as a template: its copies carry its marker and must be re-marked.
+  GameObject* pooled = Get(10);
+  GameObject* copy = pools.GetObjectFromPool(*pooled, &right->transform(), 10);
+  EXPECT_EQ(pools.PoolCount(), 2);
+  EXPECT_NE(copy->GetComponent<DynamicPoolItem>()->PoolId(), pooled->GetComponent<DynamicPoolItem>()->PoolId());
+  pools.ReturnObjectToPool(copy);
+  EXPECT_EQ(pools.FindPool(*pooled)->IdleCount(), 1);
+  EXPECT_EQ(Pool().IdleCount(), 0);
+}
+
+TEST_F(PoolWorld, IdleQueueKeepsItsOrderAcrossGrowth) {
+  // More returns than the queue's first buffer holds, with the head moved on first.
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 20; ++i) objects.push_back(Get(20));
+  for (int i = 0; i < 5; ++i) pools.ReturnObjectToPool(objects[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Get(20), objects[static_cast<std::size_t>(i)]);
+  std::vector<GameObject*> expected = {objects[3], objects[4]};
+  for (int i = 5; i < 20; ++i) {
+    pools.ReturnObjectToPool(objects[static_cast<std::size_t>(i)]);
+    expected.push_back(objects[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(Pool().IdleObjects(), expected);
+}
+
+}  // namespace
