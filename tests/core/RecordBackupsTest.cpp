@@ -9,6 +9,7 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Log.h"
 #include "support/TempDir.h"
+#include "support/ReadFile.h"
 
 namespace driftline {
 namespace {
@@ -16,12 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogLevel;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 unsigned ModeOf(const fs::path& path) {
   struct stat info {};

@@ -10,18 +10,14 @@
 #include "core/RecordBackups.h"
 #include "device/PreferenceStore.h"
 #include "support/TempDir.h"
+#include "support/ReadFile.h"
 
 namespace driftline {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 class RecordTransferTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "engine/runtime/Log.h"
 #include "support/TempDir.h"
+#include "support/ReadFile.h"
 
 using device::CredentialStore;
 using engine::CaptureLogSink;
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 unsigned FileMode(const fs::path& path) {
   struct stat info {};

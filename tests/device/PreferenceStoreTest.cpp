@@ -20,6 +20,7 @@
 
 #include "engine/runtime/Log.h"
 #include "support/TempDir.h"
+#include "support/ReadFile.h"
 
 using device::PreferenceStore;
 using engine::CaptureLogSink;
@@ -27,12 +28,7 @@ using engine::LogLevel;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 class PreferenceStoreTest : public ::testing::Test {
  protected:

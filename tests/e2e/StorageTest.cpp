@@ -18,18 +18,14 @@
 #include "framework/MessageMenu.h"
 #include "game/Animations.h"
 #include "localization/LocalizationService.h"
+#include "support/ReadFile.h"
 
 namespace driftline::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 class StorageTest : public GameFixture {
  protected:

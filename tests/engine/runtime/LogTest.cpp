@@ -8,6 +8,7 @@
 
 #include "engine/runtime/Clock.h"
 #include "support/TempDir.h"
+#include "support/ReadFile.h"
 
 using engine::CaptureLogSink;
 using engine::Log;
@@ -15,12 +16,7 @@ using engine::LogLevel;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 }  // namespace
 
