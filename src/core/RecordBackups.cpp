@@ -15,8 +15,7 @@ RecordBackups::RecordBackups(const std::filesystem::path& dataFolder)
 
 std::filesystem::path RecordBackups::Write(std::string_view recordText) {
   std::string error;
-  std::filesystem::path file = folder_.Write(device::BackupFolder::StampOf(engine::Clock::Current().UtcNow()),
-                                             recordText, error);
+  std::filesystem::path file = folder_.Write(engine::Clock::Current().UtcNow(), recordText, error);
   if (file.empty()) {
     // Said once per reason: a folder that stays read-only would fill the log otherwise.
     if (error != lastError_) engine::Log::Error(fmt::format("The record could not be backed up: {}", error));

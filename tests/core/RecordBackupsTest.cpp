@@ -55,6 +55,18 @@ TEST_F(RecordBackupsTest, CopiesArePrivateNamedByTheUtcTimeAndTheNewestTenStay) 
   EXPECT_TRUE(fs::exists(dir.Path() / "unrelated.json"));
 }
 
+// A clock set back (by the player, or a fast-forwarded run on the same folder) must not make
+// the copy written last look oldest: it would be found last and pruned first.
+TEST_F(RecordBackupsTest, ACopyWrittenAfterTheClockWentBackIsStillTheNewest) {
+  backups.Write(RecordWithGold(1));
+  clock.AdvanceSeconds(-3600);
+  for (int i = 2; i <= 12; ++i) ASSERT_FALSE(backups.Write(RecordWithGold(i)).empty()) << backups.LastError();
+  std::optional<RecordBackups::Found> newest = backups.NewestReadable();
+  ASSERT_TRUE(newest.has_value());
+  EXPECT_EQ(newest->text, RecordWithGold(12));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), RecordBackups::KEEP);
+}
+
 TEST_F(RecordBackupsTest, TheNewestCopyThatReadsIsFoundAndTheOthersAreLeftAlone) {
   backups.Write(RecordWithGold(42));
   clock.AdvanceSeconds(60);
