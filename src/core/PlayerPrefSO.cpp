@@ -277,4 +277,6 @@ BigDouble PlayerPrefSO::IdleDps() const {
          userModel.Attack() * BigDouble(combinedAttacksPerSecond);
 }
 
+void PlayerPrefSO::AppendAmount(const BigDouble& value, std::string& out) const { value.AppendGameNotation(out); }
+
 }  // namespace driftline

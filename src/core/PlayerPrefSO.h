@@ -110,6 +110,8 @@ class PlayerPrefSO {
   void UpdateActiveDamage();
   BigDouble Dps() const;
   BigDouble IdleDps() const;
+  // Every amount a screen shows goes through here, in the player's number style.
+  void AppendAmount(const BigDouble& value, std::string& out) const;
   const BigDouble& TotalActiveDamage() const { return totalActiveDamage_; }
   const std::vector<DamageData>& ActiveDamageDatas() const { return activeDamageDatas_; }
 

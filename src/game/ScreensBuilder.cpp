@@ -353,6 +353,19 @@ void FollowLanguage(engine::Text& text, Assets& assets) {
   Listen(assets.channels.updateLocaleEvent, locale, &LocaleText::UpdateLocalization);
 }
 
+engine::Button* AddHudMenuButton(engine::Scene& scene, InGameUi& hud, Assets& assets, HudMenuSlot slot,
+                                 const char* name, const char* icon, const StringVariable& menuId) {
+  constexpr float SIZE = 220;
+  constexpr float SPACING = 250;
+  const float x = (static_cast<float>(slot) - 1.5f) * SPACING;
+  engine::Button* button = IconButton(scene, name, &hud.transform(), assets, icon);
+  PinAt(ui::RectOf(button->transform()), {0.5f, 0}, {SIZE, SIZE}, {x, 60});
+  StringGameEvent* openMenu = &assets.channels.openMenuEvent;
+  const StringVariable* id = &menuId;
+  button->onClick.AddListener([openMenu, id] { openMenu->Raise(id->Value); });
+  return button;
+}
+
 ScreenParts BuildScreens(engine::Scene& scene, Assets& assets, const SceneParts& parts) {
   ScreenParts screens;
   if (parts.menuManager == nullptr) return screens;

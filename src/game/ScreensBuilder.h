@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class Button;
 class Scene;
 class Text;
 }  // namespace engine
@@ -9,6 +10,8 @@ namespace driftline {
 
 class Assets;
 class AreaTransitionMenu;
+class InGameUi;
+class StringVariable;
 class SettingsMenu;
 class TutorialMenu;
 struct SceneParts;
@@ -24,6 +27,14 @@ struct ScreenParts {
 // labels bound to their keys; and on every text of the scene built so far, the font of the
 // current language. Call it once the rest of the scene is built.
 ScreenParts BuildScreens(engine::Scene& scene, Assets& assets, const SceneParts& parts);
+
+// The places of the buttons along the bottom of the HUD, left to right.
+enum class HudMenuSlot { Upgrades, Followers, Encyclopedia, Shop };
+
+// A round button in its place along the bottom of the HUD that opens the menu with the
+// given identifier.
+engine::Button* AddHudMenuButton(engine::Scene& scene, InGameUi& hud, Assets& assets, HudMenuSlot slot,
+                                 const char* name, const char* icon, const StringVariable& menuId);
 
 // Gives a text made later (a row of a list, a pooled label) the font of the current
 // language, now and after every language change.

@@ -112,7 +112,7 @@ void InGameUi::UpdateStage() {
 
 void InGameUi::UpdateGold() {
   goldBuffer_.clear();
-  playerPrefSO->userModel.gold.AppendGameNotation(goldBuffer_);
+  playerPrefSO->AppendAmount(playerPrefSO->userModel.gold, goldBuffer_);
   SetLabel(goldText, goldBuffer_);
 }
 
@@ -126,7 +126,7 @@ void InGameUi::UpdateFishHp() {
   }
   if (fishHpText == nullptr) return;
   fishHpBuffer_.clear();
-  current.AppendGameNotation(fishHpBuffer_);
+  playerPrefSO->AppendAmount(current, fishHpBuffer_);
   fishHpBuffer_ += " <size=15>";
   fishHpBuffer_ += Localized("Metres Left");
   fishHpBuffer_ += "</size >";
@@ -135,7 +135,7 @@ void InGameUi::UpdateFishHp() {
 
 void InGameUi::UpdateDps() {
   dpsBuffer_.clear();
-  playerPrefSO->Dps().AppendGameNotation(dpsBuffer_);
+  playerPrefSO->AppendAmount(playerPrefSO->Dps(), dpsBuffer_);
   dpsBuffer_ += ' ';
   dpsBuffer_ += Localized("m per second");
   SetLabel(dpsText, dpsBuffer_);
