@@ -12,6 +12,7 @@ Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::p
       preferences(dataFolder / device::PreferenceStore::FILE_NAME),
       credentials(dataFolder),
       recordBackups(dataFolder),
+      services(dataFolder, assetRoot),
       playerPrefSO(preferences, credentials) {
   playerPrefSO.recordBackups = &recordBackups;
   LocalizationService::Configure(preferences, assetsFolder);

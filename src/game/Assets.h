@@ -14,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "game/LocalizationLanguageSwitch.h"
+#include "game/PlatformServices.h"
 #include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
 #include "primitives/ChannelCatalogue.h"
@@ -66,6 +67,7 @@ class Assets {
   device::PreferenceStore preferences;
   device::CredentialStore credentials;
   RecordBackups recordBackups;
+  PlatformServices services;
   LocalizationService* localization = nullptr;  // the process-wide service, set up here
   std::unique_ptr<LocalizationLanguageSwitch> languageSwitch;
 

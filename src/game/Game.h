@@ -28,6 +28,7 @@ class MessageMenu;
 class PerksManager;
 class PlayerController;
 class Preloader;
+class VideoAdsManager;
 
 // The components of the composed scene that tests, the autoplay and the app reach for.
 struct SceneParts {
@@ -45,6 +46,7 @@ struct SceneParts {
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;
+  VideoAdsManager* videoAdsManager = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose
