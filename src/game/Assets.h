@@ -20,6 +20,7 @@
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/StringVariable.h"
+#include "store/IapCollection.h"
 
 namespace driftline {
 
@@ -76,6 +77,7 @@ class Assets {
   DynamicPoolSO dynamicPoolSO;
   FishCollection fishCollection;
   PerkCollection perkCollection;
+  IapCollection iapCollection;
   NewFishDiscoverySO newFishDiscoverySO;
   ChannelCatalogue channels;
   MenuIds menus;

@@ -6,11 +6,12 @@
 
 namespace driftline {
 
-PlatformServices::PlatformServices(const std::filesystem::path&, const std::filesystem::path& assetsFolder) {
+PlatformServices::PlatformServices(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder) {
   std::string error;
   settingsRead = device::ServiceSettings::Read(assetsFolder / "services.json", settings, error);
   if (!settingsRead) engine::Log::Error("Service settings refused: " + error);
   adService = std::make_unique<device::LocalAdService>(settings.ads, &scriptedVideos);
+  purchaseService = std::make_unique<device::LocalPurchaseService>(settings.store, dataFolder, &scriptedPayments);
 }
 
 PlatformServices::~PlatformServices() = default;

@@ -4,6 +4,8 @@
 
 #include "device/AdVideoPlayer.h"
 #include "device/LocalAdService.h"
+#include "device/LocalPurchaseService.h"
+#include "device/PaymentSheet.h"
 #include "device/ServiceSettings.h"
 
 namespace driftline {
@@ -24,6 +26,8 @@ class PlatformServices {
   device::ServiceSettings settings;
   device::ScriptedAdVideos scriptedVideos;
   std::unique_ptr<device::LocalAdService> adService;
+  device::ScriptedPayments scriptedPayments;
+  std::unique_ptr<device::LocalPurchaseService> purchaseService;
 };
 
 }  // namespace driftline

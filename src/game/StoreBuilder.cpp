@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "game/Assets.h"
 #include "game/Game.h"
+#include "store/IapManager.h"
 #include "store/VideoAdsManager.h"
 
 namespace driftline {
@@ -13,6 +14,14 @@ void BuildStoreServices(engine::Scene& scene, Assets& assets, SceneParts& parts)
   ads->placementId = assets.services.settings.ads.placement;
   ads->adServiceGameId = assets.services.settings.ads.gameId;
   parts.videoAdsManager = ads;
+
+  auto* iap = scene.CreateGameObject("IapManager")
+                  ->AddComponent<IapManager>(IapManager::References{assets.services.purchaseService.get(),
+                                                                    &assets.playerPrefSO, &assets.iapCollection});
+  iap->onIapInitializedEvent = &assets.channels.onIapInitializedEvent;
+  iap->networkSaveMeEvent = &assets.channels.networkSaveMeEvent;
+  iap->updateGemEvent = &assets.channels.updateGemEvent;
+  parts.iapManager = iap;
 }
 
 }  // namespace driftline
