@@ -38,6 +38,8 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable purchaseMenuID{"PurchaseMenu"};
+  StringVariable notEnoughGemMenuID{"NotEnoughGemMenu"};
 };
 
 // The sounds the composed scene hands out.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/PlayerPrefSO.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
@@ -22,7 +23,15 @@ void PurchaseButton::Init(const IapModel& model) {
 }
 
 void PurchaseButton::Init() {
-  if (gemText != nullptr) gemText->SetText(fmt::format("{0}", GameUtil::FormatDouble(iapModel.gem)));
+  if (gemText != nullptr) {
+    std::string gems;
+    if (playerPrefSO != nullptr) {
+      playerPrefSO->AppendAmount(BigDouble(iapModel.gem), gems);
+    } else {
+      gems = GameUtil::FormatDouble(iapModel.gem);
+    }
+    gemText->SetText(std::move(gems));
+  }
   const bool discounted = iapModel.discount > 0;
   if (discounted && discountText != nullptr) discountText->SetText(fmt::format("-{0}%", iapModel.discount));
   if (discountBg != nullptr) discountBg->SetActive(discounted);

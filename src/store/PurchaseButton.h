@@ -10,6 +10,7 @@ class Text;
 namespace driftline {
 
 class IapManager;
+class PlayerPrefSO;
 
 // One buy button of the shop: the pack's gems, its discount badge and remove-ads note, the
 // store's price, and a click that starts the store's purchase of the pack.
@@ -21,6 +22,7 @@ class PurchaseButton : public engine::ComponentOf<PurchaseButton> {
   explicit PurchaseButton(const References& required);
 
   IapModel iapModel;
+  const PlayerPrefSO* playerPrefSO = nullptr;  // the player's number style
   engine::Text* gemText = nullptr;
   engine::GameObject* noAdsText = nullptr;
   engine::Text* priceText = nullptr;
