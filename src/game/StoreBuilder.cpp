@@ -315,7 +315,7 @@ NotEnoughGemMenu* BuildNotEnoughGem(engine::Scene& scene, engine::Transform* can
 // ---- the test services' panels ----
 
 TestVideoPanel* BuildVideoPanel(engine::Scene& scene, engine::Transform* canvas, Assets& assets) {
-  engine::RectTransform* root = Screen(scene, "TestVideoPanel", canvas, 0.96f);
+  engine::RectTransform* root = Screen(scene, "TestVideoPanel", canvas, 1);
   engine::Transform* at = &root->transform();
   auto* panel = root->gameObject().AddComponent<TestVideoPanel>();
   engine::RectTransform* banner = Box(scene, "Banner", at, {0.5f, 1}, {1100, 120}, {0, -260});
@@ -326,8 +326,8 @@ TestVideoPanel* BuildVideoPanel(engine::Scene& scene, engine::Transform* canvas,
   engine::Image* card = Panel(scene, at, assets, {860, 620}, {0, 60});
   card->raycastTarget = false;
   panel->card = ui::RectOf(card->transform());
-  Picture(scene, "Boat", &card->transform(), assets, "boat.svg", {0.5f, 0.5f}, {420, 260}, {0, -40});
   Picture(scene, "Alpaca", &card->transform(), assets, "alpaca_wave.svg", {0.5f, 0.5f}, {220, 220}, {-20, 120});
+  Picture(scene, "Boat", &card->transform(), assets, "boat.svg", {0.5f, 0.5f}, {420, 260}, {0, -40});
   Picture(scene, "VideoIcon", &card->transform(), assets, "ui/icon_video.svg", {1, 1}, {110, 110}, {-80, -80});
 
   engine::RectTransform* countdown = Box(scene, "Countdown", at, {0.5f, 0.5f}, {900, 110}, {0, -390});
@@ -356,7 +356,7 @@ TestPaymentSheet* BuildPaymentSheet(engine::Scene& scene, engine::Transform* can
   engine::Transform* at = &panel->transform();
   engine::RectTransform* banner = Box(scene, "Banner", at, {0.5f, 1}, {1000, 110}, {0, -95});
   KeyLabel(scene, "BannerText", &banner->transform(), "Test Store", 72, theme::LIGHT);
-  engine::RectTransform* notice = Box(scene, "Notice", at, {0.5f, 1}, {1040, 120}, {0, -250});
+  engine::RectTransform* notice = Box(scene, "Notice", at, {0.5f, 1}, {1040, 120}, {0, -265});
   KeyLabel(scene, "NoticeText", &notice->transform(), "Test Store Notice", 40, theme::INK);
   engine::RectTransform* product = Box(scene, "Product", at, {0.5f, 1}, {1040, 90}, {0, -390});
   sheet->productText = Label(scene, "ProductText", &product->transform(), 52, theme::INK);
