@@ -29,6 +29,8 @@
 #include "store/PerkItem.h"
 #include "store/PurchaseButton.h"
 #include "store/PurchaseMenu.h"
+#include "store/TestPaymentSheet.h"
+#include "store/TestVideoPanel.h"
 #include "store/WatchAdsForGemItem.h"
 
 namespace driftline::e2e {
@@ -286,6 +288,54 @@ TEST_F(StoreTest, TheJustEnoughPackIsTheFirstThatCoversTheShortfall) {
     EXPECT_EQ(NotEnough().justEnoughPurchaseButton->iapModel.id, c.pack);
     NotEnough().CloseMenu();
   }
+}
+
+// The window's own services: the player pays on the test store's sheet and watches the test
+// video to its end.
+TEST_F(StoreTest, InTheWindowThePlayerPaysOnTheSheetAndWatchesTheVideoToItsEnd) {
+  StartPlaying();
+  Assets().services.UsePanels();
+  auto* sheet = dynamic_cast<TestPaymentSheet*>(Assets().services.paymentSheet);
+  auto* video = dynamic_cast<TestVideoPanel*>(Assets().services.videoPanel);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(video, nullptr);
+  OpenShop();
+
+  TapOn(PackButton(PACK_550));
+  ASSERT_TRUE(sheet->gameObject().activeInHierarchy());
+  EXPECT_EQ(sheet->priceText->text(), "$4.99 USD");
+  TapOn(*sheet->GetComponentInChildren<engine::Button>());  // the first button: Cancel
+  EXPECT_FALSE(sheet->gameObject().activeInHierarchy());
+  EXPECT_EQ(Gems(), 0);
+  TapOn(PackButton(PACK_550));
+  engine::Button* buy = nullptr;
+  for (engine::Component* c : game->Scene().components()) {
+    if (c->gameObject().name() == "BuyButton") buy = dynamic_cast<engine::Button*>(c);
+  }
+  ASSERT_NE(buy, nullptr);
+  TapOn(*buy);
+  EXPECT_EQ(Gems(), 550);
+
+  StepSeconds(1);  // the first video loads
+  TapOn(*Shop().watchAdsForGemItem->button);
+  ASSERT_TRUE(video->gameObject().activeInHierarchy());
+  EXPECT_FALSE(video->closeButton->activeSelf());
+  StepSeconds(TestVideoPanel::VIDEO_SECONDS - 1);
+  EXPECT_EQ(video->countdownText->text(), "The video ends in 1 s");
+  video->OnClose();  // a close before the end does nothing
+  EXPECT_TRUE(video->gameObject().activeInHierarchy());
+  StepSeconds(1.1);
+  ASSERT_TRUE(video->closeButton->activeSelf());
+  TapOn(*video->closeButton->GetComponent<engine::Button>());
+  EXPECT_FALSE(video->gameObject().activeInHierarchy());
+  EXPECT_EQ(Gems(), 560);
+
+  StepSeconds(1);
+  TapOn(*Shop().watchAdsForGemItem->button);
+  TapOn(*video->skipButton->GetComponent<engine::Button>());
+  EXPECT_FALSE(video->gameObject().activeInHierarchy());
+  EXPECT_EQ(Gems(), 560);
+  EXPECT_EQ(Shop().watchAdsForGemItem->limitText->text(), "1/10");
 }
 
 }  // namespace
