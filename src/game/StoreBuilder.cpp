@@ -147,15 +147,14 @@ PurchaseButton* BuildPackButton(engine::Scene& scene, engine::Transform* parent,
   buy->iapModel = pack;
   buy->playerPrefSO = &assets.playerPrefSO;
   engine::Transform* at = &button->transform();
-  Picture(scene, "PackIcon", at, assets, PackPicture(pack), {0.5f, 1}, {170, 150}, {0, -100});
+  engine::Image* icon = Picture(scene, "PackIcon", at, assets, PackPicture(pack), {0.5f, 1}, {170, 150}, {0, -100});
+  buy->onFilled = [icon, &assets](const IapModel& filled) { icon->sprite = assets.SpriteAt(PackPicture(filled)); };
   engine::RectTransform* gems = Box(scene, "Gems", at, {0.5f, 1}, {320, 70}, {0, -215});
   buy->gemText = Label(scene, "GemText", &gems->transform(), 58, theme::INK);
   buy->gemText->SetText(std::to_string(pack.gem));
   engine::RectTransform* noAds = Box(scene, "NoAds", at, {0.5f, 1}, {320, 56}, {0, -215});
   KeyLabel(scene, "NoAdsText", &noAds->transform(), "Remove Ads", 46, theme::INK);
   buy->noAdsText = &noAds->gameObject();
-  noAds->gameObject().SetActive(pack.isRemoveAds);
-  gems->gameObject().SetActive(!pack.isRemoveAds);
   engine::Image* price = Picture(scene, "PriceBg", at, assets, "ui/button_enabled.svg", {0.5f, 0}, {280, 96}, {0, 64});
   price->preserveAspect = false;
   buy->priceText = Label(scene, "PriceText", &price->transform(), 46, theme::GREEN_BUTTON_INK);

@@ -31,11 +31,13 @@ void PurchaseButton::Init() {
       gems = GameUtil::FormatDouble(iapModel.gem);
     }
     gemText->SetText(std::move(gems));
+    gemText->gameObject().SetActive(!iapModel.isRemoveAds || iapModel.gem > 0);
   }
   const bool discounted = iapModel.discount > 0;
   if (discounted && discountText != nullptr) discountText->SetText(fmt::format("-{0}%", iapModel.discount));
   if (discountBg != nullptr) discountBg->SetActive(discounted);
   if (noAdsText != nullptr) noAdsText->SetActive(iapModel.isRemoveAds);
+  if (onFilled) onFilled(iapModel);
   const device::PurchaseService* store = iapManager_->StoreController();
   if (store == nullptr || priceText == nullptr) return;
   if (const device::Product* product = store->FindProduct(iapModel.id))

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/scene/Component.h"
 #include "store/IapModel.h"
 
@@ -28,6 +30,9 @@ class PurchaseButton : public engine::ComponentOf<PurchaseButton> {
   engine::Text* priceText = nullptr;
   engine::GameObject* discountBg = nullptr;
   engine::Text* discountText = nullptr;
+  // Runs after every fill, for the parts of the button the scene draws from the pack (its
+  // picture); a button offered different packs follows them.
+  std::function<void(const IapModel&)> onFilled;
 
   void Init(const IapModel& model);
   // Fills the button from the pack and the store; callers run it once the store is ready.
