@@ -14,11 +14,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "game/LocalizationLanguageSwitch.h"
+#include "game/PlatformServices.h"
 #include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/StringVariable.h"
+#include "store/IapCollection.h"
 
 namespace driftline {
 
@@ -36,6 +38,8 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable purchaseMenuID{"PurchaseMenu"};
+  StringVariable notEnoughGemMenuID{"NotEnoughGemMenu"};
 };
 
 // The sounds the composed scene hands out.
@@ -66,6 +70,7 @@ class Assets {
   device::PreferenceStore preferences;
   device::CredentialStore credentials;
   RecordBackups recordBackups;
+  PlatformServices services;
   LocalizationService* localization = nullptr;  // the process-wide service, set up here
   std::unique_ptr<LocalizationLanguageSwitch> languageSwitch;
 
@@ -74,6 +79,7 @@ class Assets {
   DynamicPoolSO dynamicPoolSO;
   FishCollection fishCollection;
   PerkCollection perkCollection;
+  IapCollection iapCollection;
   NewFishDiscoverySO newFishDiscoverySO;
   ChannelCatalogue channels;
   MenuIds menus;

@@ -28,6 +28,8 @@ class MessageMenu;
 class PerksManager;
 class PlayerController;
 class Preloader;
+class VideoAdsManager;
+class IapManager;
 
 // The components of the composed scene that tests, the autoplay and the app reach for.
 struct SceneParts {
@@ -45,6 +47,8 @@ struct SceneParts {
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;
+  VideoAdsManager* videoAdsManager = nullptr;
+  IapManager* iapManager = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose
