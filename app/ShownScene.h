@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/render/sdl/WorldLine.h"
+#include "game/ServerChoice.h"
 
 namespace engine {
 class Engine;
@@ -38,6 +39,7 @@ struct SceneChoice {
   // player starts on the autoplay's fixed morning; a player's own data at the real time, so
   // that the dates it keeps stay in its present.
   bool frameClock = false;
+  driftline::ServerChoice server{};  // the server of the run
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

@@ -33,9 +33,21 @@ std::optional<PlayerData> OpenPlayerData(const CommandLine& line, bool temporary
   return data;
 }
 
+// A temporary player plays offline unless a server is named; the player's own data syncs
+// with the settings' server.
+driftline::ServerChoice ServerFor(const CommandLine& line, bool temporaryPlayer) {
+  if (line.serverUrl) return driftline::ServerChoice::At(*line.serverUrl);
+  return temporaryPlayer ? driftline::ServerChoice::Offline() : driftline::ServerChoice{};
+}
+
 SceneChoice ChoiceFor(const CommandLine& line, const PlayerData& data, const std::filesystem::path& assets) {
-  SceneChoice choice{line.demo, data.Folder(), assets, line.seed ? *line.seed : std::random_device()()};
+  SceneChoice choice;
+  choice.demo = line.demo;
+  choice.dataFolder = data.Folder();
+  choice.assetsFolder = assets;
+  choice.seed = line.seed ? *line.seed : std::random_device()();
   choice.temporaryPlayer = data.Temporary();
+  choice.server = ServerFor(line, data.Temporary());
   return choice;
 }
 
@@ -78,6 +90,7 @@ int Autoplay(const CommandLine& line, const std::filesystem::path& assets) {
   autoplay.dataFolder = data->Folder();
   autoplay.startAtRealTime = !data->Temporary();
   autoplay.progress = &std::cout;
+  autoplay.server = line.serverUrl ? driftline::ServerChoice::At(*line.serverUrl) : driftline::ServerChoice::Offline();
   driftline::PrintAutoplaySummary(std::cout, driftline::RunAutoplay(autoplay));
   return StopExitCode();
 }

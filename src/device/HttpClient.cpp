@@ -120,8 +120,7 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 }
 
 HttpClient::~HttpClient() {
-  for (auto& t : impl_->transfers) curl_multi_remove_handle(impl_->multi, t->easy);
-  impl_->transfers.clear();
+  Abandon();
   if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
 }
 
@@ -175,6 +174,12 @@ void HttpClient::Pump() {
       engine::Log::Error(fmt::format("An HTTP completion handler failed: {}", e.what()));
     }
   }
+}
+
+void HttpClient::Abandon() {
+  for (auto& t : impl_->transfers) curl_multi_remove_handle(impl_->multi, t->easy);
+  impl_->transfers.clear();
+  impl_->refused.clear();
 }
 
 std::size_t HttpClient::InFlight() const { return impl_->transfers.size() + impl_->refused.size(); }

@@ -49,6 +49,8 @@ class HttpClient {
   void Send(HttpRequest request, Done done);
   void Pump();
   std::size_t InFlight() const;
+  // Ends every transfer without an outcome: their handlers are about to go away.
+  void Abandon();
 
   // Logs method, URL and status of each request; never headers or bodies, which carry the
   // token and the player's record.
