@@ -77,6 +77,13 @@ class FakeBackend {
       record_ = stored.dump();
       return Json(200, record_);
     }
+    if (r.path == "/api/v1/users/login" || r.path == "/api/v1/users/phone_pin") return Json(200, R"({"status":1})");
+    if (r.path == "/api/v1/auth") {
+      if (nlohmann::json::parse(r.body).value("pin", "") != "246810") {
+        return Json(401, R"({"err_code":400,"message":"The PIN is not right."})");
+      }
+      return Json(200, R"({"code":0,"expire":"2099-06-01T00:00:00Z","token":"linked-by-pin"})");
+    }
     return Json(404, R"({"err_code":404,"message":"not found"})");
   }
 
