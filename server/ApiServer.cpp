@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -44,6 +48,16 @@ std::optional<Json> RequestObject(const httplib::Request& request, httplib::Resp
   return json;
 }
 
+// The token of "Authorization: Bearer TOKEN" when it has a token's form.
+std::optional<std::string> BearerToken(const httplib::Request& request) {
+  constexpr std::string_view BEARER = "Bearer ";
+  std::string header = request.get_header_value("Authorization");
+  if (!std::string_view(header).starts_with(BEARER)) return std::nullopt;
+  std::string token = header.substr(BEARER.size());
+  if (!Secrets::IsTokenForm(token)) return std::nullopt;
+  return token;
+}
+
 std::string StatusText(int status) {
   switch (status) {
     case 404: return "Not found";
@@ -51,6 +65,24 @@ std::string StatusText(int status) {
     case 413: return "The request body is larger than 256 KiB";
     case 414: return "The request address is too long";
     default: return status >= 500 ? "" : "The request cannot be read";
+  }
+}
+
+// Debian's cpp-httplib listens with a backlog of 5, so a burst of new connections (players
+// coming back at once, a load balancer opening its pool) loses some. Listening again on the
+// same socket only widens its queue.
+void WidenBacklog(int port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    int accepting = 0;
+    socklen_t size = sizeof accepting;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || !accepting) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    int bound = address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                              : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (bound == port) listen(fd, SOMAXCONN);
   }
 }
 
@@ -82,6 +114,7 @@ ApiServer::~ApiServer() = default;
 int ApiServer::Bind(const std::string& host, int port) {
   int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (bound <= 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", host, port));
+  WidenBacklog(bound);
   return bound;
 }
 
@@ -137,14 +170,9 @@ void ApiServer::Version(const httplib::Request& request, httplib::Response& resp
 }
 
 std::optional<Account> ApiServer::Authorized(const httplib::Request& request, httplib::Response& response) {
-  constexpr std::string_view BEARER = "Bearer ";
-  std::string header = request.get_header_value("Authorization");
-  std::string_view token(header);
-  if (!token.starts_with(BEARER) || !Secrets::IsTokenForm(token.substr(BEARER.size()))) {
-    RefuseUnauthorized(response);
-    return std::nullopt;
-  }
-  auto account = references_.storage.TokenAccount(Secrets::TokenHash(token.substr(BEARER.size())), references_.now());
+  auto token = BearerToken(request);
+  std::optional<Account> account;
+  if (token) account = references_.storage.TokenAccount(Secrets::TokenHash(*token), references_.now());
   if (!account) RefuseUnauthorized(response);
   return account;
 }
@@ -155,18 +183,11 @@ std::string ApiServer::TokenBody(const std::string& token, int64_t expiresAt) co
 }
 
 void ApiServer::RefreshToken(const httplib::Request& request, httplib::Response& response) {
-  constexpr std::string_view BEARER = "Bearer ";
-  std::string header = request.get_header_value("Authorization");
-  std::string_view old(header);
-  if (!old.starts_with(BEARER) || !Secrets::IsTokenForm(old.substr(BEARER.size()))) {
-    RefuseUnauthorized(response);
-    return;
-  }
+  auto old = BearerToken(request);
   int64_t now = references_.now();
   std::string token = Secrets::NewToken();
   int64_t expiresAt = now + settings_.tokenLifetimeSeconds;
-  if (!references_.storage.RotateToken(Secrets::TokenHash(old.substr(BEARER.size())), Secrets::TokenHash(token),
-                                       expiresAt, now)) {
+  if (!old || !references_.storage.RotateToken(Secrets::TokenHash(*old), Secrets::TokenHash(token), expiresAt, now)) {
     RefuseUnauthorized(response);
     return;
   }
@@ -183,13 +204,9 @@ Json Identities(int64_t accountId, const std::string& phone) {
 }  // namespace
 
 void ApiServer::GetMe(const httplib::Request& request, httplib::Response& response) {
-  constexpr std::string_view BEARER = "Bearer ";
-  std::string header = request.get_header_value("Authorization");
-  std::string_view token(header);
+  auto token = BearerToken(request);
   std::optional<MeRecord> me;
-  if (token.starts_with(BEARER) && Secrets::IsTokenForm(token.substr(BEARER.size()))) {
-    me = references_.storage.FindMe(Secrets::TokenHash(token.substr(BEARER.size())), references_.now());
-  }
+  if (token) me = references_.storage.FindMe(Secrets::TokenHash(*token), references_.now());
   if (!me) {
     RefuseUnauthorized(response);
     return;
