@@ -66,7 +66,9 @@ void AccountMenu::Init() {
 
 void AccountMenu::OpenMenu() {
   const UserModel* user = playerPrefSO != nullptr ? &playerPrefSO->userModel : nullptr;
-  if (user != nullptr && user->id != 0) {
+  // A linked record whose token was cleared or ran out is offered the login again: no
+  // other way leads to a new token, and without one nothing is uploaded.
+  if (user != nullptr && user->id != 0 && playerPrefSO->IsAccessTokenValid()) {
     SetActive(accountUi, true);
     SetActive(loginUi, false);
     // A linked record the server sent without identities still shows its view.

@@ -21,8 +21,8 @@ class LocalizationService;
 class PlayerPrefSO;
 
 // Links the player's progress to a phone number: the login view asks for a dial code and a
-// number, then for the PIN the server sent by SMS; once the record has a server id, the
-// account view shows the number it is linked to, masked by the server.
+// number, then for the PIN the server sent by SMS; once the record has a server id and a
+// valid token, the account view shows the number it is linked to, masked by the server.
 class AccountMenu : public engine::ComponentOf<AccountMenu, Menu> {
  public:
   static constexpr const char* MOBILE_PLATFORM = "mobile";

@@ -120,6 +120,16 @@ TEST_F(AccountTest, TheRightPinLinksTheAccountAndTheScreenShowsTheMaskedNumber) 
   EXPECT_FALSE(log->ContainsAnywhere("linked-by-pin"));
 }
 
+// A linked player whose token ran out can only get a new one by linking again.
+TEST_F(AccountTest, ALinkedRecordWithoutAValidTokenIsOfferedTheLoginAgain) {
+  server = ServerChoice::Offline();
+  PlayedBefore([](UserModel& u) { u.id = 12; }, false);
+  StartOffline();
+  OpenFromTheHud();
+  EXPECT_TRUE(Menu().loginUi->activeSelf());
+  EXPECT_FALSE(Menu().accountUi->activeSelf());
+}
+
 // A linked record that names no identity used to leave the account view without its text.
 TEST_F(AccountTest, ALinkedRecordWithoutIdentitiesShowsADash) {
   server = ServerChoice::Offline();
