@@ -164,7 +164,7 @@ engine::InputField* Field(engine::Scene& scene, const char* name, engine::Transf
 
 engine::Dropdown* DialCodes(engine::Scene& scene, engine::Transform* parent, Assets& assets) {
   engine::Dropdown* dropdown = ui::CreateDropdown(scene, "CountryCodeDropdown", parent);
-  ui::RectOf(dropdown->transform())->Pin({0.5f, 1}, {0.5f, 0.5f}, {260, 130}, {-330, -400});
+  ui::RectOf(dropdown->transform())->Pin({0.5f, 1}, {0.5f, 0.5f}, {260, 130}, {-330, -440});
   if (auto* frame = dropdown->GetComponent<engine::Image>()) frame->sprite = assets.SpriteAt("ui/button_enabled.svg");
   if (dropdown->captionText != nullptr) {
     dropdown->captionText->fontSize = 52;
@@ -180,17 +180,17 @@ void BuildLoginView(engine::Scene& scene, engine::Transform* panel, Assets& asse
   engine::RectTransform* view = ui::CreateUiObject(scene, "LoginUi", panel);
   view->Stretch();
   engine::Transform* t = &view->transform();
-  KeyLabel(scene, "Description", t, "Link Account Description", {900, 200}, {0, -240}, 44);
+  KeyLabel(scene, "Description", t, "Link Account Description", {900, 170}, {0, -265}, 44);
   menu.countryCodeDropdown = DialCodes(scene, t, assets);
-  menu.mobileInput = Field(scene, "MobileInput", t, assets, "Mobile Number", {620, 130}, {140, -400});
+  menu.mobileInput = Field(scene, "MobileInput", t, assets, "Mobile Number", {620, 130}, {140, -440});
   menu.mobileInput->characterLimit = 20;
-  menu.pinInput = Field(scene, "PinInput", t, assets, "PIN", {400, 130}, {-250, -560});
+  menu.pinInput = Field(scene, "PinInput", t, assets, "PIN", {400, 130}, {-250, -600});
   menu.pinInput->contentType = engine::InputField::ContentType::IntegerNumber;
   menu.pinInput->characterLimit = 6;
-  menu.resendPinButton = TextButton(scene, "ResendPinButton", t, assets, nullptr, {460, 130}, {230, -560});
+  menu.resendPinButton = TextButton(scene, "ResendPinButton", t, assets, nullptr, {460, 130}, {230, -600});
   menu.resendPinButtonText = menu.resendPinButton->GetComponentInChildren<engine::Text>(true);
   if (menu.resendPinButtonText != nullptr) menu.resendPinButtonText->fontSize = 40;
-  menu.loginButton = TextButton(scene, "LoginButton", t, assets, "Login", {460, 150}, {0, -760});
+  menu.loginButton = TextButton(scene, "LoginButton", t, assets, "Login", {460, 150}, {0, -800});
   AccountMenu* m = &menu;
   menu.loginButton->onClick.AddListener([m] { m->OnLoginButtonClick(); });
   menu.resendPinButton->onClick.AddListener([m] { m->OnResendPinButtonClick(); });
@@ -223,7 +223,7 @@ std::string ReadResource(const std::filesystem::path& file) {
 
 AccountMenu* BuildAccount(engine::Scene& scene, engine::Canvas& canvas, Assets& assets, MenuManager& manager) {
   engine::Transform* panel = nullptr;
-  engine::RectTransform* root = Screen(scene, "AccountMenu", canvas, assets, {1040, 960}, panel);
+  engine::RectTransform* root = Screen(scene, "AccountMenu", canvas, assets, {1040, 1000}, panel);
   auto* menu = root->gameObject().AddComponent<AccountMenu>();
   KeyLabel(scene, "Title", panel, "Account", {600, 120}, {0, -110}, 76);
   engine::Button* close = ui::CreateButton(scene, "CloseButton", panel, "");

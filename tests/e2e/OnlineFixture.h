@@ -112,6 +112,7 @@ class OnlineFixture : public GameFixture {
     StartGame();
     change(User());
     Assets().playerPrefSO.SaveUserInPlayerPref();
+    Assets().playerPrefSO.SetHasShownTutorial(true);
     if (withToken) Assets().playerPrefSO.SetAccessToken(TokenModel{0, "2099-01-01T00:00:00Z", TOKEN});
     QuitGame();
     server = wanted;
