@@ -100,6 +100,8 @@ int Screenshot(const CommandLine& line, const std::filesystem::path& assets) {
   if (!data) return 1;
   SceneChoice choice = ChoiceFor(line, *data, assets);
   choice.frameClock = true;
+  // The same picture wherever it is made: no server unless one is named.
+  if (!line.serverUrl) choice.server = driftline::ServerChoice::Offline();
   ScreenshotRun run{line.screenshot, assets / "sprites", line.ScreenshotFrames(), line.width, line.height, line.taps};
   return WriteScreenshot([&choice] { return MakeShownScene(choice); }, run);
 }

@@ -180,6 +180,7 @@ void BuildLoginView(engine::Scene& scene, engine::Transform* panel, Assets& asse
   engine::RectTransform* view = ui::CreateUiObject(scene, "LoginUi", panel);
   view->Stretch();
   engine::Transform* t = &view->transform();
+  KeyLabel(scene, "Title", t, "Link Account", {700, 120}, {0, -110}, 76);
   KeyLabel(scene, "Description", t, "Link Account Description", {900, 170}, {0, -265}, 44);
   menu.countryCodeDropdown = DialCodes(scene, t, assets);
   menu.mobileInput = Field(scene, "MobileInput", t, assets, "Mobile Number", {620, 130}, {140, -440});
@@ -202,6 +203,7 @@ void BuildLoginView(engine::Scene& scene, engine::Transform* panel, Assets& asse
 void BuildAccountView(engine::Scene& scene, engine::Transform* panel, Assets& assets, AccountMenu& menu) {
   engine::RectTransform* view = ui::CreateUiObject(scene, "AccountUi", panel);
   view->Stretch();
+  KeyLabel(scene, "Title", &view->transform(), "Account", {700, 120}, {0, -110}, 76);
   engine::Image* icon = ui::CreateImage(scene, "LinkedIcon", &view->transform(), engine::Color::White(),
                                         assets.SpriteAt("ui/icon_account.svg"));
   PinAt(icon->transform(), {0.5f, 1}, {180, 180}, {0, -330});
@@ -225,7 +227,6 @@ AccountMenu* BuildAccount(engine::Scene& scene, engine::Canvas& canvas, Assets& 
   engine::Transform* panel = nullptr;
   engine::RectTransform* root = Screen(scene, "AccountMenu", canvas, assets, {1040, 1000}, panel);
   auto* menu = root->gameObject().AddComponent<AccountMenu>();
-  KeyLabel(scene, "Title", panel, "Account", {600, 120}, {0, -110}, 76);
   engine::Button* close = ui::CreateButton(scene, "CloseButton", panel, "");
   ui::RectOf(close->transform())->Pin({1, 1}, {0.5f, 0.5f}, {130, 130}, {-90, -90});
   if (auto* image = close->GetComponent<engine::Image>()) {
