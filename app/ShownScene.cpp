@@ -41,7 +41,8 @@ std::unique_ptr<engine::TestClock> MakeFrameClock(const SceneChoice& choice) {
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
-      : clock_(MakeFrameClock(choice)), game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed, choice.server) {}
+      : clock_(MakeFrameClock(choice)),
+        game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed, choice.server) {}
   engine::Engine& Engine() override { return game_.Engine(); }
   void Frame(double seconds) override {
     if (clock_) clock_->AdvanceSeconds(seconds);

@@ -73,7 +73,7 @@ void AccountMenu::OpenMenu() {
     SetActive(loginUi, false);
     // A linked record the server sent without identities still shows its view.
     const std::string masked = user->user_identities.empty() ? std::string(NO_MASKED_NUMBER)
-                                                            : user->user_identities.front().masked_platform_user_id;
+                                                             : user->user_identities.front().masked_platform_user_id;
     if (accountInformationText != nullptr) {
       accountInformationText->SetText(Filled(Text(ACCOUNT_DESCRIPTION_KEY), masked));
     }
@@ -137,7 +137,8 @@ engine::Routine AccountMenu::ResendCountdown() {
 void AccountMenu::CheckInputsToEnableButtons() {
   const bool hasNumber = !Trimmed(mobileInput).empty();
   if (resendPinButton != nullptr) resendPinButton->interactable = hasNumber && !isResendPinButtonTickActive;
-  if (loginButton != nullptr) loginButton->interactable = hasNumber && (!isShowingPinInput || !Trimmed(pinInput).empty());
+  if (loginButton != nullptr)
+    loginButton->interactable = hasNumber && (!isShowingPinInput || !Trimmed(pinInput).empty());
 }
 
 void AccountMenu::OnLoginButtonClick() {

@@ -22,7 +22,8 @@ CountryCodeCollection CountryCodeCollection::Read(std::string_view resourceText)
   wrapped.append(resourceText);
   wrapped += "}";
   const nlohmann::json json = nlohmann::json::parse(wrapped, nullptr, false);
-  if (json.is_discarded() || !json["array"].is_array()) throw std::runtime_error("the country list is not a JSON array");
+  if (json.is_discarded() || !json["array"].is_array())
+    throw std::runtime_error("the country list is not a JSON array");
   CountryCodeCollection collection;
   for (const nlohmann::json& entry : json["array"]) {
     if (!entry.is_object()) throw std::runtime_error("a country is not a JSON object");

@@ -16,10 +16,10 @@ namespace driftline {
 
 namespace {
 
-constexpr std::array<const char*, 12> ENGLISH_MONTHS = {"January", "February", "March",     "April",
-                                                        "May",     "June",     "July",      "August",
-                                                        "September", "October", "November", "December"};
-constexpr std::array<const char*, 12> CHINESE_MONTHS = {"一月", "二月", "三月", "四月",   "五月",   "六月",
+constexpr std::array<const char*, 12> ENGLISH_MONTHS = {"January",   "February", "March",    "April",
+                                                        "May",       "June",     "July",     "August",
+                                                        "September", "October",  "November", "December"};
+constexpr std::array<const char*, 12> CHINESE_MONTHS = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                                         "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
 void SetText(engine::Text* label, const std::string& text) {
@@ -28,8 +28,7 @@ void SetText(engine::Text* label, const std::string& text) {
 
 }  // namespace
 
-std::string SyncDataMenu::FormatUpdatedAt(std::string_view updatedAt, std::string_view language,
-                                          int utcOffsetMinutes) {
+std::string SyncDataMenu::FormatUpdatedAt(std::string_view updatedAt, std::string_view language, int utcOffsetMinutes) {
   const auto parsed = engine::DateTime::ParseGeneral(updatedAt, utcOffsetMinutes);
   if (!parsed) return "-";
   const engine::DateTime local = parsed->ToLocalTime(utcOffsetMinutes);

@@ -49,7 +49,8 @@ std::optional<std::string> CheckUrl(std::string_view text, bool allowTrailingSla
   return std::nullopt;
 }
 
-void Take(const nlohmann::json& json, const char* key, std::string& into, bool base, std::vector<std::string>& refused) {
+void Take(const nlohmann::json& json, const char* key, std::string& into, bool base,
+          std::vector<std::string>& refused) {
   auto it = json.find(key);
   if (it == json.end()) return;
   if (!it->is_string()) {

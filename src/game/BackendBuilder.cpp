@@ -291,7 +291,8 @@ void Wire(Assets& assets, SceneParts& parts) {
 }
 
 void FollowLanguageOf(engine::Component& root, Assets& assets) {
-  for (engine::Text* text : root.gameObject().GetComponentsInChildren<engine::Text>(true)) FollowLanguage(*text, assets);
+  for (engine::Text* text : root.gameObject().GetComponentsInChildren<engine::Text>(true))
+    FollowLanguage(*text, assets);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST_F(NetworkManagerTest, TheVersionRequestGoesToTheProductionServerWithoutATok
 
 TEST_F(NetworkManagerTest, RefreshAndDownloadCarryTheTokenAndKeepWhatTheyGet) {
   Answer([](const Request& r) {
-    if (r.path == "/api/v1/refresh_token") return Answer(200, R"({"code":0,"expire":"2098-05-01T00:00:00Z","token":"new"})");
+    if (r.path == "/api/v1/refresh_token")
+      return Answer(200, R"({"code":0,"expire":"2098-05-01T00:00:00Z","token":"new"})");
     return Answer(200, R"({"id":42,"stage":12,"save_id":"S"})");
   });
   GiveToken();
@@ -67,8 +68,8 @@ TEST_F(NetworkManagerTest, AFailedForegroundRequestShowsWhatTheBodySays) {
       {"the server's words", 422, R"({"err_code":422,"message":"phone number is not valid"})",
        "phone number is not valid", false},
       {"empty error body", 500, "", "Unable to connect to the server. Please check your connection.", false},
-      {"an error page", 502, "<html>Bad Gateway</html>", "Unable to connect to the server. Please check your connection.",
-       false},
+      {"an error page", 502, "<html>Bad Gateway</html>",
+       "Unable to connect to the server. Please check your connection.", false},
       {"a JSON array", 500, "[1,2]", "Unable to connect to the server. Please check your connection.", false},
       {"success that is no record", 200, "not json", "Unable to connect to the server. Please check your connection.",
        false},
@@ -93,8 +94,8 @@ TEST_F(NetworkManagerTest, AFailedForegroundRequestShowsWhatTheBodySays) {
 }
 
 TEST_F(NetworkManagerTest, ABackgroundFailureIsOnlyLoggedAndAnnounced) {
-  network->SetBaseUrls({{ServerEnvEnum::Production, "http://127.0.0.1:" +
-                                                        std::to_string(testsupport::ClosedLoopbackPort())}});
+  network->SetBaseUrls(
+      {{ServerEnvEnum::Production, "http://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort())}});
   network->GetVersion(true);
   ASSERT_TRUE(FramesUntilIdle());
   EXPECT_EQ(raised, (std::vector<std::string>{"preloadFail", "close Blocker"}));

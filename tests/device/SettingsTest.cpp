@@ -57,8 +57,8 @@ TEST(SettingsTest, AFileSetsWhatItHoldsAndARefusedValueKeepsTheEarlierOne) {
 
 TEST(SettingsTest, TheShippedSettingsReadWithoutARefusal) {
   device::Settings settings;
-  EXPECT_TRUE(device::Settings::ReadFile(std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "settings.json", settings)
-                  .empty());
+  EXPECT_TRUE(
+      device::Settings::ReadFile(std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "settings.json", settings).empty());
   EXPECT_EQ(settings.developmentUrl, "http://127.0.0.1:9004");
 }
 

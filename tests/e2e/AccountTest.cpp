@@ -21,7 +21,8 @@ class AccountTest : public OnlineFixture {
   }
   AccountMenu& Menu() { return *Parts().accountMenu; }
   void OpenFromTheHud() {
-    Tap(Centre(*Parts().inGameUi->transform().Find("AccountButton")->gameObject().GetComponent<engine::RectTransform>()));
+    Tap(Centre(
+        *Parts().inGameUi->transform().Find("AccountButton")->gameObject().GetComponent<engine::RectTransform>()));
     ASSERT_TRUE(IsOpen("AccountMenu"));
   }
   void Type(engine::InputField* field, const std::string& text) { field->SetText(text); }

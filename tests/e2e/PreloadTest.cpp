@@ -150,7 +150,12 @@ TEST_F(SyncDataTest, DifferentSavesOpenTheDialogWithBothSideBySideAndUploadNothi
 
 TEST_F(SyncDataTest, KeepingThisDevicesSaveUploadsItInTheForeground) {
   StartInConflict();
-  Tap(Centre(*Parts().syncDataMenu->transform().Find("Panel")->Find("UseLocalDataButton")->gameObject().GetComponent<engine::RectTransform>()));
+  Tap(Centre(*Parts()
+                  .syncDataMenu->transform()
+                  .Find("Panel")
+                  ->Find("UseLocalDataButton")
+                  ->gameObject()
+                  .GetComponent<engine::RectTransform>()));
   EXPECT_FALSE(IsOpen("SyncDataMenu"));
   ASSERT_TRUE(FramesUntil([this] { return !backend.Puts().empty(); }));
   FramesUntilIdle();

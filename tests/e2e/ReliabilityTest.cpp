@@ -49,9 +49,7 @@ class ReliabilityTest : public OnlineFixture {
   void StartLinked() {
     backend = std::make_unique<FakeBackend>();
     server = ServerChoice::At(backend->BaseUrl());
-    PlayedBefore([](UserModel& u) {
-      u = UserModel::FromJsonText(R"({"id":8,"stage":1,"unlocked_stage":1})");
-    });
+    PlayedBefore([](UserModel& u) { u = UserModel::FromJsonText(R"({"id":8,"stage":1,"unlocked_stage":1})"); });
     StartGame();
     Assets().httpClient.totalTimeoutMs = 300;
     ASSERT_TRUE(FramesUntil([this] { return Assets().gameStateSO.isPreloaded; }));
@@ -74,9 +72,7 @@ class ReliabilityTest : public OnlineFixture {
     }
   }
 
-  int StoredStage() {
-    return UserModel::FromJsonText(Assets().preferences.GetString(PlayerPrefSO::USER_KEY)).stage;
-  }
+  int StoredStage() { return UserModel::FromJsonText(Assets().preferences.GetString(PlayerPrefSO::USER_KEY)).stage; }
 
   std::unique_ptr<FakeBackend> backend;
 };
@@ -110,9 +106,8 @@ TEST_F(ReliabilityTest, PlayGoesOnNothingIsLostAndOnlyForegroundRequestsSpeak) {
 
 TEST_F(ReliabilityTest, AnUnauthorisedAnswerEndsUploadsUntilTheNextLink) {
   StartLinked();
-  backend->AnswerEverything([](const FakeBackend::Request&) {
-    return Reply(401, R"({"err_code":401,"message":"user_unauthorized"})");
-  });
+  backend->AnswerEverything(
+      [](const FakeBackend::Request&) { return Reply(401, R"({"err_code":401,"message":"user_unauthorized"})"); });
   CatchFish(1);
   ASSERT_TRUE(FramesUntilIdle());
   const std::size_t requests = backend->Requests().size();

@@ -44,7 +44,8 @@ class BackendScreensTest : public OnlineFixture {
   }
   AccountMenu& Account() { return *Parts().accountMenu; }
   void OpenAccount() {
-    Tap(Centre(*Parts().inGameUi->transform().Find("AccountButton")->gameObject().GetComponent<engine::RectTransform>()));
+    Tap(Centre(
+        *Parts().inGameUi->transform().Find("AccountButton")->gameObject().GetComponent<engine::RectTransform>()));
     ASSERT_TRUE(IsOpen("AccountMenu"));
   }
   void AskForPin() {

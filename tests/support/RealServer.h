@@ -21,13 +21,9 @@ class RealServer {
  public:
   RealServer(const std::string& program, const std::filesystem::path& folder, std::vector<std::string> extra = {})
       : outbox_((folder / "sms-outbox").string()) {
-    std::vector<std::string> args = {program,
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--database",
-                                     "sqlite:" + (folder / "server.db").string(),
-                                     "--sms-outbox",
-                                     outbox_};
+    std::vector<std::string> args = {
+        program,        "--listen", "127.0.0.1:0", "--database", "sqlite:" + (folder / "server.db").string(),
+        "--sms-outbox", outbox_};
     args.insert(args.end(), extra.begin(), extra.end());
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("no pipe");
