@@ -9,6 +9,8 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/Scene.h"
+#include "backend/Preloader.h"
+#include "device/WebPage.h"
 #include "game/Game.h"
 
 namespace {
@@ -42,7 +44,11 @@ class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
       : clock_(MakeFrameClock(choice)),
-        game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed, choice.server) {}
+        game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed, choice.server) {
+    if (choice.opensPages && game_.Parts().preloader != nullptr) {
+      game_.Parts().preloader->openUrl = [](const std::string& url) { device::WebPage::Open(url); };
+    }
+  }
   engine::Engine& Engine() override { return game_.Engine(); }
   void Frame(double seconds) override {
     if (clock_) clock_->AdvanceSeconds(seconds);

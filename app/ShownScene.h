@@ -40,6 +40,7 @@ struct SceneChoice {
   // that the dates it keeps stay in its present.
   bool frameClock = false;
   driftline::ServerChoice server{};  // the server of the run
+  bool opensPages = false;  // buttons that lead to a web page open it (the window)
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

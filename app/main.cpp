@@ -119,6 +119,7 @@ std::optional<int> Window(const CommandLine& line, const std::filesystem::path& 
   if (!data) return 1;
   std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << data->Folder().string() << "\n";
   SceneChoice choice = ChoiceFor(line, *data, assets);
+  choice.opensPages = true;
   int code = RunWindow([&choice] { return MakeShownScene(choice); }, assets);
   if (code == 2) return std::nullopt;
   return code;
