@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   httplib::Client client("127.0.0.1", port);
+  client.set_tcp_nodelay(true);
   std::vector<std::vector<std::string>> puts(static_cast<size_t>(connections));
   std::vector<std::vector<std::string>> gets(static_cast<size_t>(connections));
   for (int c = 0; c < connections; ++c) {

@@ -18,12 +18,14 @@ UploadCommitter::~UploadCommitter() { Stop(); }
 
 void UploadCommitter::Commit(int64_t accountId, std::string body, std::string saveId) {
   Lane& lane = *lanes_[static_cast<uint64_t>(accountId) % lanes_.size()];
-  Upload upload{accountId, std::move(body), std::move(saveId), false, {}};
-  std::unique_lock lock(lane.mutex);
-  if (lane.stopping) throw StorageError("the server is stopping");
-  lane.waiting.push_back(&upload);
+  Upload upload{accountId, std::move(body), std::move(saveId), {}};
+  {
+    std::lock_guard lock(lane.mutex);
+    if (lane.stopping) throw StorageError("the server is stopping");
+    lane.waiting.push_back(&upload);
+  }
   lane.arrived.notify_one();
-  lane.committed.wait(lock, [&] { return upload.done; });
+  upload.committed.acquire();
   if (!upload.error.empty()) throw StorageError(upload.error);
 }
 
@@ -50,9 +52,8 @@ void UploadCommitter::Run(Lane& lane) {
     }
     lock.unlock();
     CommitGroup(lane, group);
+    for (Upload* upload : group) upload->committed.release();
     lock.lock();
-    for (Upload* upload : group) upload->done = true;
-    lane.committed.notify_all();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,14 +38,13 @@ class UploadCommitter {
     int64_t accountId;
     std::string body;
     std::string saveId;
-    bool done = false;
     std::string error;
+    std::binary_semaphore committed{0};  // its own, so a commit wakes only its waiters
   };
   struct Lane {
     std::unique_ptr<SqlConnection> connection;
     std::mutex mutex;
     std::condition_variable arrived;
-    std::condition_variable committed;
     std::deque<Upload*> waiting;
     bool stopping = false;
     std::thread thread;
