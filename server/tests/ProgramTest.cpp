@@ -137,6 +137,19 @@ TEST(ServerProgram, SigtermStopsItCleanlyWithAConnectionOpen) {
   EXPECT_NE(server.process.err.find("stopped"), std::string::npos) << server.process.err;
 }
 
+TEST(ServerProgram, APortThatIsTakenIsSaid) {
+  testsupport::TempDir folder;
+  Running first(ServeArguments("sqlite:" + (folder.Path() / "a.db").string(), (folder.Path() / "outbox").string()));
+  ASSERT_GT(first.port, 0) << first.process.err;
+  std::string out;
+  std::string err;
+  EXPECT_EQ(RunServerProgram({"--listen", "127.0.0.1:" + std::to_string(first.port), "--database",
+                              "sqlite:" + (folder.Path() / "b.db").string()},
+                             out, err),
+            1);
+  EXPECT_NE(err.find("the port is taken"), std::string::npos) << err;
+}
+
 // A file as it is; a copy of the damage it had.
 std::string Bytes(const fs::path& path) { return testsupport::ReadFile(path); }
 
