@@ -106,6 +106,12 @@ ApiServer::ApiServer(const References& references, ApiSettings settings)
   http_->set_read_timeout(10);
   http_->set_write_timeout(10);
   http_->set_payload_max_length(MOST_BODY_BYTES);
+  // cpp-httplib's own options include SO_REUSEPORT, with which a second server (another
+  // database, an old build) would share the port and take half the players unseen.
+  http_->set_socket_options([](int socket) {
+    int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  });
   Route();
 }
 
@@ -113,7 +119,10 @@ ApiServer::~ApiServer() = default;
 
 int ApiServer::Bind(const std::string& host, int port) {
   int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-  if (bound <= 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", host, port));
+  if (bound <= 0) {
+    throw std::runtime_error(
+        fmt::format("cannot listen on {}:{} (the port is taken, or the address is not this machine's)", host, port));
+  }
   WidenBacklog(bound);
   return bound;
 }

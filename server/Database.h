@@ -20,6 +20,8 @@ class Database {
   // Run first inside the transaction that creates the schema, so two servers starting at
   // once on one database do not both create it.
   virtual std::string_view SchemaLock() const = 0;
+  // Write transactions worth running side by side: SQLite has one writer at a time.
+  virtual size_t WriteLanes() const = 0;
 };
 
 // "sqlite:PATH" or "postgresql://…"; throws std::invalid_argument saying why otherwise,

@@ -162,6 +162,8 @@ void SqliteDatabase::RefuseDamagedFile() const {
 std::unique_ptr<SqlConnection> SqliteDatabase::Connect() {
   auto connection = std::make_unique<SqliteConnection>(path_, SQLITE_OPEN_READWRITE);
   connection->Pragma("PRAGMA synchronous=FULL");
+  // A log that grew while readers kept a checkpoint from finishing is cut back after it.
+  connection->Pragma("PRAGMA journal_size_limit=67108864");
   return connection;
 }
 

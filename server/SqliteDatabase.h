@@ -18,6 +18,7 @@ class SqliteDatabase : public Database {
   std::string_view EngineName() const override { return "sqlite"; }
   std::string_view IdentityColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
   std::string_view SchemaLock() const override { return ""; }
+  size_t WriteLanes() const override { return 1; }
 
  private:
   void RefuseDamagedFile() const;

@@ -160,6 +160,12 @@ std::optional<Account> Storage::TokenAccount(std::string_view tokenHash, int64_t
 
 void Storage::PutRecord(SqlConnection& connection, int64_t accountId, std::string_view body, std::string_view saveId,
                         int64_t now) {
+  // The common case in one statement: the same save going on within the hour.
+  SqlRows replaced = connection.Run(
+      "UPDATE records SET body = $2, updated_at = $4 WHERE account_id = $1 AND save_id = $3 AND hourly_at > $5 "
+      "RETURNING account_id",
+      {accountId, body, saveId, now, now - HOURLY_REVISION_SECONDS});
+  if (!replaced.empty()) return;
   SqlRows current = connection.Run("SELECT save_id, hourly_at FROM records WHERE account_id = $1", {accountId});
   if (current.empty()) {
     connection.Run("INSERT INTO records (account_id, body, save_id, updated_at, hourly_at) VALUES ($1, $2, $3, $4, $4)",

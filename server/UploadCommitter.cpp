@@ -5,64 +5,76 @@
 namespace driftline::server {
 
 UploadCommitter::UploadCommitter(Database& database, std::function<int64_t()> now)
-    : database_(database), now_(std::move(now)), connection_(database.Connect()), thread_([this] { Run(); }) {}
+    : database_(database), now_(std::move(now)) {
+  for (size_t i = 0; i < database_.WriteLanes(); ++i) {
+    auto lane = std::make_unique<Lane>();
+    lane->connection = database_.Connect();
+    lanes_.push_back(std::move(lane));
+  }
+  for (auto& lane : lanes_) lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
+}
 
 UploadCommitter::~UploadCommitter() { Stop(); }
 
 void UploadCommitter::Commit(int64_t accountId, std::string body, std::string saveId) {
-  Upload upload{accountId, std::move(body), std::move(saveId), false, {}};
-  std::unique_lock lock(mutex_);
-  if (stopping_) throw StorageError("the server is stopping");
-  waiting_.push_back(&upload);
-  arrived_.notify_one();
-  committed_.wait(lock, [&] { return upload.done; });
+  Lane& lane = *lanes_[static_cast<uint64_t>(accountId) % lanes_.size()];
+  Upload upload{accountId, std::move(body), std::move(saveId), {}};
+  {
+    std::lock_guard lock(lane.mutex);
+    if (lane.stopping) throw StorageError("the server is stopping");
+    lane.waiting.push_back(&upload);
+  }
+  lane.arrived.notify_one();
+  upload.committed.acquire();
   if (!upload.error.empty()) throw StorageError(upload.error);
 }
 
 void UploadCommitter::Stop() {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_ && !thread_.joinable()) return;
-    stopping_ = true;
+  for (auto& lane : lanes_) {
+    std::lock_guard lock(lane->mutex);
+    lane->stopping = true;
+    lane->arrived.notify_one();
   }
-  arrived_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  for (auto& lane : lanes_) {
+    if (lane->thread.joinable()) lane->thread.join();
+  }
 }
 
-void UploadCommitter::Run() {
-  std::unique_lock lock(mutex_);
+void UploadCommitter::Run(Lane& lane) {
+  std::unique_lock lock(lane.mutex);
   while (true) {
-    arrived_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;
+    lane.arrived.wait(lock, [&] { return lane.stopping || !lane.waiting.empty(); });
+    if (lane.waiting.empty()) return;
     std::deque<Upload*> group;
-    while (!waiting_.empty() && group.size() < MOST_IN_GROUP) {
-      group.push_back(waiting_.front());
-      waiting_.pop_front();
+    while (!lane.waiting.empty() && group.size() < MOST_IN_GROUP) {
+      group.push_back(lane.waiting.front());
+      lane.waiting.pop_front();
     }
     lock.unlock();
-    CommitGroup(group);
+    CommitGroup(lane, group);
+    for (Upload* upload : group) upload->committed.release();
     lock.lock();
-    for (Upload* upload : group) upload->done = true;
-    committed_.notify_all();
   }
 }
 
 // A group that fails is tried again one upload at a time, so one failure fails only its own.
-void UploadCommitter::CommitGroup(std::deque<Upload*>& group) {
-  if (TryCommit(group) || group.size() == 1) return;
+void UploadCommitter::CommitGroup(Lane& lane, std::deque<Upload*>& group) {
+  if (TryCommit(lane, group) || group.size() == 1) return;
   for (Upload* upload : group) {
     std::deque<Upload*> alone{upload};
     upload->error.clear();
-    TryCommit(alone);
+    TryCommit(lane, alone);
   }
 }
 
-bool UploadCommitter::TryCommit(std::deque<Upload*>& group) {
+bool UploadCommitter::TryCommit(Lane& lane, std::deque<Upload*>& group) {
   try {
-    if (!connection_ || !connection_->IsUsable()) connection_ = database_.Connect();
+    if (!lane.connection || !lane.connection->IsUsable()) lane.connection = database_.Connect();
     int64_t now = now_();
-    SqlTransaction transaction(*connection_);
-    for (Upload* upload : group) Storage::PutRecord(*connection_, upload->accountId, upload->body, upload->saveId, now);
+    SqlTransaction transaction(*lane.connection);
+    for (Upload* upload : group) {
+      Storage::PutRecord(*lane.connection, upload->accountId, upload->body, upload->saveId, now);
+    }
     transaction.Commit();
     return true;
   } catch (const StorageError& error) {

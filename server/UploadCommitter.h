@@ -5,16 +5,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Database.h"
 
 namespace driftline::server {
 
-// Uploads committed in groups: every upload that arrives while one group commits joins the
-// next, and each caller is answered only once its own group has been committed. One
-// commit (one fsync) then serves many players.
+// Uploads committed in groups: every upload that arrives while a group commits joins the
+// next, and each caller is answered only once its own group has been committed, so one
+// commit (one fsync) serves many players. Engines that write in parallel get several lanes,
+// each with its own connection; a player's uploads always take the same lane, in order.
 class UploadCommitter {
  public:
   static constexpr size_t MOST_IN_GROUP = 512;
@@ -35,23 +38,25 @@ class UploadCommitter {
     int64_t accountId;
     std::string body;
     std::string saveId;
-    bool done = false;
     std::string error;
+    std::binary_semaphore committed{0};  // its own, so a commit wakes only its waiters
+  };
+  struct Lane {
+    std::unique_ptr<SqlConnection> connection;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<Upload*> waiting;
+    bool stopping = false;
+    std::thread thread;
   };
 
-  void Run();
-  void CommitGroup(std::deque<Upload*>& group);
-  bool TryCommit(std::deque<Upload*>& group);
+  void Run(Lane& lane);
+  void CommitGroup(Lane& lane, std::deque<Upload*>& group);
+  bool TryCommit(Lane& lane, std::deque<Upload*>& group);
 
   Database& database_;
   std::function<int64_t()> now_;
-  std::unique_ptr<SqlConnection> connection_;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::condition_variable committed_;
-  std::deque<Upload*> waiting_;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::unique_ptr<Lane>> lanes_;
 };
 
 }  // namespace driftline::server

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <fmt/format.h>
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // glibc hands freed memory of a thread's arena back at once, and every handing back
+  // stops all the request threads for a TLB flush: keep what was freed for reuse.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // every thread made from here on inherits it
   try {

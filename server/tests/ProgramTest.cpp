@@ -34,6 +34,7 @@ struct Running {
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30, 0);
+    client.set_tcp_nodelay(true);
     return client;
   }
   ServerProcess process;
@@ -134,6 +135,19 @@ TEST(ServerProgram, SigtermStopsItCleanlyWithAConnectionOpen) {
   server.process.Signal(SIGTERM);
   EXPECT_EQ(server.process.Finish(std::chrono::seconds(20)), 0) << server.process.err;
   EXPECT_NE(server.process.err.find("stopped"), std::string::npos) << server.process.err;
+}
+
+TEST(ServerProgram, APortThatIsTakenIsSaid) {
+  testsupport::TempDir folder;
+  Running first(ServeArguments("sqlite:" + (folder.Path() / "a.db").string(), (folder.Path() / "outbox").string()));
+  ASSERT_GT(first.port, 0) << first.process.err;
+  std::string out;
+  std::string err;
+  EXPECT_EQ(RunServerProgram({"--listen", "127.0.0.1:" + std::to_string(first.port), "--database",
+                              "sqlite:" + (folder.Path() / "b.db").string()},
+                             out, err),
+            1);
+  EXPECT_NE(err.find("the port is taken"), std::string::npos) << err;
 }
 
 // A file as it is; a copy of the damage it had.

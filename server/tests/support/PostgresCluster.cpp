@@ -69,7 +69,7 @@ std::string Connection(const std::string& folder, const std::string& database) {
 
 }  // namespace
 
-std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string& why) {
+std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string& why, bool durable) {
   std::string bin = Binaries();
   if (bin.empty()) {
     why = "PostgreSQL's programs (postgresql-15) are not installed";
@@ -101,7 +101,8 @@ std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string& why) {
     return nullptr;
   }
   std::string options = fmt::format(
-      "-k {} -p {} -c listen_addresses='' -c max_connections=400 -c fsync=off -c shared_buffers=64MB", folder, PORT);
+      "-k {} -p {} -c listen_addresses='' -c max_connections=400 -c shared_buffers=128MB{}", folder, PORT,
+      durable ? "" : " -c fsync=off");
   if (Run({bin + "/pg_ctl", "-D", data, "-l", folder + "/server.log", "-w", "-t", "60", "-o", options, "start"}, log) !=
       0) {
     why = fmt::format("PostgreSQL did not start: {}", LastLines(folder + "/server.log"));

@@ -9,8 +9,9 @@ namespace serversupport {
 // and removed when stopped.
 class PostgresCluster {
  public:
-  // Starts one in a new folder; nullptr with the reason in why when it cannot.
-  static std::unique_ptr<PostgresCluster> Start(std::string& why);
+  // Starts one in a new folder; nullptr with the reason in why when it cannot. Tests run
+  // it without fsync; a measurement wants it durable, as a real one is.
+  static std::unique_ptr<PostgresCluster> Start(std::string& why, bool durable = false);
   // The cluster of this test run: the one the test runner started (its folder named in the
   // file that DRIFTLINE_TEST_POSTGRES names), else one of this process's own, stopped at
   // its exit. nullptr with the reason when none can run.

@@ -26,6 +26,7 @@ httplib::Client TestServer::Client() const {
   httplib::Client client("127.0.0.1", port_);
   client.set_connection_timeout(10, 0);
   client.set_read_timeout(30, 0);
+  client.set_tcp_nodelay(true);
   return client;
 }
 
