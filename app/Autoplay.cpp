@@ -75,7 +75,7 @@ void TakeRecordFigures(Game& game, AutoplaySummary& summary) {
 
 AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   engine::TestClock clock = StartClock(options);
-  Game game(options.dataFolder, options.assetsFolder, &clock, options.seed);
+  Game game(options.dataFolder, options.assetsFolder, &clock, options.seed, options.server);
 
   AutoplaySummary summary;
   Listen(*game.Scene().CreateGameObject("AutoplayCounter"), game.Assets().channels.caughtFishEvent,

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "game/ServerChoice.h"
+
 namespace driftline {
 
 // A headless run of the composed game at full speed: fixed frames of 1/60 s of game time,
@@ -19,6 +21,7 @@ struct AutoplayOptions {
   // player's own data starts at the real time, so that the dates it keeps lie in its present.
   bool startAtRealTime = false;
   std::ostream* progress = nullptr;  // told once the game has started
+  driftline::ServerChoice server = driftline::ServerChoice::Offline();
 };
 
 struct AutoplaySummary {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "device/Settings.h"
+
 namespace {
 
 constexpr int USAGE_ERROR = 2;
@@ -36,6 +38,7 @@ struct Typed {
   bool printRecord = false;
   std::string exportRecord;
   std::string importRecord;
+  std::string server;
 };
 
 // Which options were given, by name.
@@ -108,6 +111,12 @@ void ReadValues(const Typed& typed, const Given& given, CommandLine& line) {
     if (typed.importRecord.empty()) throw Refusal("--import-record: wants the name of a file");
     line.importRecord = typed.importRecord;
   }
+  if (IsGiven(given, "--server")) {
+    if (auto why = device::Settings::CheckBaseUrl(typed.server)) {
+      throw Refusal(fmt::format("--server {}: not a server base URL: {}", typed.server, *why));
+    }
+    line.serverUrl = typed.server;
+  }
   if (IsGiven(given, "--autoplay")) {
     double seconds = ReadReal("--autoplay", typed.autoplay);
     if (seconds <= 0 || seconds > CommandLine::MAX_AUTOPLAY_SECONDS) {
@@ -160,13 +169,14 @@ void CheckCombinations(const Given& given, const CommandLine& line) {
   for (std::string_view transfer : {"--export-record", "--import-record"}) {
     if (IsGiven(given, transfer)) {
       refuseBeside(transfer, {"--print-record", "--headless", "--autoplay", "--taps-per-second", "--seed",
-                              "--screenshot", "--frames", "--size", "--tap", "--demo"});
+                              "--screenshot", "--frames", "--size", "--tap", "--demo", "--server"});
     }
   }
   if (line.printRecord) {
     refuseBeside("--print-record", {"--headless", "--autoplay", "--taps-per-second", "--seed", "--screenshot",
-                                    "--frames", "--size", "--tap", "--demo"});
+                                    "--frames", "--size", "--tap", "--demo", "--server"});
   }
+  if (line.demo) refuseBeside("--demo", {"--server"});
   if (line.autoplaySeconds) {
     if (!line.headless) throw Refusal("--autoplay needs --headless, as in: driftline --headless --autoplay 60");
     refuseBeside("--autoplay", {"--screenshot", "--demo", "--frames", "--size", "--tap"});
@@ -215,6 +225,10 @@ void AddOptions(CLI::App& app, Typed& typed, Given& given) {
   note("--tap", app.add_option("--tap", typed.taps,
                                "FRAME,X,Y: tap at pixel (X, Y) from the top-left before that frame of --screenshot")
                     ->type_name("FRAME,X,Y"));
+  note("--server", app.add_option("--server", typed.server,
+                                  "Base URL of the game's server for this run, as http://127.0.0.1:9004 (default: "
+                                  "the settings' server; none for a temporary player)")
+                       ->type_name("URL"));
   note("--demo", app.add_flag("--demo", typed.demo, "Show the engine demo scene instead of the game"));
   note("--print-record", app.add_flag("--print-record", typed.printRecord,
                                       "Read the player's record as a start does (one that cannot be read is set "

@@ -31,6 +31,7 @@ struct CommandLine {
   bool printRecord = false;
   std::filesystem::path exportRecord;  // empty: not given
   std::filesystem::path importRecord;  // empty: not given
+  std::optional<std::string> serverUrl;  // the base URL of the server for this run
 
   int ScreenshotFrames() const { return frames.value_or(SCREENSHOT_FRAMES); }
   int HeadlessFrames() const { return frames.value_or(HEADLESS_FRAMES); }

@@ -9,6 +9,8 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Random.h"
 #include "engine/scene/Scene.h"
+#include "backend/Preloader.h"
+#include "device/WebPage.h"
 #include "game/Game.h"
 
 namespace {
@@ -41,8 +43,12 @@ std::unique_ptr<engine::TestClock> MakeFrameClock(const SceneChoice& choice) {
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
-      : clock_(MakeFrameClock(choice)), game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {
+      : clock_(MakeFrameClock(choice)),
+        game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed, choice.server) {
     if (choice.servicePanels) game_.Assets().services.UsePanels();
+    if (choice.opensPages && game_.Parts().preloader != nullptr) {
+      game_.Parts().preloader->openUrl = [](const std::string& url) { device::WebPage::Open(url); };
+    }
   }
   engine::Engine& Engine() override { return game_.Engine(); }
   void Frame(double seconds) override {

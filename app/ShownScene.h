@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/render/sdl/WorldLine.h"
+#include "game/ServerChoice.h"
 
 namespace engine {
 class Engine;
@@ -41,6 +42,8 @@ struct SceneChoice {
   // The store's payment sheet and the ad service's video panel drawn for the player to
   // answer; headless, their outcomes are scripted.
   bool servicePanels = false;
+  driftline::ServerChoice server{};  // the server of the run
+  bool opensPages = false;  // buttons that lead to a web page open it (the window)
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

@@ -33,9 +33,21 @@ std::optional<PlayerData> OpenPlayerData(const CommandLine& line, bool temporary
   return data;
 }
 
+// A temporary player plays offline unless a server is named; the player's own data syncs
+// with the settings' server.
+driftline::ServerChoice ServerFor(const CommandLine& line, bool temporaryPlayer) {
+  if (line.serverUrl) return driftline::ServerChoice::At(*line.serverUrl);
+  return temporaryPlayer ? driftline::ServerChoice::Offline() : driftline::ServerChoice{};
+}
+
 SceneChoice ChoiceFor(const CommandLine& line, const PlayerData& data, const std::filesystem::path& assets) {
-  SceneChoice choice{line.demo, data.Folder(), assets, line.seed ? *line.seed : std::random_device()()};
+  SceneChoice choice;
+  choice.demo = line.demo;
+  choice.dataFolder = data.Folder();
+  choice.assetsFolder = assets;
+  choice.seed = line.seed ? *line.seed : std::random_device()();
   choice.temporaryPlayer = data.Temporary();
+  choice.server = ServerFor(line, data.Temporary());
   return choice;
 }
 
@@ -78,6 +90,7 @@ int Autoplay(const CommandLine& line, const std::filesystem::path& assets) {
   autoplay.dataFolder = data->Folder();
   autoplay.startAtRealTime = !data->Temporary();
   autoplay.progress = &std::cout;
+  autoplay.server = line.serverUrl ? driftline::ServerChoice::At(*line.serverUrl) : driftline::ServerChoice::Offline();
   driftline::PrintAutoplaySummary(std::cout, driftline::RunAutoplay(autoplay));
   return StopExitCode();
 }
@@ -88,6 +101,8 @@ int Screenshot(const CommandLine& line, const std::filesystem::path& assets) {
   SceneChoice choice = ChoiceFor(line, *data, assets);
   choice.frameClock = true;
   choice.servicePanels = true;
+  // The same picture wherever it is made: no server unless one is named.
+  if (!line.serverUrl) choice.server = driftline::ServerChoice::Offline();
   ScreenshotRun run{line.screenshot, assets / "sprites", line.ScreenshotFrames(), line.width, line.height, line.taps};
   return WriteScreenshot([&choice] { return MakeShownScene(choice); }, run);
 }
@@ -106,6 +121,7 @@ std::optional<int> Window(const CommandLine& line, const std::filesystem::path& 
   std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << data->Folder().string() << "\n";
   SceneChoice choice = ChoiceFor(line, *data, assets);
   choice.servicePanels = true;
+  choice.opensPages = true;
   int code = RunWindow([&choice] { return MakeShownScene(choice); }, assets);
   if (code == 2) return std::nullopt;
   return code;

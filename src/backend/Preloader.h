@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "primitives/GameEvents.h"
@@ -15,6 +16,7 @@ class ChannelCatalogue;
 class DynamicPoolSO;
 class FishCollection;
 class GameStateSO;
+class LocalizationService;
 class NewFishDiscoverySO;
 class PerkCollection;
 class PlayerPrefSO;
@@ -23,6 +25,10 @@ class PlayerPrefSO;
 // loads the profile, then lets the managers and the fishing scene initialise.
 class Preloader : public engine::ComponentOf<Preloader> {
  public:
+  static constexpr const char* NOT_UP_TO_DATE_KEY = "Not Up To Date";
+  static constexpr const char* UPDATE_GAME_KEY = "Update Game";
+  static constexpr const char* LOGIN_SUCCESSFUL_KEY = "Login successful";
+
   // What it cannot work without, passed at construction.
   struct References {
     GameStateSO* gameStateSO = nullptr;
@@ -59,14 +65,27 @@ class Preloader : public engine::ComponentOf<Preloader> {
   GameEvent* refreshPlayerInfoEvent = nullptr;
   engine::GameObject* loadingText = nullptr;
 
+  const LocalizationService* localization = nullptr;  // the process-wide one when not set
+
   // The device keeps the screen on while the game runs; set by the platform layer.
   std::function<void()> keepScreenOn;
+  // Opens a web page in the device's browser or store; set by the platform layer.
+  std::function<void(const std::string&)> openUrl;
 
   // The start-up steps, in order. Runs once, when the scene starts.
   void StartUp();
+  // One step of the preload chain: version, token refresh, download, then completion.
+  void PreloadData(bool isLoadInBackground);
+  void OnPreloadFail();
+  // The too-old dialog's button: the page where the newer app is.
+  void UpdateGame();
 
  protected:
   void Start() override { StartUp(); }
+
+ private:
+  void CompletePreload(bool isLoadInBackground);
+  std::string Text(const char* key) const;
 };
 
 // The start-up component as the scene has it: the channels it raises are the catalogue's.

@@ -147,6 +147,15 @@ void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
   if (userModel.save_id != localSaveId) SetHasLocalUnsavedChanges(true);
 }
 
+void PlayerPrefSO::UseServerUser(const UserModel& serverUserModel) {
+  if (!BackUpUser() && recordBackups != nullptr) {
+    engine::Log::Warning("The local record could not be backed up before the server's replaced it");
+  }
+  userModel = serverUserModel;
+  SaveUserInPlayerPref();
+  SetHasLocalUnsavedChanges(true);
+}
+
 void PlayerPrefSO::RestoreUser() {
   std::optional<RecordBackups::Found> backup;
   if (recordBackups != nullptr) backup = recordBackups->NewestReadable();

@@ -72,6 +72,9 @@ class PlayerPrefSO {
   // Writes a copy of the live record to the backups; false when there are none or it failed.
   bool BackUpUser();
   void InitUserWithServerData(const UserModel& serverUserModel);
+  // The server's record becomes the live one, progression included, and is stored at once;
+  // the record it replaces goes to the backups first.
+  void UseServerUser(const UserModel& serverUserModel);
 
   // "EN", "ZH_CN" or "ZH_TW" for a device locale name such as "zh_TW.UTF-8" or "zh-Hant".
   static std::string LanguageForDeviceLocale(std::string_view localeName);

@@ -10,6 +10,7 @@ namespace driftline {
 
 Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::path& assetRoot)
     : assetsFolder(assetRoot),
+      settings(device::Settings::Load(assetRoot)),
       preferences(dataFolder / device::PreferenceStore::FILE_NAME),
       credentials(dataFolder),
       recordBackups(dataFolder),
@@ -24,6 +25,8 @@ Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::p
   }
   playerPrefSO.deviceLocale = [] { return device::DeviceLocale::Current(); };
   gameStateSO.playerPrefSO = &playerPrefSO;
+  gameStateSO.DOWNLOAD_URL = settings.downloadUrl;
+  ChooseServer({});
   fishCollection.playerPrefSO = &playerPrefSO;
   newFishDiscoverySO.fishDiscoveryMenuID = &menus.fishDiscoveryMenuID;
   newFishDiscoverySO.openMenuEvent = &channels.openMenuEvent;
@@ -41,6 +44,22 @@ const engine::Sprite* Assets::SpriteAt(const std::string& file) {
   engine::Vector2 size = engine::Sprite::ReadImageSize(path).value_or(engine::Vector2{128, 128});
   std::string name = std::filesystem::path(file).stem().string();
   return &sprites_.emplace_back(std::move(name), file, size);
+}
+
+void Assets::ChooseServer(const ServerChoice& choice) {
+  switch (choice.kind) {
+    case ServerChoice::Kind::Settings:
+      serverBaseUrls = {{ServerEnvEnum::Development, settings.developmentUrl},
+                        {ServerEnvEnum::Staging, settings.stagingUrl},
+                        {ServerEnvEnum::Production, settings.productionUrl}};
+      break;
+    case ServerChoice::Kind::Offline:
+    case ServerChoice::Kind::At:
+      serverBaseUrls = {{ServerEnvEnum::Development, choice.baseUrl},
+                        {ServerEnvEnum::Staging, choice.baseUrl},
+                        {ServerEnvEnum::Production, choice.baseUrl}};
+      break;
+  }
 }
 
 void Assets::LoadContent() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,12 +10,16 @@
 #include "core/NewFishDiscoverySO.h"
 #include "core/PlayerPrefSO.h"
 #include "core/RecordBackups.h"
+#include "core/ServerEnvEnum.h"
 #include "device/CredentialStore.h"
+#include "device/HttpClient.h"
 #include "device/PreferenceStore.h"
+#include "device/Settings.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "game/PlatformServices.h"
+#include "game/ServerChoice.h"
 #include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
 #include "primitives/ChannelCatalogue.h"
@@ -40,6 +45,7 @@ struct MenuIds {
   StringVariable settingsMenuID{"SettingsMenu"};
   StringVariable purchaseMenuID{"PurchaseMenu"};
   StringVariable notEnoughGemMenuID{"NotEnoughGemMenu"};
+  StringVariable accountMenuID{"AccountMenu"};
 };
 
 // The sounds the composed scene hands out.
@@ -65,8 +71,14 @@ class Assets {
 
   // A sprite under assets/sprites, loaded once; the pointer lives as long as the assets.
   const engine::Sprite* SpriteAt(const std::string& file);
+  // Before the scene is built.
+  void ChooseServer(const ServerChoice& choice);
 
   std::filesystem::path assetsFolder;
+  device::Settings settings;
+  device::HttpClient httpClient;
+  // The server of each environment for this run.
+  std::map<ServerEnvEnum, std::string> serverBaseUrls;
   device::PreferenceStore preferences;
   device::CredentialStore credentials;
   RecordBackups recordBackups;

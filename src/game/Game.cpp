@@ -9,10 +9,11 @@
 namespace driftline {
 
 Game::Game(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder, engine::Clock* clock,
-           std::uint32_t seed) {
+           std::uint32_t seed, const ServerChoice& server) {
   if (clock != nullptr) scopedClock_ = std::make_unique<engine::ScopedClock>(*clock);
   engine::Random::InitState(seed);
   assets_ = std::make_unique<driftline::Assets>(dataFolder, assetsFolder);
+  assets_->ChooseServer(server);
   animations_ = std::make_unique<GameAnimations>();
   BuildGameAnimations(*animations_, *assets_);
   physics_ = std::make_unique<engine::Physics2D>();

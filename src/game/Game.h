@@ -18,6 +18,7 @@ class ScopedClock;
 
 namespace driftline {
 
+class AccountMenu;
 class BaitController;
 class FishingLine;
 struct GameAnimations;
@@ -25,11 +26,13 @@ class GameScene;
 class InGameUi;
 class MenuManager;
 class MessageMenu;
+class NetworkManager;
 class PerksManager;
 class PlayerController;
 class Preloader;
 class VideoAdsManager;
 class IapManager;
+class SyncDataMenu;
 
 // The components of the composed scene that tests, the autoplay and the app reach for.
 struct SceneParts {
@@ -49,6 +52,9 @@ struct SceneParts {
   engine::GameObject* loadingText = nullptr;
   VideoAdsManager* videoAdsManager = nullptr;
   IapManager* iapManager = nullptr;
+  NetworkManager* networkManager = nullptr;
+  SyncDataMenu* syncDataMenu = nullptr;
+  AccountMenu* accountMenu = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose
@@ -60,7 +66,7 @@ class Game {
  public:
   // clock: the wall clock for the run (nullptr: the system clock); seed: the generator's.
   Game(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsFolder, engine::Clock* clock,
-       std::uint32_t seed);
+       std::uint32_t seed, const ServerChoice& server = {});
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;

@@ -29,6 +29,7 @@
 #include "framework/TapEffectManager.h"
 #include "game/Animations.h"
 #include "game/Assets.h"
+#include "game/BackendBuilder.h"
 #include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
@@ -390,6 +391,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildPreloader(scene, assets, parts);
   BuildStorageWatch(scene, assets);
   BuildScreens(scene, assets, parts);
+  BuildBackend(scene, assets, parts);
   templates->SetActive(false);
   return parts;
 }

@@ -69,7 +69,8 @@ namespace driftline {
   X(StringStringStringGameEvent, networkAuthEvent) /* platform, phone number, PIN */                        \
   X(GameEvent, networkSendPinSuccessEvent)                                                                  \
   X(GameEvent, networkAuthSuccessEvent)                                                                     \
-  X(GameEvent, onIapInitializedEvent)
+  X(GameEvent, onIapInitializedEvent)                                                                       \
+  X(GameEvent, userReplacedEvent) /* the live record was replaced by the server's */
 
 // One member per channel of DRIFTLINE_CHANNELS. The composition creates one catalogue for
 // the run and points raisers' fields at its members and listeners (Listen) at them; two

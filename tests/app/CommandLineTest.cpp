@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "--import-record cannot be combined with --headless"},
         Refused{{"--screenshot", "a.png", "--export-record", "a.json"},
                 "--export-record cannot be combined with --screenshot"},
+        Refused{{"--server", "127.0.0.1:9004"},
+                "--server 127.0.0.1:9004: not a server base URL: it must begin with http:// or https://"},
+        Refused{{"--server", "http://127.0.0.1:9004/"}, "a base address ends without a slash"},
+        Refused{{"--server", "http://127.0.0.1:99999"}, "the port must be a number from 1 to 65535"},
+        Refused{{"--server", ""}, "--server : not a server base URL"},
+        Refused{{"--server", "http://127.0.0.1:9004", "--print-record"},
+                "--print-record cannot be combined with --server"},
+        Refused{{"--server", "http://127.0.0.1:9004", "--demo"}, "--demo cannot be combined with --server"},
         Refused{{"--no-such-option"}, "--no-such-option"},
         Refused{{"--screenshot", "a.png", "--size", "414"}, "--size"}));
 
@@ -117,6 +125,13 @@ TEST(CommandLine, AnAutoplayKeepsItsValues) {
   EXPECT_DOUBLE_EQ(parsed.options->tapsPerSecond, 0);
   EXPECT_EQ(*parsed.options->seed, 4294967295u);
   EXPECT_EQ(parsed.options->dataFolder, "d");
+}
+
+TEST(CommandLine, AServerForTheRunKeepsItsBaseUrl) {
+  ParsedCommandLine parsed = Parse({"--server", "https://game.example:8443/api", "--headless"});
+  ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+  EXPECT_EQ(parsed.options->serverUrl, "https://game.example:8443/api");
+  EXPECT_FALSE(Parse({}).options->serverUrl.has_value());
 }
 
 TEST(CommandLine, ARecordTransferKeepsItsFileAndDataFolder) {

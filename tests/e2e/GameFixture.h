@@ -26,7 +26,7 @@ class GameFixture : public ::testing::Test {
   // Builds the game; it starts in its first frame.
   void BuildGame(std::uint32_t seed = 1) {
     game.reset();
-    game = std::make_unique<Game>(folder.Path(), DRIFTLINE_ASSETS_DIR, &clock, seed);
+    game = std::make_unique<Game>(folder.Path(), DRIFTLINE_ASSETS_DIR, &clock, seed, server);
     if (deviceLocale) Assets().playerPrefSO.deviceLocale = [locale = *deviceLocale] { return locale; };
   }
   void StartGame(std::uint32_t seed = 1) {
@@ -62,6 +62,8 @@ class GameFixture : public ::testing::Test {
   engine::TestClock clock;
   // The device's language, the same wherever the tests run; nullopt: the system's own.
   std::optional<std::string> deviceLocale = "en_US.UTF-8";
+  // No server unless a test names one: every request fails in the frame after it is sent.
+  ServerChoice server = ServerChoice::Offline();
   std::unique_ptr<Game> game;
 };
 

@@ -96,6 +96,7 @@ TEST(ChannelCatalogueTest, HoldsOneChannelOfTheRightKindPerRow) {
       ROW(networkSendPinSuccessEvent, "GameEvent"),
       ROW(networkAuthSuccessEvent, "GameEvent"),
       ROW(onIapInitializedEvent, "GameEvent"),
+      ROW(userReplacedEvent, "GameEvent"),
   };
 
   std::set<const void*> distinct;

@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Database.h"
+
+namespace driftline::server {
+
+// SQLite in WAL mode with full synchronisation: a commit that returned survives a crash of
+// the process and of the machine.
+class SqliteDatabase : public Database {
+ public:
+  // Refuses (StorageError) a file that is damaged or is not a database of this server, and
+  // leaves it exactly as it was; a missing file is created.
+  explicit SqliteDatabase(std::string path);
+
+  std::unique_ptr<SqlConnection> Connect() override;
+  std::string_view EngineName() const override { return "sqlite"; }
+  std::string_view IdentityColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+  std::string_view SchemaLock() const override { return ""; }
+  size_t WriteLanes() const override { return 1; }
+
+ private:
+  void RefuseDamagedFile() const;
+
+  std::string path_;
+};
+
+}  // namespace driftline::server

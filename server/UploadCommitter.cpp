@@ -1,0 +1,86 @@
+#include "UploadCommitter.h"
+
+#include "Storage.h"
+
+namespace driftline::server {
+
+UploadCommitter::UploadCommitter(Database& database, std::function<int64_t()> now)
+    : database_(database), now_(std::move(now)) {
+  for (size_t i = 0; i < database_.WriteLanes(); ++i) {
+    auto lane = std::make_unique<Lane>();
+    lane->connection = database_.Connect();
+    lanes_.push_back(std::move(lane));
+  }
+  for (auto& lane : lanes_) lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
+}
+
+UploadCommitter::~UploadCommitter() { Stop(); }
+
+void UploadCommitter::Commit(int64_t accountId, std::string body, std::string saveId) {
+  Lane& lane = *lanes_[static_cast<uint64_t>(accountId) % lanes_.size()];
+  Upload upload{accountId, std::move(body), std::move(saveId), {}};
+  {
+    std::lock_guard lock(lane.mutex);
+    if (lane.stopping) throw StorageError("the server is stopping");
+    lane.waiting.push_back(&upload);
+  }
+  lane.arrived.notify_one();
+  upload.committed.acquire();
+  if (!upload.error.empty()) throw StorageError(upload.error);
+}
+
+void UploadCommitter::Stop() {
+  for (auto& lane : lanes_) {
+    std::lock_guard lock(lane->mutex);
+    lane->stopping = true;
+    lane->arrived.notify_one();
+  }
+  for (auto& lane : lanes_) {
+    if (lane->thread.joinable()) lane->thread.join();
+  }
+}
+
+void UploadCommitter::Run(Lane& lane) {
+  std::unique_lock lock(lane.mutex);
+  while (true) {
+    lane.arrived.wait(lock, [&] { return lane.stopping || !lane.waiting.empty(); });
+    if (lane.waiting.empty()) return;
+    std::deque<Upload*> group;
+    while (!lane.waiting.empty() && group.size() < MOST_IN_GROUP) {
+      group.push_back(lane.waiting.front());
+      lane.waiting.pop_front();
+    }
+    lock.unlock();
+    CommitGroup(lane, group);
+    for (Upload* upload : group) upload->committed.release();
+    lock.lock();
+  }
+}
+
+// A group that fails is tried again one upload at a time, so one failure fails only its own.
+void UploadCommitter::CommitGroup(Lane& lane, std::deque<Upload*>& group) {
+  if (TryCommit(lane, group) || group.size() == 1) return;
+  for (Upload* upload : group) {
+    std::deque<Upload*> alone{upload};
+    upload->error.clear();
+    TryCommit(lane, alone);
+  }
+}
+
+bool UploadCommitter::TryCommit(Lane& lane, std::deque<Upload*>& group) {
+  try {
+    if (!lane.connection || !lane.connection->IsUsable()) lane.connection = database_.Connect();
+    int64_t now = now_();
+    SqlTransaction transaction(*lane.connection);
+    for (Upload* upload : group) {
+      Storage::PutRecord(*lane.connection, upload->accountId, upload->body, upload->saveId, now);
+    }
+    transaction.Commit();
+    return true;
+  } catch (const StorageError& error) {
+    for (Upload* upload : group) upload->error = error.what();
+    return false;
+  }
+}
+
+}  // namespace driftline::server
