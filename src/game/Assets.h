@@ -36,6 +36,7 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable birdAdsConfirmationMenuID{"BirdAdsConfirmationMenu"};
 };
 
 // The sounds the composed scene hands out.

@@ -19,6 +19,9 @@ class ScopedClock;
 namespace driftline {
 
 class BaitController;
+class BirdAdsConfirmationMenu;
+class BirdController;
+class IdleGoldMenu;
 class FishingLine;
 struct GameAnimations;
 class GameScene;
@@ -45,6 +48,9 @@ struct SceneParts {
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;
+  BirdController* bird = nullptr;
+  BirdAdsConfirmationMenu* birdAdsConfirmationMenu = nullptr;
+  IdleGoldMenu* idleGoldMenu = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

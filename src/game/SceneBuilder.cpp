@@ -32,6 +32,7 @@
 #include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
+#include "game/OffersBuilder.h"
 #include "game/ScreensBuilder.h"
 #include "game/Theme.h"
 #include "game/WorldAnchoredLabel.h"
@@ -387,6 +388,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   WireAlpaca(scene, assets, animations, *boatAnimator, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
   BuildStorageWatch(scene, assets);
+  BuildOffers(scene, assets, parts);
   BuildScreens(scene, assets, parts);
   templates->SetActive(false);
   return parts;
