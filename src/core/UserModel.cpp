@@ -251,11 +251,21 @@ void UserModel::AddPerk(const PerkModel& perkModel) {
   gem = gem + BigDouble(perkModel.instantGem);
 }
 
+namespace {
+
+// The local calendar day of a time, comparable: year, month, day.
+std::array<int, 3> LocalDay(engine::DateTime time, int utcOffsetMinutes) {
+  if (time.Kind() != engine::DateTimeKind::Unspecified) time = time.ToLocalTime(utcOffsetMinutes);
+  return {time.Year(), time.Month(), time.Day()};
+}
+
+}  // namespace
+
+// Only a later calendar day starts a new count: a clock set back to an earlier day keeps
+// today's, so setting it back and forth gives no fresh videos.
 bool UserModel::LastGemVideoWasToday() const {
-  engine::DateTime now = engine::Clock::Current().Now();
-  engine::DateTime last = lastWatchAdsForGemTime;
-  if (last.Kind() != engine::DateTimeKind::Unspecified) last = last.ToLocalTime(now.UtcOffsetMinutes());
-  return last.Year() == now.Year() && last.Month() == now.Month() && last.Day() == now.Day();
+  const engine::DateTime now = engine::Clock::Current().Now();
+  return LocalDay(now, now.UtcOffsetMinutes()) <= LocalDay(lastWatchAdsForGemTime, now.UtcOffsetMinutes());
 }
 
 bool UserModel::CanWatchAdsForGem() const {
@@ -264,9 +274,14 @@ bool UserModel::CanWatchAdsForGem() const {
 
 int UserModel::WatchAdsForGemCount() const { return LastGemVideoWasToday() ? watch_ads_for_gem_count : 0; }
 
+// The stamp never moves to an earlier day, or the count made there would reset when the
+// clock comes back.
 void UserModel::SetWatchAdsForGemCount(int count) {
   watch_ads_for_gem_count = count;
-  lastWatchAdsForGemTime = engine::Clock::Current().Now();
+  const engine::DateTime now = engine::Clock::Current().Now();
+  if (LocalDay(now, now.UtcOffsetMinutes()) >= LocalDay(lastWatchAdsForGemTime, now.UtcOffsetMinutes())) {
+    lastWatchAdsForGemTime = now;
+  }
 }
 
 }  // namespace driftline

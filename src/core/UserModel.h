@@ -116,7 +116,7 @@ class UserModel : public Model {
   const IdOrderedMap<UserPerkModel>& UserPerks() const { return userPerks_; }
   const std::vector<PurchaseParams>& ReceiptList() const { return receiptList_; }
 
-  // Gem videos, counted per local calendar day.
+  // Gem videos, counted per local calendar day; a new count starts only on a later day.
   bool CanWatchAdsForGem() const;
   int WatchAdsForGemCount() const;
   void SetWatchAdsForGemCount(int count);

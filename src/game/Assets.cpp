@@ -3,6 +3,7 @@
 #include "device/DeviceLocale.h"
 #include "engine/runtime/Log.h"
 #include "game/ContentLoader.h"
+#include "game/IapContentLoader.h"
 #include "localization/LocalizationService.h"
 
 namespace driftline {
@@ -12,6 +13,7 @@ Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::p
       preferences(dataFolder / device::PreferenceStore::FILE_NAME),
       credentials(dataFolder),
       recordBackups(dataFolder),
+      services(dataFolder, assetRoot),
       playerPrefSO(preferences, credentials) {
   playerPrefSO.recordBackups = &recordBackups;
   LocalizationService::Configure(preferences, assetsFolder);
@@ -45,6 +47,7 @@ void Assets::LoadContent() {
   ContentLoadReport fish = LoadFishCollection(FishCataloguePath(assetsFolder), fishCollection);
   ContentLoadReport perks = LoadPerkCollection(PerkCataloguePath(assetsFolder), perkCollection);
   contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0;
+  LoadIapCollection(IapCataloguePath(assetsFolder), iapCollection);
 
   // The catalogue files name their pictures; the sprites live here for the run.
   std::vector<FishModel> species = fishCollection.Array();

@@ -14,11 +14,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "game/LocalizationLanguageSwitch.h"
+#include "game/PlatformServices.h"
 #include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/StringVariable.h"
+#include "store/IapCollection.h"
 
 namespace driftline {
 
@@ -67,6 +69,7 @@ class Assets {
   device::PreferenceStore preferences;
   device::CredentialStore credentials;
   RecordBackups recordBackups;
+  PlatformServices services;
   LocalizationService* localization = nullptr;  // the process-wide service, set up here
   std::unique_ptr<LocalizationLanguageSwitch> languageSwitch;
 
@@ -75,6 +78,7 @@ class Assets {
   DynamicPoolSO dynamicPoolSO;
   FishCollection fishCollection;
   PerkCollection perkCollection;
+  IapCollection iapCollection;
   NewFishDiscoverySO newFishDiscoverySO;
   ChannelCatalogue channels;
   MenuIds menus;

@@ -31,6 +31,8 @@ class MessageMenu;
 class PerksManager;
 class PlayerController;
 class Preloader;
+class VideoAdsManager;
+class IapManager;
 
 // The components of the composed scene that tests, the autoplay and the app reach for.
 struct SceneParts {
@@ -51,6 +53,8 @@ struct SceneParts {
   BirdController* bird = nullptr;
   BirdAdsConfirmationMenu* birdAdsConfirmationMenu = nullptr;
   IdleGoldMenu* idleGoldMenu = nullptr;
+  VideoAdsManager* videoAdsManager = nullptr;
+  IapManager* iapManager = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

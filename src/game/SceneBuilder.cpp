@@ -34,6 +34,7 @@
 #include "game/HudBuilder.h"
 #include "game/OffersBuilder.h"
 #include "game/ScreensBuilder.h"
+#include "game/StoreBuilder.h"
 #include "game/Theme.h"
 #include "game/WorldAnchoredLabel.h"
 #include "localization/LocalizationService.h"
@@ -382,6 +383,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildBorders(scene);
   BuildMenus(scene, assets, parts);
   BuildPerks(scene, assets, parts);
+  BuildStoreServices(scene, assets, parts);
   BuildGameLoop(scene, assets, parts);
   engine::Animator* boatAnimator = BuildAlpaca(scene, assets, animations, parts);
   BuildHudCanvas(scene, assets, parts);

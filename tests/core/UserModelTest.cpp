@@ -370,5 +370,31 @@ TEST_F(UserModelTest, GemVideoDayOfAStoredRecordIsTheLocalDay) {
   EXPECT_FALSE(read.CanWatchAdsForGem());
 }
 
+TEST_F(UserModelTest, TheGemVideoCountStartsAgainOnlyOnALaterCalendarDay) {
+  for (int i = 1; i <= UserModel::WATCH_ADS_FOR_GEM_DAILY_LIMIT; ++i) user.SetWatchAdsForGemCount(i);
+  EXPECT_FALSE(user.CanWatchAdsForGem());
+
+  clock.AdvanceSeconds(-86400);  // the clock set back a day
+  EXPECT_EQ(user.WatchAdsForGemCount(), 10);
+  EXPECT_FALSE(user.CanWatchAdsForGem());
+  clock.AdvanceSeconds(86400);  // and forward again
+  EXPECT_EQ(user.WatchAdsForGemCount(), 10);
+  EXPECT_FALSE(user.CanWatchAdsForGem());
+
+  clock.AdvanceSeconds(14 * 3600);  // past midnight
+  EXPECT_EQ(user.WatchAdsForGemCount(), 0);
+  EXPECT_TRUE(user.CanWatchAdsForGem());
+}
+
+// A video counted while the clock stood on an earlier day still counts for the later one.
+TEST_F(UserModelTest, AVideoWatchedOnAClockSetBackDoesNotMoveTheCountedDayBack) {
+  user.SetWatchAdsForGemCount(9);
+  clock.AdvanceSeconds(-3 * 86400);
+  user.SetWatchAdsForGemCount(user.WatchAdsForGemCount() + 1);
+  clock.AdvanceSeconds(3 * 86400);
+  EXPECT_EQ(user.WatchAdsForGemCount(), 10);
+  EXPECT_FALSE(user.CanWatchAdsForGem());
+}
+
 }  // namespace
 }  // namespace driftline
