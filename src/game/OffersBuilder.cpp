@@ -19,7 +19,9 @@
 #include "perks/BirdController.h"
 #include "perks/IdleGoldMenu.h"
 #include "primitives/Listen.h"
+#include "perks/RewardedVideo.h"
 #include "screens/KeyBoundText.h"
+#include "store/VideoAdsButton.h"
 
 namespace driftline {
 
@@ -105,6 +107,14 @@ engine::Button* DialogButton(engine::Scene& scene, const char* name, engine::Tra
   return button;
 }
 
+// The offers live below the store's layer: they reach its watch-video button through this.
+class VideoAdsButtonLink : public engine::ComponentOf<VideoAdsButtonLink>, public RewardedVideo {
+ public:
+  VideoAdsButton* button = nullptr;
+  void Init(GameDelegate onShowAdsSuccess) override { button->Init(std::move(onShowAdsSuccess)); }
+  void RemapReferences(const engine::CloneMap& map) override { map.Remap(button); }
+};
+
 // The film icon at the left of a watch-video button.
 void VideoIcon(engine::Scene& scene, engine::Button& button, Assets& assets) {
   engine::Image* icon = ui::CreateImage(scene, "VideoIcon", &button.transform(), engine::Color::White(),
@@ -112,6 +122,27 @@ void VideoIcon(engine::Scene& scene, engine::Button& button, Assets& assets) {
   PinAt(ui::RectOf(icon->transform()), {0, 0.5f}, {84, 84}, {58, 4});
   icon->raycastTarget = false;
   icon->preserveAspect = true;
+}
+
+// The press waits for a video with the loading label showing under the button, then plays it.
+RewardedVideo* WatchVideo(engine::Scene& scene, engine::Button& button, Assets& assets, const SceneParts& parts) {
+  VideoIcon(scene, button, assets);
+  auto* video = button.gameObject().AddComponent<VideoAdsButton>(VideoAdsButton::References{parts.videoAdsManager});
+  engine::RectTransform* loading = ui::CreateUiObject(scene, "LoadingText", &button.transform());
+  PinAt(loading, {0.5f, 0}, {600, 60}, {0, -70});
+  engine::Text* label = ui::CreateText(scene, "Label", &loading->transform(), "", 40);
+  ui::RectOf(label->transform())->Stretch();
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->color = theme::HINT_INK;
+  auto* bound = label->gameObject().AddComponent<KeyBoundText>();
+  bound->textLabel = label;
+  bound->key = "Loading";
+  loading->gameObject().SetActive(false);
+  video->loadingText = &loading->gameObject();
+  button.onClick.AddListener([video] { video->ShowAds(); });
+  auto* link = button.gameObject().AddComponent<VideoAdsButtonLink>();
+  link->button = video;
+  return link;
 }
 
 // ---- the bird ----
@@ -145,7 +176,7 @@ BirdController* BuildBird(engine::Scene& scene, Assets& assets, const SceneParts
 }
 
 BirdAdsConfirmationMenu* BuildBirdOffer(engine::Scene& scene, engine::Transform* canvas, Assets& assets,
-                                        MenuManager& manager) {
+                                        const SceneParts& parts) {
   engine::RectTransform* root = ui::CreateUiObject(scene, "BirdAdsConfirmationMenu", canvas);
   root->Stretch();
   auto* menu = root->gameObject().AddComponent<BirdAdsConfirmationMenu>();
@@ -166,8 +197,8 @@ BirdAdsConfirmationMenu* BuildBirdOffer(engine::Scene& scene, engine::Transform*
   }
   close->onClick.AddListener([menu] { menu->CloseMenu(); });
   engine::Button* watch = DialogButton(scene, "WatchVideoButton", p, assets, "ui/button_gold.svg", "Watch Video",
-                                       theme::GOLD_BUTTON_INK, {640, 160}, {0, 70});
-  VideoIcon(scene, *watch, assets);
+                                       theme::GOLD_BUTTON_INK, {640, 160}, {0, 90});
+  menu->videoAdsButton = WatchVideo(scene, *watch, assets, parts);
 
   menu->perkCollection = &assets.perkCollection;
   menu->playerPrefSO = &assets.playerPrefSO;
@@ -179,13 +210,13 @@ BirdAdsConfirmationMenu* BuildBirdOffer(engine::Scene& scene, engine::Transform*
   menu->updateGemEvent = &c.updateGemEvent;
   menu->updateGoldEvent = &c.updateGoldEvent;
   menu->SetCanCloseWithAndroidBackButton(true);
-  Register(*menu, assets.menus.birdAdsConfirmationMenuID, assets, manager);
+  Register(*menu, assets.menus.birdAdsConfirmationMenuID, assets, *parts.menuManager);
   return menu;
 }
 
 // ---- offline earnings ----
 
-IdleGoldMenu* BuildIdleGold(engine::Scene& scene, engine::Transform* canvas, Assets& assets, MenuManager& manager) {
+IdleGoldMenu* BuildIdleGold(engine::Scene& scene, engine::Transform* canvas, Assets& assets, const SceneParts& parts) {
   engine::RectTransform* root = ui::CreateUiObject(scene, "IdleGoldMenu", canvas);
   root->Stretch();
   auto* menu = root->gameObject().AddComponent<IdleGoldMenu>();
@@ -210,29 +241,29 @@ IdleGoldMenu* BuildIdleGold(engine::Scene& scene, engine::Transform* canvas, Ass
   menu->doubleAmountPerkText = &perkNote->transform().parent()->gameObject();
 
   engine::Button* claim = DialogButton(scene, "ClaimButton", p, assets, "ui/button_enabled.svg", "Claim",
-                                       theme::GREEN_BUTTON_INK, {400, 150}, {-230, 60});
+                                       theme::GREEN_BUTTON_INK, {400, 150}, {-230, 90});
   claim->onClick.AddListener([menu] { menu->ClaimGold(); });
   engine::Button* twice = DialogButton(scene, "ClaimDoubleButton", p, assets, "ui/button_gold.svg", "Claim Double",
-                                       theme::GOLD_BUTTON_INK, {440, 150}, {230, 60});
-  VideoIcon(scene, *twice, assets);
+                                       theme::GOLD_BUTTON_INK, {440, 150}, {230, 90});
+  menu->videoAdsButton = WatchVideo(scene, *twice, assets, parts);
 
   menu->playerPrefSO = &assets.playerPrefSO;
   menu->updateGoldEvent = &assets.channels.updateGoldEvent;
   menu->networkSaveMeEvent = &assets.channels.networkSaveMeEvent;
   // Gold on offer is never lost to the back key: it stays until claimed.
   menu->SetCanCloseWithAndroidBackButton(false);
-  Register(*menu, assets.menus.idleGoldMenuID, assets, manager);
+  Register(*menu, assets.menus.idleGoldMenuID, assets, *parts.menuManager);
   return menu;
 }
 
 }  // namespace
 
 void BuildOffers(engine::Scene& scene, Assets& assets, SceneParts& parts) {
-  if (parts.menuManager == nullptr) return;
+  if (parts.menuManager == nullptr || parts.videoAdsManager == nullptr) return;
   engine::Canvas* canvas = ui::CreateCanvas(scene, "OffersCanvas", OFFERS_SORT_ORDER);
   parts.bird = BuildBird(scene, assets, parts);
-  parts.birdAdsConfirmationMenu = BuildBirdOffer(scene, &canvas->transform(), assets, *parts.menuManager);
-  parts.idleGoldMenu = BuildIdleGold(scene, &canvas->transform(), assets, *parts.menuManager);
+  parts.birdAdsConfirmationMenu = BuildBirdOffer(scene, &canvas->transform(), assets, parts);
+  parts.idleGoldMenu = BuildIdleGold(scene, &canvas->transform(), assets, parts);
 }
 
 }  // namespace driftline

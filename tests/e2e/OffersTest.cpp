@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "device/PreferenceStore.h"
+#include "device/AdService.h"
+#include "device/AdVideoPlayer.h"
 #include "e2e/GameFixture.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
@@ -21,6 +23,7 @@
 #include "perks/BirdController.h"
 #include "perks/IdleGoldMenu.h"
 #include "perks/PerkCollection.h"
+#include "screens/InGameUi.h"
 
 namespace driftline::e2e {
 namespace {
@@ -157,6 +160,43 @@ TEST_F(OffersTest, AClaimSurvivesAKillAndIsNotOfferedAgain) {
   EXPECT_DOUBLE_EQ(Gold(), claimed);
 }
 
+struct VideoCase {
+  const char* what;
+  device::ShowResult outcome;
+};
+void PrintTo(const VideoCase& c, std::ostream* out) { *out << c.what; }
+const auto VIDEO_OUTCOMES = ::testing::Values(VideoCase{"finished", device::ShowResult::Finished},
+                                              VideoCase{"skipped", device::ShowResult::Skipped},
+                                              VideoCase{"failed", device::ShowResult::Failed});
+std::string VideoCaseName(const ::testing::TestParamInfo<VideoCase>& info) { return info.param.what; }
+
+class DoubledClaimTest : public OffersTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(DoubledClaimTest, AWatchedVideoPaysTheOfferTwiceAndAnyOtherEndLeavesItOpen) {
+  const bool watched = GetParam().outcome == device::ShowResult::Finished;
+  PlayAndLeave();
+  clock.AdvanceSeconds(3 * 3600);
+  StartGame();
+  ASSERT_TRUE(IsOpen("IdleGoldMenu"));
+  Assets().services.scriptedVideos.outcomes = {GetParam().outcome};
+  const double before = Gold();
+  TapControl(Find(IdleGold(), "ClaimDoubleButton"));
+  StepSeconds(3);
+  EXPECT_EQ(Assets().services.scriptedVideos.Played(), 1);
+  EXPECT_EQ(IsOpen("IdleGoldMenu"), !watched);
+  if (watched) {
+    EXPECT_GE(Gold() - before, 2 * 81000);
+    EXPECT_LE(Gold() - before, 2 * 81000 + 50);  // and the fish of the automatic pulls
+    return;
+  }
+  EXPECT_LE(Gold() - before, 50) << "no gold for a video not watched to the end";
+  TapControl(Find(IdleGold(), "ClaimButton"));
+  EXPECT_GE(Gold() - before, 81000);
+  EXPECT_LE(Gold() - before, 81000 + 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, DoubledClaimTest, VIDEO_OUTCOMES, VideoCaseName);
+
 // ---- the bird ----
 
 class BirdTest : public OffersTest {
@@ -208,6 +248,50 @@ TEST_F(BirdTest, TapsOnTheWaterNeverReachTheBird) {
   }
   EXPECT_FALSE(IsOpen("BirdAdsConfirmationMenu"));
 }
+
+}  // namespace
+}  // namespace driftline::e2e
+
+namespace driftline::e2e {
+namespace {
+
+class BirdVideoTest : public BirdTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(BirdVideoTest, TheOfferedPerkIsTheirsOnlyForAVideoWatchedToTheEnd) {
+  const bool watched = GetParam().outcome == device::ShowResult::Finished;
+  StartGame();
+  DismissTutorial();
+  ASSERT_TRUE(WaitForTheBird());
+  Tap(BirdOnScreen());
+  ASSERT_TRUE(IsOpen("BirdAdsConfirmationMenu"));
+  const PerkModel perk = *Assets().perkCollection.Get(Offer().perkID);
+  const double gems = User().gem.ToDouble();
+  const double gold = Gold();
+  const double goldGift = User().LevelUpCost().ToDouble() * perk.instantLevelUpCostTimesGold;
+
+  Assets().services.scriptedVideos.outcomes = {GetParam().outcome};
+  TapControl(Find(Offer(), "WatchVideoButton"));
+  StepSeconds(3);
+  EXPECT_EQ(Assets().services.scriptedVideos.Played(), 1);
+  EXPECT_EQ(IsOpen("BirdAdsConfirmationMenu"), !watched);
+  if (watched) {
+    if (perk.IsInstant()) {
+      EXPECT_DOUBLE_EQ(User().gem.ToDouble(), gems + perk.instantGem);
+      EXPECT_GE(Gold() - gold, goldGift);
+    } else {
+      ASSERT_NE(User().GetPerk(perk.id), nullptr);
+      EXPECT_EQ(Assets().playerPrefSO.activePerks.count(perk.id), 1u);
+      EXPECT_TRUE(Parts().inGameUi->perkBg->activeSelf()) << "the HUD shows the ad perk's bar";
+    }
+  } else {
+    EXPECT_EQ(User().GetPerk(perk.id), nullptr);
+    EXPECT_DOUBLE_EQ(User().gem.ToDouble(), gems);
+    TapControl(Find(Offer(), "CloseButton"));
+  }
+  EXPECT_TRUE(WaitForTheBird()) << "the bird comes back either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, BirdVideoTest, VIDEO_OUTCOMES, VideoCaseName);
 
 }  // namespace
 }  // namespace driftline::e2e
