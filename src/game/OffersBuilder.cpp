@@ -122,6 +122,9 @@ void VideoIcon(engine::Scene& scene, engine::Button& button, Assets& assets) {
   PinAt(ui::RectOf(icon->transform()), {0, 0.5f}, {84, 84}, {58, 4});
   icon->raycastTarget = false;
   icon->preserveAspect = true;
+  // The label keeps to the right of the icon.
+  if (engine::Text* label = button.GetComponentInChildren<engine::Text>())
+    ui::RectOf(label->transform())->Stretch(120, 24, 0, 0);
 }
 
 // The press waits for a video with the loading label showing under the button, then plays it.
