@@ -18,11 +18,14 @@ std::int64_t IdleGoldMenu::CountedSeconds(std::int64_t offlineTime) {
 
 void IdleGoldMenu::OpenMenu(std::int64_t offlineTime) {
   Menu::OpenMenu();
+  // Away again with the last offer still unclaimed (sent to the background over it): the
+  // new absence adds to it rather than taking its place.
+  awaySeconds_ = CountedSeconds((claimable_ ? awaySeconds_ : 0) +
+                                std::clamp<std::int64_t>(offlineTime, 0, maxIdleTime));
   const float multiplier = playerPrefSO->combinedIdleGoldMultiplier;
   const BigDouble fishPerSecond = FishCollection::GetFishFullHp(playerPrefSO->userModel.GameStage(), false);
   const BigDouble rate = BigDouble::Min(fishPerSecond, playerPrefSO->IdleDps());
-  goldToBeEarned = BigDouble(static_cast<double>(CountedSeconds(offlineTime))) * rate *
-                   BigDouble(static_cast<double>(multiplier));
+  goldToBeEarned = BigDouble(static_cast<double>(awaySeconds_)) * rate * BigDouble(static_cast<double>(multiplier));
   claimable_ = true;
 
   if (idleGoldText != nullptr) {

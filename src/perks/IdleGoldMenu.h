@@ -37,7 +37,8 @@ class IdleGoldMenu : public engine::ComponentOf<IdleGoldMenu, Menu> {
   BigDouble goldToBeEarned;
 
   using Menu::OpenMenu;
-  // offlineTime: the seconds the game was away; none below 0 count.
+  // offlineTime: the seconds the game was away; none below 0 count. An offer still open
+  // takes the new seconds in (ten hours at most in all).
   void OpenMenu(std::int64_t offlineTime) override;
   // Any close other than the claim pays nothing, also for a video reported later.
   void CloseMenu() override;
@@ -50,6 +51,7 @@ class IdleGoldMenu : public engine::ComponentOf<IdleGoldMenu, Menu> {
 
  private:
   bool claimable_ = false;
+  std::int64_t awaySeconds_ = 0;  // of the offer on screen
   std::string amountText_;
 };
 

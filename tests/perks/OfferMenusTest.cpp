@@ -319,6 +319,18 @@ TEST_F(IdleGoldTest, AVideoNotWatchedToTheEndLeavesTheOfferAsItWas) {
   EXPECT_DOUBLE_EQ(profile.userModel.gold.ToDouble(), 32400);
 }
 
+TEST_F(IdleGoldTest, AnotherAbsenceOverAnOpenOfferAddsToIt) {
+  profile.combinedAttacksPerSecond = 3;
+  Open(3 * 3600);
+  Open(600);  // sent to the background over the dialog, back ten minutes later
+  EXPECT_DOUBLE_EQ(menu->goldToBeEarned.ToDouble(), (3 * 3600 + 600) * 4.5);
+  Open(9 * 3600);
+  EXPECT_DOUBLE_EQ(menu->goldToBeEarned.ToDouble(), 36000 * 4.5) << "ten hours at most in all";
+  menu->ClaimGold();
+  Open(600);  // a new offer after the claim starts from nothing
+  EXPECT_DOUBLE_EQ(menu->goldToBeEarned.ToDouble(), 600 * 4.5);
+}
+
 TEST_F(IdleGoldTest, AnOfferClosedWithoutAClaimPaysNothingLater) {
   profile.combinedAttacksPerSecond = 3;
   Open(7200);
