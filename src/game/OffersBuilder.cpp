@@ -187,7 +187,7 @@ BirdAdsConfirmationMenu* BuildBirdOffer(engine::Scene& scene, engine::Transform*
   engine::Transform* p = &panel->transform();
 
   Picture(scene, "Bird", p, assets.SpriteAt("bird/visitor_0.svg"), {260, 260}, {0, -20});
-  KeyLabel(scene, "Offer", p, "Bird Offer Description", {900, 170}, {0, -280}, 54, theme::INK);
+  KeyLabel(scene, "Offer", p, "Bird Offer Description", {940, 170}, {0, -280}, 50, theme::INK);
   menu->perkIcon = Picture(scene, "PerkIcon", p, nullptr, {170, 170}, {0, -470});
   menu->perkDescriptionText = Label(scene, "PerkDescription", p, {900, 170}, {0, -650}, 50, theme::INK);
   menu->durationText = Label(scene, "Duration", p, {600, 80}, {0, -820}, 48, theme::HINT_INK);
