@@ -72,8 +72,6 @@ class BirdController : public engine::ComponentOf<BirdController>, public engine
   void ShowBirdAdsComplete();
   void OnTapped() override;
 
-  bool IsVisiting() const { return !appearRoutineIsRunning && disappearTimer <= DISPLAY_SECONDS; }
-
  protected:
   void Start() override;
   void Update() override;
