@@ -41,7 +41,9 @@ std::unique_ptr<engine::TestClock> MakeFrameClock(const SceneChoice& choice) {
 class ShownGame : public ShownScene {
  public:
   explicit ShownGame(const SceneChoice& choice)
-      : clock_(MakeFrameClock(choice)), game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {}
+      : clock_(MakeFrameClock(choice)), game_(choice.dataFolder, choice.assetsFolder, clock_.get(), choice.seed) {
+    if (choice.servicePanels) game_.Assets().services.UsePanels();
+  }
   engine::Engine& Engine() override { return game_.Engine(); }
   void Frame(double seconds) override {
     if (clock_) clock_->AdvanceSeconds(seconds);

@@ -38,6 +38,9 @@ struct SceneChoice {
   // player starts on the autoplay's fixed morning; a player's own data at the real time, so
   // that the dates it keeps stay in its present.
   bool frameClock = false;
+  // The store's payment sheet and the ad service's video panel drawn for the player to
+  // answer; headless, their outcomes are scripted.
+  bool servicePanels = false;
 };
 
 // The composed game (src/game) or the engine demo (app/DemoScene).

@@ -87,6 +87,7 @@ int Screenshot(const CommandLine& line, const std::filesystem::path& assets) {
   if (!data) return 1;
   SceneChoice choice = ChoiceFor(line, *data, assets);
   choice.frameClock = true;
+  choice.servicePanels = true;
   ScreenshotRun run{line.screenshot, assets / "sprites", line.ScreenshotFrames(), line.width, line.height, line.taps};
   return WriteScreenshot([&choice] { return MakeShownScene(choice); }, run);
 }
@@ -104,6 +105,7 @@ std::optional<int> Window(const CommandLine& line, const std::filesystem::path& 
   if (!data) return 1;
   std::cout << "driftline " << DRIFTLINE_VERSION << ", data in " << data->Folder().string() << "\n";
   SceneChoice choice = ChoiceFor(line, *data, assets);
+  choice.servicePanels = true;
   int code = RunWindow([&choice] { return MakeShownScene(choice); }, assets);
   if (code == 2) return std::nullopt;
   return code;

@@ -39,6 +39,8 @@ struct MenuIds {
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
   StringVariable birdAdsConfirmationMenuID{"BirdAdsConfirmationMenu"};
+  StringVariable purchaseMenuID{"PurchaseMenu"};
+  StringVariable notEnoughGemMenuID{"NotEnoughGemMenu"};
 };
 
 // The sounds the composed scene hands out.

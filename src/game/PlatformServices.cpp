@@ -16,4 +16,9 @@ PlatformServices::PlatformServices(const std::filesystem::path& dataFolder, cons
 
 PlatformServices::~PlatformServices() = default;
 
+void PlatformServices::UsePanels() {
+  if (videoPanel != nullptr) adService->SetPlayer(videoPanel);
+  if (paymentSheet != nullptr) purchaseService->SetPaymentSheet(paymentSheet);
+}
+
 }  // namespace driftline

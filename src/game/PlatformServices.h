@@ -28,6 +28,12 @@ class PlatformServices {
   std::unique_ptr<device::LocalAdService> adService;
   device::ScriptedPayments scriptedPayments;
   std::unique_ptr<device::LocalPurchaseService> purchaseService;
+  // The window's own: a video panel and a payment sheet, set by the scene that draws them.
+  device::AdVideoPlayer* videoPanel = nullptr;
+  device::PaymentSheet* paymentSheet = nullptr;
+
+  // The window's panels instead of the scripts: the player watches and pays.
+  void UsePanels();
 };
 
 }  // namespace driftline

@@ -17,6 +17,7 @@
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"
+#include "game/StoreBuilder.h"
 #include "game/Theme.h"
 #include "primitives/Listen.h"
 #include "screens/AreaTransitionMenu.h"
@@ -375,6 +376,7 @@ ScreenParts BuildScreens(engine::Scene& scene, Assets& assets, const SceneParts&
   screens.tutorialMenu = BuildTutorial(scene, &canvas->transform(), assets, manager);
   screens.settingsMenu = BuildSettings(scene, &canvas->transform(), assets, manager);
   if (parts.inGameUi != nullptr) BuildSettingsButton(scene, *parts.inGameUi, assets);
+  BuildStoreScreens(scene, assets, parts);
   BindHudLabels(parts);
   FollowLanguageEverywhere(scene, assets);
   return screens;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/PlayerPrefSO.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
@@ -22,11 +23,21 @@ void PurchaseButton::Init(const IapModel& model) {
 }
 
 void PurchaseButton::Init() {
-  if (gemText != nullptr) gemText->SetText(fmt::format("{0}", GameUtil::FormatDouble(iapModel.gem)));
+  if (gemText != nullptr) {
+    std::string gems;
+    if (playerPrefSO != nullptr) {
+      playerPrefSO->AppendAmount(BigDouble(iapModel.gem), gems);
+    } else {
+      gems = GameUtil::FormatDouble(iapModel.gem);
+    }
+    gemText->SetText(std::move(gems));
+    gemText->gameObject().SetActive(!iapModel.isRemoveAds || iapModel.gem > 0);
+  }
   const bool discounted = iapModel.discount > 0;
   if (discounted && discountText != nullptr) discountText->SetText(fmt::format("-{0}%", iapModel.discount));
   if (discountBg != nullptr) discountBg->SetActive(discounted);
   if (noAdsText != nullptr) noAdsText->SetActive(iapModel.isRemoveAds);
+  if (onFilled) onFilled(iapModel);
   const device::PurchaseService* store = iapManager_->StoreController();
   if (store == nullptr || priceText == nullptr) return;
   if (const device::Product* product = store->FindProduct(iapModel.id))

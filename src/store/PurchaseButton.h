@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/scene/Component.h"
 #include "store/IapModel.h"
 
@@ -10,6 +12,7 @@ class Text;
 namespace driftline {
 
 class IapManager;
+class PlayerPrefSO;
 
 // One buy button of the shop: the pack's gems, its discount badge and remove-ads note, the
 // store's price, and a click that starts the store's purchase of the pack.
@@ -21,11 +24,15 @@ class PurchaseButton : public engine::ComponentOf<PurchaseButton> {
   explicit PurchaseButton(const References& required);
 
   IapModel iapModel;
+  const PlayerPrefSO* playerPrefSO = nullptr;  // the player's number style
   engine::Text* gemText = nullptr;
   engine::GameObject* noAdsText = nullptr;
   engine::Text* priceText = nullptr;
   engine::GameObject* discountBg = nullptr;
   engine::Text* discountText = nullptr;
+  // Runs after every fill, for the parts of the button the scene draws from the pack (its
+  // picture); a button offered different packs follows them.
+  std::function<void(const IapModel&)> onFilled;
 
   void Init(const IapModel& model);
   // Fills the button from the pack and the store; callers run it once the store is ready.

@@ -26,6 +26,7 @@ bool VideoAdsManager::IsReady() const { return adService_->IsReady(); }
 
 void VideoAdsManager::ShowAds(GameDelegate afterVideoAdFinishedFunc) {
   afterVideoAdFinishedFunc_ = std::move(afterVideoAdFinishedFunc);
+  showing_ = true;  // until its end is reported, also when it fails to start
   adService_->Show(placementId);
 }
 

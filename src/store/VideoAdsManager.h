@@ -29,7 +29,7 @@ class VideoAdsManager : public engine::ComponentOf<VideoAdsManager>, public devi
   bool IsReady() const;
   // Keeps the callback (replacing an earlier one) and shows the placement.
   void ShowAds(GameDelegate afterVideoAdFinishedFunc);
-  // From the start of a video until its end is reported.
+  // From ShowAds until the video's end is reported.
   bool IsShowing() const { return showing_; }
 
   void OnAdReady(std::string_view placement) override;

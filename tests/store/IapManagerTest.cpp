@@ -15,6 +15,9 @@
 #include "engine/scene/Scene.h"
 #include "primitives/Listen.h"
 #include "store/IapCollection.h"
+#include "store/PurchaseButton.h"
+#include "engine/ui/Text.h"
+#include "engine/scene/GameObject.h"
 #include "support/TempDir.h"
 
 namespace driftline {
@@ -170,6 +173,71 @@ TEST_F(IapManagerTest, CancelledAndDeclinedPaymentsChangeNothing) {
   EXPECT_EQ(Gems(), 0);
   EXPECT_EQ(Receipts(), 0u);
   EXPECT_EQ(uploads, 0);
+}
+
+// What a buy button shows for a pack, and that a click buys only what the store sells.
+TEST_F(IapManagerTest, APurchaseButtonShowsThePackAndTheStoresPriceAndBuysIt) {
+  engine::GameObject* object = engine->scene().CreateGameObject("PurchaseButton");
+  auto* button = object->AddComponent<PurchaseButton>(PurchaseButton::References{manager});
+  auto label = [&](const char* name) {
+    return engine->scene().CreateGameObject(name, &object->transform())->AddComponent<engine::Text>();
+  };
+  button->gemText = label("Gems");
+  button->priceText = label("Price");
+  button->discountText = label("Discount");
+  button->discountBg = &button->discountText->gameObject();
+  button->noAdsText = &label("NoAds")->gameObject();
+  button->priceText->SetText("composed");
+
+  struct Case {
+    IapModel pack;
+    const char* gems;
+    bool badge, noAds;
+    const char* price;
+  };
+  for (const Case& c : {Case{{"gems_100", 100, 0, false}, "100", false, false, "$0.99"},
+                        Case{{"gems_100", 100, 25, false}, "100", true, false, "$0.99"},
+                        Case{{"remove_ads", 0, 0, true}, "0", false, true, "$2.99"},
+                        Case{{"gems_unsold", 7, 0, false}, "7", false, false, "$2.99"}}) {  // price left as it was
+    SCOPED_TRACE(c.pack.id);
+    button->Init(c.pack);
+    EXPECT_EQ(button->gemText->text(), c.gems);
+    EXPECT_EQ(button->discountBg->activeSelf(), c.badge);
+    if (c.badge) {
+      EXPECT_EQ(button->discountText->text(), "-25%");
+    }
+    EXPECT_EQ(button->noAdsText->activeSelf(), c.noAds);
+    EXPECT_EQ(button->priceText->text(), c.price);
+  }
+
+  button->OnClicked();  // a pack the store does not sell
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "'gems_unsold' FAIL. Not purchasing product, not available for purchase"));
+  button->Init({"gems_100", 100, 0, false});
+  button->OnClicked();
+  Frames(2);
+  EXPECT_EQ(Gems(), 100);
+}
+
+TEST_F(IapManagerTest, ABuyButtonBeforeTheStoreIsReadyOnlyLogs) {
+  testsupport::TempDir other;
+  device::StoreSettings none = Settings();
+  none.products.clear();  // a store that fails to initialise
+  device::LocalPurchaseService closed(none, other.Path(), &payments);
+  engine::Engine scene;
+  auto* failed = scene.scene()
+                     .CreateGameObject("IapManager")
+                     ->AddComponent<IapManager>(IapManager::References{&closed, &profile, &packs});
+  scene.Frame(0.1);
+  scene.Frame(0.1);
+  EXPECT_EQ(failed->StoreController(), nullptr);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "Purchasing failed to initialise: NoProductsAvailable"));
+  auto* button = scene.scene()
+                     .CreateGameObject("PurchaseButton")
+                     ->AddComponent<PurchaseButton>(PurchaseButton::References{failed});
+  button->iapModel = {"gems_100", 100, 0, false};
+  button->OnClicked();
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "Purchasing is not initalized"));
+  EXPECT_EQ(payments.Presented(), 0);
 }
 
 }  // namespace
