@@ -124,18 +124,42 @@ void GameScene::Reborn() {
 
 void GameScene::RebornAnimationEndedEventListener() { Init(); }
 
+// The absence runs from the later of the last pause and the last save of the record: the
+// game was running at both. The save is written with the gold it pays, so a claim that
+// reached the store is never offered again, also when the game was killed before its next
+// pause. A stamp after now is a clock that went back: it counts for nothing, and the pause
+// stamp starts again from now so that later offers are measured from a real moment.
 void GameScene::Online() {
-  const std::string& lastOnline = playerPrefSO->LastOnlineTime();
-  if (lastOnline.empty()) return;
   const engine::DateTime now = engine::Clock::Current().Now();
-  const auto last = engine::DateTime::ParseInvariant(lastOnline, now.UtcOffsetMinutes());
-  if (!last) {
-    engine::Log::Warning(fmt::format("Last online time '{0}' cannot be read; no offline gold offered", lastOnline));
-    return;
+  std::optional<engine::DateTime> since;
+  bool clockWentBack = false;
+  auto consider = [&](const std::optional<engine::DateTime>& stamp) {
+    if (!stamp) return;
+    if (now < *stamp) {
+      clockWentBack = true;
+    } else if (!since || *since < *stamp) {
+      since = stamp;
+    }
+  };
+  const std::string& lastOnline = playerPrefSO->LastOnlineTime();
+  if (!lastOnline.empty()) {
+    const auto last = engine::DateTime::ParseInvariant(lastOnline, now.UtcOffsetMinutes());
+    if (!last) engine::Log::Warning(fmt::format("Last online time '{0}' cannot be read", lastOnline));
+    consider(last);
   }
-  const auto seconds = static_cast<int64_t>((now - *last).TotalSeconds());
+  const std::string& saved = playerPrefSO->userModel.updated_at;
+  if (!saved.empty()) consider(engine::DateTime::Parse(saved, now.UtcOffsetMinutes()));
+  if (clockWentBack) {
+    engine::Log::Info("The clock is earlier than the last time the game ran; no offline gold for that");
+    playerPrefSO->SetLastOnlineTime(now.ToInvariantString());
+  }
+  if (!since) return;
+  // One absence is offered once a run, however often the loop starts again (a reborn).
+  if (offeredSince_ && !(*offeredSince_ < *since)) return;
+  const auto seconds = static_cast<int64_t>((now - *since).TotalSeconds());
   if (seconds <= MIN_OFFLINE_SECONDS) return;
   if (playerPrefSO->IdleDps() > BigDouble::Zero && openAnotherMenuWithData != nullptr && idleGoldMenuID != nullptr) {
+    offeredSince_ = since;
     openAnotherMenuWithData->Raise(idleGoldMenuID->Value, seconds);
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
+#include "engine/runtime/DateTime.h"
 #include "engine/scene/Component.h"
 #include "primitives/BigDouble.h"
 #include "primitives/GameEvents.h"
@@ -71,7 +73,7 @@ class GameScene : public engine::ComponentOf<GameScene> {
   void ProceedToNextStage();
   void Reborn();
   void RebornAnimationEndedEventListener();
-  // Offers the offline gold when the last pause lies more than five minutes back.
+  // Offers the offline gold when the game last ran more than five minutes ago.
   void Online();
 
  protected:
@@ -83,6 +85,7 @@ class GameScene : public engine::ComponentOf<GameScene> {
   void SaveUser();
 
   engine::RoutineHandle dpsRoutine_;
+  std::optional<engine::DateTime> offeredSince_;  // the start of the last absence offered
 };
 
 // The fishing loop as the scene has it: its channels are the catalogue's and its handlers

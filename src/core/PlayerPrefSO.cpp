@@ -30,6 +30,16 @@ std::string KeyStampOf(const engine::DateTime& utc) {
 PlayerPrefSO::PlayerPrefSO(device::PreferenceStore& preferences, device::CredentialStore& credentials)
     : preferenceStore_(preferences), credentialStore_(credentials) {}
 
+void PlayerPrefSO::ResetCombinedPerkValues() {
+  combinedAlpacaAttackMultiplier = 1;
+  combinedFollowerAttackMultiplier = 1;
+  combinedGoldMultiplier = 1;
+  combinedIdleGoldMultiplier = 1;
+  combinedRareCatchChanceMultiplier = 1;
+  combinedAttacksPerSecond = 0;
+  bossFishesNoPullBackPerk = false;
+}
+
 void PlayerPrefSO::ResetState() {
   isRefreshedToken = false;
   accessToken_ = credentialStore_.Get(ACCESS_TOKEN_KEY).value_or("");
@@ -40,13 +50,7 @@ void PlayerPrefSO::ResetState() {
   hasShownTutorial_ = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
 
   activePerks.clear();
-  combinedAlpacaAttackMultiplier = 1;
-  combinedFollowerAttackMultiplier = 1;
-  combinedGoldMultiplier = 1;
-  combinedIdleGoldMultiplier = 1;
-  combinedRareCatchChanceMultiplier = 1;
-  combinedAttacksPerSecond = 0;
-  bossFishesNoPullBackPerk = false;
+  ResetCombinedPerkValues();
 
   activeDamageDatas_.clear();
   totalActiveDamage_ = BigDouble(0.0);

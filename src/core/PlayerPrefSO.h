@@ -130,6 +130,8 @@ class PlayerPrefSO {
 
   // Combined effect of the running perks; changed by the perk manager.
   std::set<int64_t> activePerks;
+  // The combined values with no perk running (activePerks is left as it is).
+  void ResetCombinedPerkValues();
   float combinedAlpacaAttackMultiplier = 1;
   float combinedFollowerAttackMultiplier = 1;
   float combinedGoldMultiplier = 1;

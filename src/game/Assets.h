@@ -43,6 +43,7 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable birdAdsConfirmationMenuID{"BirdAdsConfirmationMenu"};
   StringVariable purchaseMenuID{"PurchaseMenu"};
   StringVariable notEnoughGemMenuID{"NotEnoughGemMenu"};
   StringVariable accountMenuID{"AccountMenu"};

@@ -20,6 +20,9 @@ namespace driftline {
 
 class AccountMenu;
 class BaitController;
+class BirdAdsConfirmationMenu;
+class BirdController;
+class IdleGoldMenu;
 class FishingLine;
 struct GameAnimations;
 class GameScene;
@@ -50,6 +53,9 @@ struct SceneParts {
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;
+  BirdController* bird = nullptr;
+  BirdAdsConfirmationMenu* birdAdsConfirmationMenu = nullptr;
+  IdleGoldMenu* idleGoldMenu = nullptr;
   VideoAdsManager* videoAdsManager = nullptr;
   IapManager* iapManager = nullptr;
   NetworkManager* networkManager = nullptr;

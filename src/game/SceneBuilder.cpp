@@ -33,6 +33,7 @@
 #include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
+#include "game/OffersBuilder.h"
 #include "game/ScreensBuilder.h"
 #include "game/StoreBuilder.h"
 #include "game/Theme.h"
@@ -390,6 +391,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   WireAlpaca(scene, assets, animations, *boatAnimator, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
   BuildStorageWatch(scene, assets);
+  BuildOffers(scene, assets, parts);
   BuildScreens(scene, assets, parts);
   BuildBackend(scene, assets, parts);
   templates->SetActive(false);

@@ -22,8 +22,10 @@ constexpr engine::Color GOLD_BUTTON = Hex(0xffe28a);  // ui/button_gold.svg, its
 constexpr engine::Color GREEN_BUTTON = Hex(0x8fe08a);  // ui/button_enabled.svg, its top
 constexpr engine::Color SEABED = Hex(0xf1dca6);  // the day sand under the loading text
 constexpr engine::Color AREA_BANNER = theme::AREA_BANNER_TINT * PANEL;
+constexpr engine::Color IDLE_GOLD_PLAQUE = Hex(0xf7e6c8);  // ui/idle_gold_bg.svg
+constexpr engine::Color IDLE_GOLD_PLAQUE_DOUBLE = Hex(0xffe9a3);  // ui/idle_gold_bg_double.svg, its top
 
-constexpr std::array<ColourPair, 15> PAIRS{{
+constexpr std::array<ColourPair, 17> PAIRS{{
     {"stage number on the stage badge", theme::INK, STAGE_BADGE, "ui/stage_badge.svg"},
     {"boss alert on the boss badge", theme::LIGHT, BOSS_BADGE, "ui/stage_badge_boss.svg"},
     {"sub-stage on the HUD plate", theme::LIGHT, HUD_PLATE, "ui/hud_backing.svg", LIGHTEST_SKY},
@@ -39,6 +41,8 @@ constexpr std::array<ColourPair, 15> PAIRS{{
     {"area caption on its banner", theme::CAPTION_LIGHT, AREA_BANNER, "", LIGHTEST_SKY},
     {"area name on its banner", theme::LIGHT, AREA_BANNER, "", LIGHTEST_SKY},
     {"loading text on the seabed", theme::INK, SEABED, ""},
+    {"offline gold on its plaque", theme::INK, IDLE_GOLD_PLAQUE, "ui/idle_gold_bg.svg"},
+    {"offline gold on its boosted plaque", theme::INK, IDLE_GOLD_PLAQUE_DOUBLE, "ui/idle_gold_bg_double.svg"},
 }};
 
 double Linear(float channel) {

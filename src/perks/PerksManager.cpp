@@ -25,7 +25,7 @@ void PerksManager::AddPerk(int64_t perkID) {
   }
   if (!playerPrefSO->activePerks.contains(perkID) && model->duration > 0) {
     playerPrefSO->activePerks.insert(perkID);
-    ApplyPerkEffects(*model);
+    RecomputeCombinedValues();
   }
   if (updatePerkEvent != nullptr) updatePerkEvent->Raise();
 }
@@ -41,14 +41,13 @@ void PerksManager::ApplyPerkEffects(const PerkModel& model) {
   if (model.rareCatchChanceMultiplier > 0) p.combinedRareCatchChanceMultiplier *= model.rareCatchChanceMultiplier;
 }
 
-void PerksManager::RemovePerkEffects(const PerkModel& model) {
-  PlayerPrefSO& p = *playerPrefSO;
-  if (model.alpacaAttackMultiplier > 0) p.combinedAlpacaAttackMultiplier /= model.alpacaAttackMultiplier;
-  if (model.followerAttackMultiplier > 0) p.combinedFollowerAttackMultiplier /= model.followerAttackMultiplier;
-  if (model.goldMultiplier > 0) p.combinedGoldMultiplier /= model.goldMultiplier;
-  if (model.alpacaAttacksPerSecond > 0) p.combinedAttacksPerSecond -= model.alpacaAttacksPerSecond;
-  if (model.idleGoldMultiplier > 0) p.combinedIdleGoldMultiplier /= model.idleGoldMultiplier;
-  if (model.rareCatchChanceMultiplier > 0) p.combinedRareCatchChanceMultiplier /= model.rareCatchChanceMultiplier;
+// Single-precision totals taken apart perk by perk drift (0.1 + 0.2 - 0.1 - 0.2 is not 0);
+// built up again from neutral they come out exact.
+void PerksManager::RecomputeCombinedValues() {
+  playerPrefSO->ResetCombinedPerkValues();
+  for (int64_t perkID : playerPrefSO->activePerks) {
+    if (const PerkModel* model = perkCollection->Get(perkID)) ApplyPerkEffects(*model);
+  }
 }
 
 void PerksManager::Update() {
@@ -60,17 +59,10 @@ void PerksManager::Update() {
     // A record without the entry (replaced meanwhile) has nothing left running.
     if (entry != nullptr && now < entry->endTime) continue;
     expired_.push_back(perkID);
-    if (const PerkModel* model = perkCollection->Get(perkID)) RemovePerkEffects(*model);
   }
   if (expired_.empty()) return;
   for (auto id = expired_.rbegin(); id != expired_.rend(); ++id) playerPrefSO->activePerks.erase(*id);
-  // Two running perks may both hold the boss line: the flag stays while any of them runs.
-  bool noPullBack = false;
-  for (int64_t perkID : playerPrefSO->activePerks) {
-    const PerkModel* model = perkCollection->Get(perkID);
-    noPullBack = noPullBack || (model != nullptr && model->bossFishesNoPullBack);
-  }
-  playerPrefSO->bossFishesNoPullBackPerk = noPullBack;
+  RecomputeCombinedValues();
   if (updatePerkEvent != nullptr) updatePerkEvent->Raise();
 }
 

@@ -11,8 +11,9 @@ class PerkCollection;
 class PlayerPrefSO;
 struct PerkModel;
 
-// Applies the effects of running timed perks to the profile's combined multipliers when
-// they start and reverts them when they end (checked every frame).
+// Keeps the profile's combined multipliers as the effect of the running timed perks: when a
+// perk starts or ends (checked every frame) every combined value is rebuilt from the perks
+// still running, in id order, so nothing of an ended perk stays behind in the rounding.
 class PerksManager : public engine::ComponentOf<PerksManager> {
  public:
   const PerkCollection* perkCollection = nullptr;
@@ -27,13 +28,11 @@ class PerksManager : public engine::ComponentOf<PerksManager> {
   // know is logged and changes nothing.
   void AddPerk(int64_t perkID);
 
-  // The undo of AddPerk for one running perk (used by the expiry).
-  void RemovePerkEffects(const PerkModel& model);
-
  protected:
   void Update() override;
 
  private:
+  void RecomputeCombinedValues();
   void ApplyPerkEffects(const PerkModel& model);
 
   std::vector<int64_t> expired_;  // kept between frames so the expiry check does not allocate

@@ -99,15 +99,7 @@ class GameSceneTest : public ::testing::Test {
     discovery.openMenuEvent = &channels.openMenuEvent;
     music.name = "music";
 
-    engine::GameObject* object = engine.scene().CreateGameObject("GameScene");
-    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes},
-                        channels);
-    game->newFishDiscoverySO = &discovery;
-    game->inGameMenuID = &inGameMenuID;
-    game->tutorialMenuID = &tutorialMenuID;
-    game->idleGoldMenuID = &idleGoldMenuID;
-    game->areaTransitionMenuID = &areaTransitionMenuID;
-    game->BGMAudioSO = &music;
+    AddLoop();
 
     engine::GameObject& rec = *engine.scene().CreateGameObject("Recorder");
     Listen(rec, channels.updateFishHpEvent, [this] { ++hpUpdates; });
@@ -133,6 +125,18 @@ class GameSceneTest : public ::testing::Test {
            [this](const std::string& id, int64_t value) { offlineOffers.emplace_back(id, value); });
   }
 
+  void AddLoop() {
+    engine::GameObject* object = engine.scene().CreateGameObject("GameScene");
+    game = AddGameScene(*object, {.gameStateSO = &state, .playerPrefSO = &profile, .fishCollection = &fishes},
+                        channels);
+    game->newFishDiscoverySO = &discovery;
+    game->inGameMenuID = &inGameMenuID;
+    game->tutorialMenuID = &tutorialMenuID;
+    game->idleGoldMenuID = &idleGoldMenuID;
+    game->areaTransitionMenuID = &areaTransitionMenuID;
+    game->BGMAudioSO = &music;
+  }
+
   void StartGame() {
     channels.initSceneEvent.Raise();
     raised.clear();
@@ -146,6 +150,7 @@ class GameSceneTest : public ::testing::Test {
     }
   }
   double Hp() const { return state.FishCurrentHp().ToDouble(); }
+  void KillAndStart();
   // The record as last saved to the preference store.
   UserModel Saved() const { return UserModel::FromJsonText(preferences.GetString(PlayerPrefSO::USER_KEY, "{}")); }
 };
@@ -326,6 +331,67 @@ TEST_F(GameSceneTest, TheOfflineCheckAlsoRunsAtInitButNotOnResumeBeforeIt) {
   EXPECT_THAT(offlineOffers, IsEmpty()) << "not initialised yet";
 
   channels.initSceneEvent.Raise();
+  EXPECT_THAT(offlineOffers, ElementsAre(std::pair<std::string, int64_t>("IdleGoldMenu", 600)));
+}
+
+// The game killed: no pause stamp; the next start reads what the stores hold, with a new loop.
+void GameSceneTest::KillAndStart() {
+  engine.scene().Destroy(&game->gameObject());
+  engine.Frame(0);
+  profile.ResetState();
+  profile.combinedAttacksPerSecond = 1;  // something to earn while away
+  AddLoop();
+  channels.initSceneEvent.Raise();
+}
+
+TEST_F(GameSceneTest, AClaimThatReachedTheStoreIsNotOfferedAgainAfterAKill) {
+  profile.combinedAttacksPerSecond = 1;
+  profile.SetLastOnlineTime(clock.Now().AddSeconds(-3 * 3600).ToInvariantString());
+  StartGame();
+  ASSERT_THAT(offlineOffers, ElementsAre(std::pair<std::string, int64_t>("IdleGoldMenu", 3 * 3600)));
+
+  clock.AdvanceSeconds(5);
+  profile.userModel.gold = BigDouble(10800.0);  // the claim: gold and record in one save
+  profile.SaveUserInPlayerPref();
+  offlineOffers.clear();
+  KillAndStart();
+  EXPECT_THAT(offlineOffers, IsEmpty()) << "the claimed absence came back";
+
+  clock.AdvanceSeconds(2 * 3600);  // the game stays dead for two hours
+  offlineOffers.clear();
+  KillAndStart();
+  EXPECT_THAT(offlineOffers, ElementsAre(std::pair<std::string, int64_t>("IdleGoldMenu", 2 * 3600)))
+      << "measured from the claim's save";
+}
+
+TEST_F(GameSceneTest, OneAbsenceIsOfferedOnceAlsoWhenTheLoopStartsAgain) {
+  profile.combinedAttacksPerSecond = 1;
+  profile.SetLastOnlineTime(clock.Now().AddSeconds(-3600).ToInvariantString());
+  StartGame();
+  ASSERT_EQ(offlineOffers.size(), 1u);
+  Frames(50 * 60 * 6);  // six minutes on the first fish, nothing saved
+  game->RebornAnimationEndedEventListener();  // the loop starts again after a reborn
+  EXPECT_EQ(offlineOffers.size(), 1u);
+}
+
+TEST_F(GameSceneTest, AClockSetBackGivesNoOfferAndLaterOffersStillCome) {
+  profile.combinedAttacksPerSecond = 1;
+  StartGame();
+  engine.SetPaused(true);
+  clock.AdvanceSeconds(-24 * 3600);
+  engine.SetPaused(false);
+  EXPECT_THAT(offlineOffers, IsEmpty());
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "clock is earlier"));
+
+  // Killed after it; the stamps left from the day ahead are no measure of the next absence.
+  clock.AdvanceSeconds(20 * 60);
+  KillAndStart();
+  EXPECT_THAT(offlineOffers, ElementsAre(std::pair<std::string, int64_t>("IdleGoldMenu", 20 * 60)));
+
+  offlineOffers.clear();
+  engine.SetPaused(true);
+  clock.AdvanceSeconds(600);
+  engine.SetPaused(false);
   EXPECT_THAT(offlineOffers, ElementsAre(std::pair<std::string, int64_t>("IdleGoldMenu", 600)));
 }
 

@@ -202,6 +202,59 @@ TEST_F(PerksManagerTest, TheBossLineHoldsWhileAnyPerkWithItRuns) {
   EXPECT_FALSE(profile.bossFishesNoPullBackPerk);
 }
 
+// Totals that are taken apart perk by perk keep the rounding of every step; the ones left
+// are rebuilt from the perks still running, so they land exactly on the neutral values.
+struct EndingCase {
+  const char* name;
+  float PerkModel::*field;
+  float PlayerPrefSO::*total;
+  std::vector<float> values;  // one perk each; the first ends first
+  float neutral;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+class PerkTotalsTest : public PerksManagerTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(PerkTotalsTest, EndedPerksLeaveExactlyTheNeutralValue) {
+  const EndingCase& c = GetParam();
+  std::vector<PerkModel> all;
+  for (std::size_t i = 0; i < c.values.size(); ++i) {
+    PerkModel perk = Timed(static_cast<int64_t>(100 + i), static_cast<float>(10 * (i + 1)));
+    perk.*c.field = c.values[i];
+    all.push_back(perk);
+  }
+  perks.SetArray(all);
+  perks.Init();
+  for (const PerkModel& perk : all) Buy(perk.id);
+
+  // While the first has ended and the second runs, the total is that perk's value alone.
+  Wait(10);
+  EXPECT_EQ(profile.*c.total, c.neutral == 0 ? c.values.back() : c.neutral * c.values.back()) << c.name;
+  Wait(10);
+  EXPECT_EQ(profile.*c.total, c.neutral) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drift, PerkTotalsTest,
+                         ::testing::Values(EndingCase{"attacks 0.1 + 0.2",
+                                                      &PerkModel::alpacaAttacksPerSecond,
+                                                      &PlayerPrefSO::combinedAttacksPerSecond,
+                                                      {0.1f, 0.2f},
+                                                      0},
+                                           EndingCase{"attacks 0.3 then 0.1",
+                                                      &PerkModel::alpacaAttacksPerSecond,
+                                                      &PlayerPrefSO::combinedAttacksPerSecond,
+                                                      {0.3f, 0.1f},
+                                                      0},
+                                           EndingCase{"idle gold 1.4 x 1.75",
+                                                      &PerkModel::idleGoldMultiplier,
+                                                      &PlayerPrefSO::combinedIdleGoldMultiplier,
+                                                      {1.4f, 1.75f},
+                                                      1}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
+
 TEST_F(PerksManagerTest, AnUnknownPerkIsLoggedAndChangesNothing) {
   addPerkEvent.Raise(404);
   EXPECT_TRUE(profile.activePerks.empty());
