@@ -13,12 +13,14 @@
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
+#include "game/EnvironmentContent.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/StringVariable.h"
+#include "scenery/EnvironmentCollection.h"
 
 namespace driftline {
 
@@ -75,6 +77,9 @@ class Assets {
   FishCollection fishCollection;
   PerkCollection perkCollection;
   NewFishDiscoverySO newFishDiscoverySO;
+  EnvironmentCollection environmentCollection;  // its entries are made with the scene
+  std::vector<EnvironmentContent> environmentContent;  // as environments.json authors them
+  std::deque<StringVariable> backgroundIDs;  // one per background picture
   ChannelCatalogue channels;
   MenuIds menus;
   Sounds sounds;

@@ -6,6 +6,7 @@
 #include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/Assets.h"
+#include "game/SceneryBuilder.h"
 
 namespace engine {
 class Camera;
@@ -45,6 +46,7 @@ struct SceneParts {
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;
+  SceneryParts scenery;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

@@ -32,6 +32,7 @@
 #include "game/DialogBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
+#include "game/SceneryBuilder.h"
 #include "game/ScreensBuilder.h"
 #include "game/Theme.h"
 #include "game/WorldAnchoredLabel.h"
@@ -68,13 +69,6 @@ void BuildCamera(engine::Scene& scene, SceneParts& parts) {
   camera->transform().SetPosition({0, 0, -10});
   parts.camera = camera->AddComponent<engine::Camera>();
   parts.camera->orthographicSize = 5;
-}
-
-void BuildBackground(engine::Scene& scene, Assets& assets) {
-  engine::GameObject* background = scene.CreateGameObject("Background");
-  Sprite(*background, assets, "backgrounds/bg_pacific_day.svg", -100);
-  // Half-size art: scale it to the full 10-unit height.
-  background->transform().SetLocalScale({1.19f, 1.19f, 1});
 }
 
 // A one-shot burst of sprites: effects are templates kept off, the effects manager copies
@@ -221,6 +215,7 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
                                        .dynamicPoolSO = &assets.dynamicPoolSO,
                                        .fishCollection = &assets.fishCollection,
                                        .perkCollection = &assets.perkCollection,
+                                       .environmentCollection = &assets.environmentCollection,
                                        .playerPrefSO = &assets.playerPrefSO,
                                        .newFishDiscoverySO = &assets.newFishDiscoverySO,
                                        .initManagersEvent = &assets.channels.initManagersEvent,
@@ -372,9 +367,9 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   // First, so controls take their touches before anything else updates.
   engine::EventSystem* events = engine::ui::CreateEventSystem(scene);
   BuildCamera(scene, parts);
-  BuildBackground(scene, assets);
   // Templates of pooled objects stay off; the pools copy them.
   engine::GameObject* templates = scene.CreateGameObject("Templates");
+  parts.scenery = BuildScenery(scene, assets, &templates->transform());
   BuildInput(scene, assets, *events);
   BuildTapEffects(scene, assets, &templates->transform());
   BuildAudio(scene, assets, &templates->transform());

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view GOLDEN_RECORD_SHA256 = "7b4a94c3182cd3b8746ea4a98c944c2831a01cd00fc23c7504e7cdf4190b3b51";
+constexpr std::string_view GOLDEN_RECORD_SHA256 = "5410269139d389dc24439e09f172138878e356f15513bbfde37e8778c9213079";
 
 std::string Sha256Hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];
