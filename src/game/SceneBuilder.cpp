@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "framework/AudioManager.h"
+#include "framework/BatterySaver.h"
 #include "framework/Blocker.h"
 #include "framework/InputManager.h"
 #include "framework/MenuManager.h"
@@ -310,6 +311,7 @@ void BuildInput(engine::Scene& scene, Assets& assets, engine::EventSystem& event
   input->mouseDownEvent = &assets.channels.mouseDownEvent;
   input->mouseUpEvent = &assets.channels.mouseUpEvent;
   input->eventSystem = &events;
+  scene.CreateGameObject("BatterySaver")->AddComponent<BatterySaver>()->playerPrefSO = &assets.playerPrefSO;
 }
 
 void BuildTapEffects(engine::Scene& scene, Assets& assets, engine::Transform* templates) {
