@@ -31,7 +31,7 @@ const int H = 1344;
 const float HORIZON = 680;  // the boat's waterline: world y -0.06 at the scene's scale
 const float SEABED = 1200;
 // Below the HUD, which covers the top 300 pixels of the picture.
-const float SUN_X = 110, SUN_Y = 380;
+const float SUN_X = 520, SUN_Y = 370;  // right of the alpaca, whose damage numbers rise on the left
 const float MOON_X = 520, MOON_Y = 360;
 
 std::string N(float v) { return ArtNumber(v); }
