@@ -1,8 +1,11 @@
 #include "WindowLoop.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "StopSignals.h"
 
@@ -17,6 +20,20 @@ namespace {
 
 constexpr double LONGEST_FRAME_SECONDS = 0.25;  // after a stall the game does not leap ahead
 constexpr int PAUSED_POLLS_PER_SECOND = 20;
+// Once the record is saved, the stores closed and the window gone, only the sound and video
+// devices are left to hand back; some sound servers drain for over a second. The process
+// ends this long after the window at the latest.
+constexpr auto DEVICE_RELEASE_DEADLINE = std::chrono::milliseconds(120);
+
+void EndByTheDeadline(int code) {
+  std::thread([code] {
+    std::this_thread::sleep_for(DEVICE_RELEASE_DEADLINE);
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }).detach();
+}
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
@@ -88,6 +105,7 @@ int RunWindow(const SceneFactory& makeScene, const std::filesystem::path& assets
   std::unique_ptr<engine::AudioOutput> audio = engine::OpenAudioOutput(assetsFolder / "sounds");
   engine::AudioOutput::SetCurrent(audio.get());
   int code = Loop(makeScene, assetsFolder);
+  if (code != 2) EndByTheDeadline(code);  // 2: no window opened, and the game goes on headless
   engine::AudioOutput::SetCurrent(nullptr);  // the scene is gone; nothing reports to it any more
   audio.reset();
   engine::QuitSdl();

@@ -2,7 +2,9 @@
 // renderer: a canvas of 40 widgets (sprite images, flat panels, Latin, Chinese and rich-text
 // labels, buttons) over 30 world sprites (backdrop, boat, alpaca, fish, particles' art).
 // The second case changes one label every frame (a gold counter), the third runs the
-// composed game scene. The counter frames_per_second is the figure to read.
+// composed game scene past its tutorial, ten seconds in, with both conveyors of clouds and
+// waves drifting (backdrop_pieces: those switched on). The counter frames_per_second is the
+// figure to read.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,7 +25,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "core/PlayerPrefSO.h"
 #include "game/Game.h"
+#include "scenery/Backdrop.h"
 
 namespace {
 
@@ -156,10 +160,16 @@ void BM_RenderGameScene(benchmark::State& state) {
   {
     engine::OffscreenRenderer renderer(WIDTH, HEIGHT);
     driftline::Game game(data, ASSETS, nullptr, 1);
+    game.Assets().preferences.SetInt(driftline::PlayerPrefSO::HAS_SHOWN_TUTORIAL_KEY, 1);
     game.Engine().SetRenderer(&renderer);
-    for (int i = 0; i < 60; ++i) game.Frame(1.0 / 60);
+    for (int i = 0; i < 600; ++i) game.Frame(1.0 / 60);
     for (auto _ : state) game.Frame(1.0 / 60);
     Report(state, renderer.stats());
+    int pieces = 0;
+    for (engine::Component* c : game.Scene().components()) {
+      if (dynamic_cast<driftline::Backdrop*>(c) != nullptr && c->isActiveAndEnabled()) ++pieces;
+    }
+    state.counters["backdrop_pieces"] = pieces;
   }
   std::filesystem::remove_all(data);
 }

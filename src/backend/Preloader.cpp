@@ -12,6 +12,7 @@
 #include "primitives/Require.h"
 #include "engine/runtime/Log.h"
 #include "localization/LocalizationService.h"
+#include "scenery/EnvironmentCollection.h"
 
 namespace driftline {
 
@@ -20,6 +21,7 @@ Preloader::Preloader(const References& required)
       dynamicPoolSO(required.dynamicPoolSO),
       fishCollection(required.fishCollection),
       perkCollection(required.perkCollection),
+      environmentCollection(required.environmentCollection),
       playerPrefSO(required.playerPrefSO),
       newFishDiscoverySO(required.newFishDiscoverySO),
       initManagersEvent(required.initManagersEvent),
@@ -28,6 +30,7 @@ Preloader::Preloader(const References& required)
   DRIFTLINE_REQUIRE(dynamicPoolSO != nullptr, "Preloader needs dynamicPoolSO");
   DRIFTLINE_REQUIRE(fishCollection != nullptr, "Preloader needs fishCollection");
   DRIFTLINE_REQUIRE(perkCollection != nullptr, "Preloader needs perkCollection");
+  DRIFTLINE_REQUIRE(environmentCollection != nullptr, "Preloader needs environmentCollection");
   DRIFTLINE_REQUIRE(playerPrefSO != nullptr, "Preloader needs playerPrefSO");
   DRIFTLINE_REQUIRE(newFishDiscoverySO != nullptr, "Preloader needs newFishDiscoverySO");
   DRIFTLINE_REQUIRE(initManagersEvent != nullptr, "Preloader needs initManagersEvent");
@@ -60,7 +63,7 @@ void Preloader::StartUp() {
   // Catalogues before the profile: the record's read hook and the managers look entries up.
   // Followers come first once their catalogue exists.
   fishCollection->Init();
-  // Environments follow the fish once their catalogue exists.
+  environmentCollection->Init();
   perkCollection->Init();
   // Gem packs come last once their catalogue exists.
 

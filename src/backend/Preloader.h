@@ -14,6 +14,7 @@ namespace driftline {
 
 class ChannelCatalogue;
 class DynamicPoolSO;
+class EnvironmentCollection;
 class FishCollection;
 class GameStateSO;
 class LocalizationService;
@@ -35,6 +36,7 @@ class Preloader : public engine::ComponentOf<Preloader> {
     DynamicPoolSO* dynamicPoolSO = nullptr;
     FishCollection* fishCollection = nullptr;
     PerkCollection* perkCollection = nullptr;
+    EnvironmentCollection* environmentCollection = nullptr;
     PlayerPrefSO* playerPrefSO = nullptr;
     NewFishDiscoverySO* newFishDiscoverySO = nullptr;
     GameEvent* initManagersEvent = nullptr;
@@ -44,10 +46,11 @@ class Preloader : public engine::ComponentOf<Preloader> {
 
   GameStateSO* const gameStateSO;
   DynamicPoolSO* const dynamicPoolSO;
-  // The follower, environment and gem-pack catalogues join here as they come; each is
-  // indexed in this order: followers, fish, environments, perks, gem packs.
+  // The follower and gem-pack catalogues join here as they come; each is indexed in this
+  // order: followers, fish, environments, perks, gem packs.
   FishCollection* const fishCollection;
   PerkCollection* const perkCollection;
+  EnvironmentCollection* const environmentCollection;
   PlayerPrefSO* const playerPrefSO;
   NewFishDiscoverySO* const newFishDiscoverySO;
   const StringVariable* messageMenuID = nullptr;

@@ -48,6 +48,7 @@ void PlayerPrefSO::ResetState() {
   bgmVolume_ = preferenceStore_.GetFloat(BGM_VOLUME_KEY, 1);
   canAskToReview_ = ReadFlag(CAN_ASK_TO_REVIEW_KEY, 1);
   hasShownTutorial_ = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
+  ReadBatterySaver();
 
   activePerks.clear();
   ResetCombinedPerkValues();
@@ -249,6 +250,21 @@ void PlayerPrefSO::SetCanAskToReview(bool value) {
 void PlayerPrefSO::SetHasShownTutorial(bool value) {
   hasShownTutorial_ = value;
   WriteFlag(HAS_SHOWN_TUTORIAL_KEY, value);
+}
+
+void PlayerPrefSO::SetBatterySaver(bool value) {
+  batterySaver_ = value;
+  WriteFlag(BATTERY_SAVER_KEY, value);
+}
+
+// Only 0 turns the saver off; any other stored value is refused and the saver stays on.
+void PlayerPrefSO::ReadBatterySaver() {
+  const int stored = preferenceStore_.GetInt(BATTERY_SAVER_KEY, 1);
+  batterySaver_ = stored != 0;
+  if (stored != 0 && stored != 1) {
+    engine::Log::Warning(
+        fmt::format("Preference {0} is {1}, not 0 or 1: the battery saver stays on", BATTERY_SAVER_KEY, stored));
+  }
 }
 
 void PlayerPrefSO::SetLastOnlineTime(const std::string& text) {

@@ -60,6 +60,8 @@ class PlayerPrefSO {
   static constexpr std::string_view CAN_ASK_TO_REVIEW_KEY = "can_ask_to_review";
   static constexpr std::string_view LAST_ONLINE_TIME_KEY = "last_online_time";
   static constexpr std::string_view HAS_SHOWN_TUTORIAL_KEY = "has_shown_tutorial";
+  // 1 (the default): the window draws half as often after a while without a touch; 0: never.
+  static constexpr std::string_view BATTERY_SAVER_KEY = "battery_saver";
   // An unreadable stored record is kept under this prefix and the UTC time of the find.
   static constexpr std::string_view UNREADABLE_USER_KEY_PREFIX = "user_unreadable_";
   static constexpr int ACTIVE_MILLISECONDS_TO_TRACK = 3000;
@@ -98,6 +100,8 @@ class PlayerPrefSO {
   void SetCanAskToReview(bool value);
   bool HasShownTutorial() const { return hasShownTutorial_; }
   void SetHasShownTutorial(bool value);
+  bool BatterySaver() const { return batterySaver_; }
+  void SetBatterySaver(bool value);
   const std::string& LastOnlineTime() const { return lastOnlineTime_; }
   void SetLastOnlineTime(const std::string& text);
 
@@ -142,6 +146,7 @@ class PlayerPrefSO {
 
  private:
   bool ReadFlag(std::string_view key, int defaultValue) const;
+  void ReadBatterySaver();
   void WriteFlag(std::string_view key, bool value);
   void LoadUser();
   void RestoreUser();
@@ -159,6 +164,7 @@ class PlayerPrefSO {
   bool canAskToReview_ = true;
   std::string lastOnlineTime_;
   bool hasShownTutorial_ = false;
+  bool batterySaver_ = true;
   RecordSource userSource_ = RecordSource::New;
 
   BigDouble totalActiveDamage_;

@@ -67,6 +67,7 @@ void Assets::LoadContent() {
   ContentLoadReport perks = LoadPerkCollection(PerkCataloguePath(assetsFolder), perkCollection);
   contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0;
   LoadIapCollection(IapCataloguePath(assetsFolder), iapCollection);
+  LoadEnvironmentContent(EnvironmentCataloguePath(assetsFolder), environmentContent);
 
   // The catalogue files name their pictures; the sprites live here for the run.
   std::vector<FishModel> species = fishCollection.Array();

@@ -17,6 +17,7 @@
 #include "device/Settings.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
+#include "game/EnvironmentContent.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "game/PlatformServices.h"
 #include "game/ServerChoice.h"
@@ -26,6 +27,7 @@
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/StringVariable.h"
 #include "store/IapCollection.h"
+#include "scenery/EnvironmentCollection.h"
 
 namespace driftline {
 
@@ -94,6 +96,9 @@ class Assets {
   PerkCollection perkCollection;
   IapCollection iapCollection;
   NewFishDiscoverySO newFishDiscoverySO;
+  EnvironmentCollection environmentCollection;  // its entries are made with the scene
+  std::vector<EnvironmentContent> environmentContent;  // as environments.json authors them
+  std::deque<StringVariable> backgroundIDs;  // one per background picture
   ChannelCatalogue channels;
   MenuIds menus;
   Sounds sounds;

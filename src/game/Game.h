@@ -6,6 +6,7 @@
 #include "engine/frame/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/Assets.h"
+#include "game/SceneryBuilder.h"
 
 namespace engine {
 class Camera;
@@ -61,6 +62,7 @@ struct SceneParts {
   NetworkManager* networkManager = nullptr;
   SyncDataMenu* syncDataMenu = nullptr;
   AccountMenu* accountMenu = nullptr;
+  SceneryParts scenery;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

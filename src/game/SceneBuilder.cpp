@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "framework/AudioManager.h"
+#include "framework/BatterySaver.h"
 #include "framework/Blocker.h"
 #include "framework/InputManager.h"
 #include "framework/MenuManager.h"
@@ -34,6 +35,7 @@
 #include "game/Game.h"
 #include "game/HudBuilder.h"
 #include "game/OffersBuilder.h"
+#include "game/SceneryBuilder.h"
 #include "game/ScreensBuilder.h"
 #include "game/StoreBuilder.h"
 #include "game/Theme.h"
@@ -71,13 +73,6 @@ void BuildCamera(engine::Scene& scene, SceneParts& parts) {
   camera->transform().SetPosition({0, 0, -10});
   parts.camera = camera->AddComponent<engine::Camera>();
   parts.camera->orthographicSize = 5;
-}
-
-void BuildBackground(engine::Scene& scene, Assets& assets) {
-  engine::GameObject* background = scene.CreateGameObject("Background");
-  Sprite(*background, assets, "backgrounds/bg_pacific_day.svg", -100);
-  // Half-size art: scale it to the full 10-unit height.
-  background->transform().SetLocalScale({1.19f, 1.19f, 1});
 }
 
 // A one-shot burst of sprites: effects are templates kept off, the effects manager copies
@@ -224,6 +219,7 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
                                        .dynamicPoolSO = &assets.dynamicPoolSO,
                                        .fishCollection = &assets.fishCollection,
                                        .perkCollection = &assets.perkCollection,
+                                       .environmentCollection = &assets.environmentCollection,
                                        .playerPrefSO = &assets.playerPrefSO,
                                        .newFishDiscoverySO = &assets.newFishDiscoverySO,
                                        .initManagersEvent = &assets.channels.initManagersEvent,
@@ -318,6 +314,7 @@ void BuildInput(engine::Scene& scene, Assets& assets, engine::EventSystem& event
   input->mouseDownEvent = &assets.channels.mouseDownEvent;
   input->mouseUpEvent = &assets.channels.mouseUpEvent;
   input->eventSystem = &events;
+  scene.CreateGameObject("BatterySaver")->AddComponent<BatterySaver>()->playerPrefSO = &assets.playerPrefSO;
 }
 
 void BuildTapEffects(engine::Scene& scene, Assets& assets, engine::Transform* templates) {
@@ -375,9 +372,9 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   // First, so controls take their touches before anything else updates.
   engine::EventSystem* events = engine::ui::CreateEventSystem(scene);
   BuildCamera(scene, parts);
-  BuildBackground(scene, assets);
   // Templates of pooled objects stay off; the pools copy them.
   engine::GameObject* templates = scene.CreateGameObject("Templates");
+  parts.scenery = BuildScenery(scene, assets, &templates->transform());
   BuildInput(scene, assets, *events);
   BuildTapEffects(scene, assets, &templates->transform());
   BuildAudio(scene, assets, &templates->transform());

@@ -118,17 +118,19 @@ engine::Image* Panel(engine::Scene& scene, engine::Transform* parent, Assets& as
 // ---- settings ----
 
 engine::RectTransform* Row(engine::Scene& scene, const char* name, engine::Transform* panel, float y,
-                           const char* captionKey) {
+                           const char* captionKey, float captionWidth = 380) {
   engine::RectTransform* row = ui::CreateUiObject(scene, name, panel);
   row->Pin({0.5f, 1}, {0.5f, 1}, {840, 200}, {0, y});
   engine::RectTransform* caption = ui::CreateUiObject(scene, "Caption", &row->transform());
-  caption->Pin({0, 0.5f}, {0, 0.5f}, {380, 200});
+  caption->Pin({0, 0.5f}, {0, 0.5f}, {captionWidth, 200});
   KeyLabel(scene, "CaptionText", &caption->transform(), captionKey, 60, INK, engine::TextAnchor::MiddleLeft);
   return row;
 }
 
-ToggleImageButton* SoundToggle(engine::Scene& scene, engine::Transform* row, Assets& assets, SettingsMenu& menu) {
-  engine::Button* button = ui::CreateButton(scene, "ToggleSfxButton", row, "");
+// A square button showing one of two icons.
+ToggleImageButton* IconToggle(engine::Scene& scene, engine::Transform* row, Assets& assets, const char* name,
+                              const char* onFile, const char* offFile) {
+  engine::Button* button = ui::CreateButton(scene, name, row, "");
   PinAt(ui::RectOf(button->transform()), {1, 0.5f}, {200, 180});
   if (auto* image = button->GetComponent<engine::Image>()) image->sprite = assets.SpriteAt("ui/button_enabled.svg");
   auto* toggle = button->gameObject().AddComponent<ToggleImageButton>();
@@ -140,9 +142,23 @@ ToggleImageButton* SoundToggle(engine::Scene& scene, engine::Transform* row, Ass
     image->preserveAspect = true;
     return &image->gameObject();
   };
-  toggle->onIcon = icon("SoundOn", "ui/icon_sound_on.svg");
-  toggle->offIcon = icon("SoundOff", "ui/icon_sound_off.svg");
-  button->onClick.AddListener([&menu] { menu.OnToggleSoundClick(); });
+  toggle->onIcon = icon("On", onFile);
+  toggle->offIcon = icon("Off", offFile);
+  return toggle;
+}
+
+ToggleImageButton* SoundToggle(engine::Scene& scene, engine::Transform* row, Assets& assets, SettingsMenu& menu) {
+  ToggleImageButton* toggle = IconToggle(scene, row, assets, "ToggleSfxButton", "ui/icon_sound_on.svg",
+                                         "ui/icon_sound_off.svg");
+  toggle->GetComponent<engine::Button>()->onClick.AddListener([&menu] { menu.OnToggleSoundClick(); });
+  return toggle;
+}
+
+ToggleImageButton* BatterySaverToggle(engine::Scene& scene, engine::Transform* row, Assets& assets,
+                                      SettingsMenu& menu) {
+  ToggleImageButton* toggle = IconToggle(scene, row, assets, "ToggleBatterySaverButton", "ui/icon_battery_on.svg",
+                                         "ui/icon_battery_off.svg");
+  toggle->GetComponent<engine::Button>()->onClick.AddListener([&menu] { menu.OnToggleBatterySaverClick(); });
   return toggle;
 }
 
@@ -166,7 +182,7 @@ engine::Dropdown* LanguageDropdown(engine::Scene& scene, engine::Transform* row,
 SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Assets& assets, MenuManager& manager) {
   engine::RectTransform* root = FullScreen(scene, "SettingsMenu", canvas);
   Dim(scene, &root->transform(), 0.5f);
-  engine::Image* panel = Panel(scene, &root->transform(), assets, {1000, 720}, {0, 80});
+  engine::Image* panel = Panel(scene, &root->transform(), assets, {1000, 940}, {0, 80});
   auto* menu = root->gameObject().AddComponent<SettingsMenu>();
 
   engine::Image* icon = ui::CreateImage(scene, "SettingsIcon", &panel->transform(), engine::Color::White(),
@@ -183,7 +199,9 @@ SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Ass
 
   engine::RectTransform* sound = Row(scene, "SoundRow", &panel->transform(), -230, "Sound");
   menu->toggleSfxButton = SoundToggle(scene, &sound->transform(), assets, *menu);
-  engine::RectTransform* language = Row(scene, "LanguageRow", &panel->transform(), -450, "Language");
+  engine::RectTransform* saver = Row(scene, "BatterySaverRow", &panel->transform(), -450, "Battery Saver", 600);
+  menu->toggleBatterySaverButton = BatterySaverToggle(scene, &saver->transform(), assets, *menu);
+  engine::RectTransform* language = Row(scene, "LanguageRow", &panel->transform(), -670, "Language");
   menu->languageDropdown = LanguageDropdown(scene, &language->transform(), assets, *menu);
 
   menu->playerPrefSO = &assets.playerPrefSO;

@@ -24,12 +24,14 @@ void SettingsMenu::Init() {
   Menu::Init();
   ShowLanguage();
   ShowSound();
+  ShowBatterySaver();
 }
 
 void SettingsMenu::OpenMenu() {
   Menu::OpenMenu();
   ShowLanguage();
   ShowSound();
+  ShowBatterySaver();
 }
 
 void SettingsMenu::OnToggleSoundClick() {
@@ -40,6 +42,12 @@ void SettingsMenu::OnToggleSoundClick() {
   ShowSound();
   RaiseIfSet(updateSfxVolumeEvent);
   RaiseIfSet(updateBgmVolumeEvent);
+}
+
+void SettingsMenu::OnToggleBatterySaverClick() {
+  if (playerPrefSO == nullptr) return;
+  playerPrefSO->SetBatterySaver(!playerPrefSO->BatterySaver());
+  ShowBatterySaver();
 }
 
 void SettingsMenu::OnLocaleButtonValueChanged(int val) {
@@ -70,6 +78,11 @@ void SettingsMenu::ShowLanguage() {
 void SettingsMenu::ShowSound() {
   if (toggleSfxButton != nullptr && playerPrefSO != nullptr)
     toggleSfxButton->SetIsOn(playerPrefSO->SfxVolume() == SOUND_ON);
+}
+
+void SettingsMenu::ShowBatterySaver() {
+  if (toggleBatterySaverButton != nullptr && playerPrefSO != nullptr)
+    toggleBatterySaverButton->SetIsOn(playerPrefSO->BatterySaver());
 }
 
 }  // namespace driftline

@@ -15,15 +15,16 @@ class LocalizationService;
 class PlayerPrefSO;
 class ToggleImageButton;
 
-// Sound on or off, and one of three languages. One button mutes and unmutes music and
-// effects together: any stored effects volume other than 1 counts as off, and the next
-// press sets both volumes to 1.
+// Sound on or off, the battery saver on or off, and one of three languages. One button
+// mutes and unmutes music and effects together: any stored effects volume other than 1
+// counts as off, and the next press sets both volumes to 1.
 class SettingsMenu : public engine::ComponentOf<SettingsMenu, Menu> {
  public:
   PlayerPrefSO* playerPrefSO = nullptr;
   // Its options are listed in the order of languageList.
   engine::Dropdown* languageDropdown = nullptr;
   ToggleImageButton* toggleSfxButton = nullptr;
+  ToggleImageButton* toggleBatterySaverButton = nullptr;
   GameEvent* updateLocaleEvent = nullptr;
   GameEvent* updateSfxVolumeEvent = nullptr;
   GameEvent* updateBgmVolumeEvent = nullptr;
@@ -40,12 +41,14 @@ class SettingsMenu : public engine::ComponentOf<SettingsMenu, Menu> {
   void OpenMenu() override;
 
   void OnToggleSoundClick();
+  void OnToggleBatterySaverClick();
   void OnLocaleButtonValueChanged(int val);
 
  private:
   LocalizationService* Service() const;
   void ShowLanguage();
   void ShowSound();
+  void ShowBatterySaver();
 };
 
 }  // namespace driftline

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view GOLDEN_RECORD_SHA256 = "16d02daa1a5cde01fd7eb834e1e9e32e87fb63dd3ae935d21b21a44e08739ccb";
+constexpr std::string_view GOLDEN_RECORD_SHA256 = "1c04ba8afd2f4569b6247781075756ee1f7246c7494d2312039ea2a2e24bef30";
 
 std::string Sha256Hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];

@@ -111,6 +111,30 @@ TEST_F(PlayerPrefSOTest, OnlyOneIsATrueFlag) {
   EXPECT_FALSE(profile->CanAskToReview());
 }
 
+// The battery saver is on unless 0 is stored; any other value is refused with a warning.
+TEST_F(PlayerPrefSOTest, TheBatterySaverIsOnUnlessTurnedOff) {
+  struct Case {
+    std::optional<int> stored;
+    bool on;
+    bool warned;
+  };
+  for (const Case& c : {Case{std::nullopt, true, false}, Case{0, false, false}, Case{1, true, false},
+                        Case{2, true, true}, Case{-1, true, true}}) {
+    SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "none");
+    log->Clear();
+    if (c.stored) {
+      preferences.SetInt(PlayerPrefSO::BATTERY_SAVER_KEY, *c.stored);
+    } else {
+      preferences.DeleteKey(PlayerPrefSO::BATTERY_SAVER_KEY);
+    }
+    EXPECT_EQ(Start()->BatterySaver(), c.on);
+    EXPECT_EQ(log->Contains(engine::LogLevel::Warning, "battery saver stays on"), c.warned);
+  }
+  Start()->SetBatterySaver(false);
+  EXPECT_EQ(preferences.GetInt(PlayerPrefSO::BATTERY_SAVER_KEY, -1), 0);
+  EXPECT_FALSE(Start()->BatterySaver());
+}
+
 // --- language -------------------------------------------------------------------------------
 
 struct LanguageCase {

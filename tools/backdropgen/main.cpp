@@ -1,10 +1,13 @@
 // backdropgen: writes the full-screen background picture of every environment, five fishing
-// locations by day and by night, as portrait SVGs (621 x 1344, half the 1242 x 2688 canvas).
+// locations by day and by night, as portrait SVGs (621 x 1344, half the 1242 x 2688 canvas),
+// and the drifting pieces laid over them: two clouds and two waves per environment.
 //
-//   backdropgen [--out DIR]     (default DIR assets/sprites/backgrounds)
+//   backdropgen [--out DIR] [--pieces DIR]
+//       (defaults assets/sprites/backgrounds and assets/sprites/scenery)
 //
-// Files are named bg_<location>_<day|night>.svg; the sky sits above a horizon at 35 % of
-// the height and the water below it, with a seabed at the bottom.
+// Backgrounds are named bg_<location>_<day|night>.svg: the sky above a waterline at y 680,
+// where the boat floats, and the water below it with a seabed at the bottom. Pieces are
+// cloud_<location>_<day|night>_<0|1>.svg and wave_<location>_<day|night>_<0|1>.svg.
 
 #include "scenery/FishArt.h"
 
@@ -15,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,8 +28,11 @@ using driftline::ArtNumber;
 
 const int W = 621;
 const int H = 1344;
-const float HORIZON = 470;
+const float HORIZON = 680;  // the boat's waterline: world y -0.06 at the scene's scale
 const float SEABED = 1200;
+// Below the HUD, which covers the top 300 pixels of the picture.
+const float SUN_X = 520, SUN_Y = 370;  // right of the alpaca, whose damage numbers rise on the left
+const float MOON_X = 520, MOON_Y = 360;
 
 std::string N(float v) { return ArtNumber(v); }
 
@@ -98,7 +106,7 @@ float Hash01(uint32_t n) {
 
 void Aurora(Art& a) {  // soft curtains that fade downwards
   for (int band = 0; band < 2; ++band) {
-    float y = 110 + 70 * float(band);
+    float y = 300 + 70 * float(band);  // below the HUD
     std::string top = "M-20 " + N(y), bottom;
     for (int i = 0; i <= 6; ++i) {
       float x = float(i) * 110;
@@ -118,17 +126,17 @@ void Sky(Art& a, const Look& look, bool night) {
         "\" fill=\"url(#sky)\"/>\n");
   if (night) {
     for (uint32_t i = 0; i < 60; ++i) {
-      float x = Hash01(i * 3 + 1) * W, y = Hash01(i * 3 + 2) * (HORIZON - 120);
+      float x = Hash01(i * 3 + 1) * W, y = Hash01(i * 3 + 2) * (HORIZON - 160);
       a.Circle(x, y, 1.2f + 2.2f * Hash01(i * 3 + 3), "#fff8e0", 0.5f + 0.5f * Hash01(i + 99));
     }
-    a.Circle(470, 120, 70, "url(#glow)");
-    a.Circle(470, 120, 38, "#fff3c4");
-    a.Circle(458, 110, 8, "#efe0a8");
-    a.Circle(482, 132, 5, "#efe0a8");
+    a.Circle(MOON_X, MOON_Y, 80, "url(#glow)");
+    a.Circle(MOON_X, MOON_Y, 38, "#fff3c4");
+    a.Circle(MOON_X - 12, MOON_Y - 10, 8, "#efe0a8");
+    a.Circle(MOON_X + 12, MOON_Y + 12, 5, "#efe0a8");
     if (look.far == Far::Icebergs) Aurora(a);
   } else {
-    a.Circle(140, 130, 90, "url(#glow)");
-    a.Circle(140, 130, 46, "#fff1a8");
+    a.Circle(SUN_X, SUN_Y, 90, "url(#glow)");
+    a.Circle(SUN_X, SUN_Y, 46, "#fff1a8");
   }
 }
 
@@ -228,7 +236,7 @@ void Water(Art& a, bool night) {
   if (night) {  // moonlight on the water
     for (int i = 0; i < 6; ++i) {
       float w = 60 - 8 * float(i);
-      a.Raw("<rect x=\"" + N(470 - w / 2) + "\" y=\"" + N(HORIZON + 14 + 18 * float(i)) + "\" width=\"" + N(w) +
+      a.Raw("<rect x=\"" + N(MOON_X - w / 2) + "\" y=\"" + N(HORIZON + 14 + 18 * float(i)) + "\" width=\"" + N(w) +
             "\" height=\"5\" rx=\"2.5\" fill=\"#fff3c4\" opacity=\"0.4\"/>\n");
     }
   } else {  // light shafts under the surface
@@ -286,7 +294,7 @@ void Extras(Art& a, const Look& look, bool night) {
   }
   if (look.far == Far::Mountains && !night) {
     for (uint32_t i = 0; i < 10; ++i) {  // drifting blossom petals
-      float x = Hash01(i + 1600) * W, y = 80 + 360 * Hash01(i + 1700);
+      float x = Hash01(i + 1600) * W, y = 300 + 340 * Hash01(i + 1700);
       a.Raw("<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"7\" ry=\"4\" fill=\"#f7b6c8\" transform=\"rotate(" +
             N(360 * Hash01(i + 1800)) + " " + N(x) + " " + N(y) + ")\"/>\n");
     }
@@ -309,7 +317,7 @@ std::string Defs(const Look& look, bool night) {
   d += "<linearGradient id=\"shaft\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + N(HORIZON) +
        "\" x2=\"0\" y2=\"" + N(SEABED - 60) + "\">" + stop("0", "#ffffff", "0.14") + stop("1", "#ffffff", "0") +
        "</linearGradient>\n";
-  d += "<linearGradient id=\"aurora\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"70\" x2=\"0\" y2=\"330\">" +
+  d += "<linearGradient id=\"aurora\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"260\" x2=\"0\" y2=\"520\">" +
        stop("0", "#8ff0c4", "0.7") + stop("0.5", "#6fd6e8", "0.35") + stop("1", "#6fd6e8", "0") + "</linearGradient>\n";
   return d + "</defs>\n";
 }
@@ -326,32 +334,176 @@ std::string Backdrop(const Look& look, bool night) {
          "</svg>\n";
 }
 
+// ---- drifting pieces ----------------------------------------------------------------
+
+struct Tones {
+  ArtColor body, shade, outline, rim;
+};
+
+// Day clouds are sunlit white tinted by the sky; night clouds are the sky's own dark blue
+// with a moonlit rim, so that they never glow on a night sky.
+Tones CloudTones(const Look& look, bool night) {
+  if (night) {
+    ArtColor body = Hex(look.skyLow).Mix(Hex("#7a86a8"), 0.4f);
+    return {body, body.Darker(0.3f), body.Darker(0.5f), Hex("#fff3c4").Mix(body, 0.45f)};
+  }
+  ArtColor body = Hex("#ffffff").Mix(Hex(look.skyLow), 0.2f);
+  ArtColor shade = Hex(look.skyTop).Mix(Hex("#ffffff"), 0.5f);
+  return {body, shade, shade.Darker(0.25f), Hex("#ffffff")};
+}
+
+struct Puff {
+  float x, y, r;
+};
+
+// The bumps of one cloud: taller in the middle, flatter where the place has flat clouds.
+std::vector<Puff> Puffs(Far far, int width, int height, int variant) {
+  int count = far == Far::Dunes ? 7 : far == Far::Trees ? 4 : far == Far::Mountains ? 5 : 5;
+  float flat = far == Far::Dunes ? 0.35f : far == Far::Trees ? 0.25f : far == Far::Mountains ? 0.45f : 0.75f;
+  float margin = 22, base = float(height) - 20;
+  float baseR = (float(width) - 2 * margin) / float(count) * (far == Far::Icebergs ? 0.85f : 0.75f);
+  std::vector<Puff> puffs;
+  for (int i = 0; i < count; ++i) {
+    float t = (float(i) + 0.5f) / float(count);
+    float swell = std::sin(3.14159f * t);
+    float r = baseR * (0.65f + 0.7f * swell) * (0.85f + 0.3f * Hash01(uint32_t(variant * 31 + i + int(far) * 7)));
+    r = std::min(r, (base - 6) / (1 + flat));
+    float x = margin + (float(width) - 2 * margin) * t;
+    puffs.push_back({x, base - r * flat, r});
+  }
+  return puffs;
+}
+
+std::string CloudSvg(const Look& look, bool night, int variant) {
+  const int width = variant == 0 ? 256 : 192, height = variant == 0 ? 128 : 96;
+  Tones tones = CloudTones(look, night);
+  std::vector<Puff> puffs = Puffs(look.far, width, height, variant);
+  float base = float(height) - 20, left = puffs.front().x - puffs.front().r * 0.6f,
+        right = puffs.back().x + puffs.back().r * 0.6f, foot = 16;
+  auto bottom = [&](ArtColor fill, const std::string& extra, float lift) {
+    return "<rect x=\"" + N(left) + "\" y=\"" + N(base - foot - lift) + "\" width=\"" + N(right - left) +
+           "\" height=\"" + N(foot + 4) + "\" rx=\"" + N(foot / 2 + 2) + "\" fill=\"" + fill.Hex() + "\"" + extra +
+           "/>\n";
+  };
+  Art a;
+  std::string outline = " stroke=\"" + tones.outline.Hex() + "\" stroke-width=\"4\"";
+  // The outline first, then the shade over its insides, then the lit body lifted off the
+  // shade: the outline runs round the whole cloud only and a shaded belly stays below.
+  a.Raw(bottom(tones.shade, outline, 0));
+  for (const Puff& p : puffs) {
+    a.Raw("<circle cx=\"" + N(p.x) + "\" cy=\"" + N(p.y) + "\" r=\"" + N(p.r) + "\" fill=\"" + tones.shade.Hex() +
+          "\"" + outline + "/>\n");
+  }
+  a.Raw(bottom(tones.shade, "", 0));
+  for (const Puff& p : puffs) a.Circle(p.x, p.y, p.r, tones.shade.Hex());
+  float lift = night ? 3 : 5;
+  a.Raw(bottom(tones.body, "", lift));
+  for (const Puff& p : puffs) a.Circle(p.x, p.y - lift, std::max(2.0f, p.r - 3), tones.body.Hex());
+  // Light on the top of the biggest bumps: the sun's, or the moon's.
+  for (std::size_t i = 0; i < puffs.size(); ++i) {
+    const Puff& p = puffs[i];
+    if (p.r < puffs[puffs.size() / 2].r * 0.8f) continue;
+    float y = p.y - lift;
+    a.Line("M" + N(p.x - p.r * 0.55f) + " " + N(y - p.r * 0.5f) + " Q" + N(p.x) + " " + N(y - p.r * 1.0f) + " " +
+               N(p.x + p.r * 0.45f) + " " + N(y - p.r * 0.6f),
+           tones.rim, 4, night ? 0.75f : 0.9f);
+  }
+  if (look.far == Far::Icebergs) {  // flakes falling from the belly
+    for (uint32_t i = 0; i < 7; ++i) {
+      float x = left + 10 + (right - left - 20) * Hash01(i + 40 * uint32_t(variant) + (night ? 500 : 0));
+      a.Circle(x, base + 6 + 10 * Hash01(i + 77), 2.5f, night ? "#dfe8f5" : "#ffffff", 0.9f);
+    }
+  }
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n" +
+         a.out + "</svg>\n";
+}
+
+// A swell on the surface: sea-coloured, fading into the water below it, with foam on its
+// crest. The boat's waterline runs at about three fifths of the piece's height.
+std::string WaveSvg(const Look& look, bool night, int variant) {
+  const int width = variant == 0 ? 192 : 256, height = 64;
+  const float base = 40, w = float(width);
+  ArtColor sea = Hex(look.seaTop).Lighter(night ? 0.12f : 0.3f);
+  ArtColor foam = night ? Hex("#fff3c4").Mix(sea, 0.5f) : Hex("#f6fcff");
+  std::vector<std::pair<float, float>> crests =  // centre, height
+      variant == 0 ? std::vector<std::pair<float, float>>{{0.5f, 26}}
+                   : std::vector<std::pair<float, float>>{{0.3f, 20}, {0.7f, 28}};
+  std::string d = "M0 " + N(base);
+  float x0 = 0;
+  for (std::size_t i = 0; i < crests.size(); ++i) {
+    float cx = crests[i].first * w, top = base - crests[i].second;
+    float x1 = i + 1 < crests.size() ? (cx + crests[i + 1].first * w) / 2 : w;
+    d += " C" + N(x0 + (cx - x0) * 0.5f) + " " + N(base) + " " + N(cx - (cx - x0) * 0.4f) + " " + N(top) + " " + N(cx) +
+         " " + N(top) + " C" + N(cx + (x1 - cx) * 0.4f) + " " + N(top) + " " + N(cx + (x1 - cx) * 0.5f) + " " +
+         N(base) + " " + N(x1) + " " + N(base);
+    x0 = x1;
+  }
+  std::string defs =
+      "<defs><linearGradient id=\"swell\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"8\" x2=\"0\" "
+      "y2=\"" +
+      std::to_string(height) + "\"><stop offset=\"0\" stop-color=\"" + sea.Hex() +
+      "\" stop-opacity=\"1\"/><stop offset=\"0.55\" stop-color=\"" + sea.Hex() +
+      "\" stop-opacity=\"0.85\"/><stop offset=\"1\" stop-color=\"" + sea.Hex() +
+      "\" stop-opacity=\"0\"/></linearGradient></defs>\n";
+  Art a;
+  a.Raw("<path d=\"" + d + " L" + N(w) + " " + std::to_string(height) + " L0 " + std::to_string(height) +
+        " Z\" fill=\"url(#swell)\"/>\n");
+  for (const auto& [at, rise] : crests) {
+    float cx = at * w, top = base - rise;
+    a.Line("M" + N(cx - rise * 1.1f) + " " + N(top + rise * 0.45f) + " Q" + N(cx - rise * 0.5f) + " " + N(top) + " " +
+               N(cx + rise * 0.2f) + " " + N(top + 1),
+           foam, 7, night ? 0.75f : 1);
+    a.Circle(cx + rise * 0.35f, top + 4, 3.5f, foam.Hex(), night ? 0.6f : 0.9f);
+    a.Circle(cx - rise * 0.9f, top + rise * 0.8f, 2.5f, foam.Hex(), 0.6f);
+  }
+  a.Line("M" + N(w * 0.12f) + " " + N(base + 10) + " L" + N(w * 0.3f) + " " + N(base + 10), foam, 3, 0.4f);
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n" +
+         defs + a.out + "</svg>\n";
+}
+
+bool Write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (out) return true;
+  std::fprintf(stderr, "backdropgen: cannot write %s\n", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path outDir = "assets/sprites/backgrounds";
+  std::filesystem::path piecesDir = "assets/sprites/scenery";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       outDir = argv[++i];
+    } else if (std::strcmp(argv[i], "--pieces") == 0 && i + 1 < argc) {
+      piecesDir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: backdropgen [--out DIR]\n");
+      std::fprintf(stderr, "usage: backdropgen [--out DIR] [--pieces DIR]\n");
       return 2;
     }
   }
   std::filesystem::create_directories(outDir);
+  std::filesystem::create_directories(piecesDir);
   int written = 0;
+  int pieces = 0;
   for (bool night : {false, true}) {
     for (const Look& look : night ? NIGHT : DAY) {
-      auto path = outDir / (std::string("bg_") + look.name + (night ? "_night" : "_day") + ".svg");
-      std::ofstream out(path, std::ios::binary);
-      out << Backdrop(look, night);
-      if (!out) {
-        std::fprintf(stderr, "backdropgen: cannot write %s\n", path.c_str());
-        return 1;
-      }
+      const std::string name = std::string(look.name) + (night ? "_night" : "_day");
+      if (!Write(outDir / ("bg_" + name + ".svg"), Backdrop(look, night))) return 1;
       ++written;
+      for (int variant = 0; variant < 2; ++variant) {
+        const std::string suffix = "_" + std::to_string(variant) + ".svg";
+        if (!Write(piecesDir / ("cloud_" + name + suffix), CloudSvg(look, night, variant))) return 1;
+        if (!Write(piecesDir / ("wave_" + name + suffix), WaveSvg(look, night, variant))) return 1;
+        pieces += 2;
+      }
     }
   }
-  std::printf("backdropgen: wrote %d backgrounds to %s\n", written, outDir.c_str());
+  std::printf("backdropgen: wrote %d backgrounds to %s and %d pieces to %s\n", written, outDir.c_str(), pieces,
+              piecesDir.c_str());
   return 0;
 }

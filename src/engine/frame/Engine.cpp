@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/IFixedStepper.h"
 #include "engine/runtime/Time.h"
 
@@ -15,6 +16,7 @@ constexpr double STEP_EPSILON = 1e-9;
 
 Engine::Engine() {
   Time::Reset();
+  Application::Reset();
   Input::current = &input_;
 }
 
@@ -35,8 +37,18 @@ void Engine::Frame(double realSeconds) {
   scene_.RunLateUpdates();
   scene_.FlushDestroyed();
 
+  if (!DrawDue()) return;
   Renderer& renderer = renderer_ != nullptr ? *renderer_ : nullRenderer_;
   renderer.Render(scene_, Camera::main());
+  ++framesDrawn_;
+}
+
+bool Engine::DrawDue() {
+  int rate = Application::targetDrawRate();
+  int interval = rate > 0 && rate < targetFrameRate_ ? (targetFrameRate_ + rate / 2) / rate : 1;
+  if (++framesSinceDraw_ < interval) return false;
+  framesSinceDraw_ = 0;
+  return true;
 }
 
 void Engine::StepFixed() {

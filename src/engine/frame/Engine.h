@@ -18,7 +18,9 @@ namespace engine {
 //      does not spiral)
 //   7. LateUpdate
 //   8. objects and components destroyed this frame are torn down
-//   9. the renderer draws the scene under Camera::main()
+//   9. the renderer draws the scene under Camera::main(), in every frame or, when
+//      Application asks for fewer drawn frames a second than the target frame rate, in
+//      every n-th frame (30 of 60: every other one)
 // Tests drive it with exact durations, so a run is deterministic.
 // Time and Input are process-wide: one Engine at a time. Constructing one resets Time.
 class Engine {
@@ -52,11 +54,15 @@ class Engine {
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : DEFAULT_TARGET_FRAME_RATE; }
 
+  // Frames the renderer drew since this engine was made.
+  long framesDrawn() const { return framesDrawn_; }
+
   const InputState& input() const { return input_; }
   int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 
  private:
   void StepFixed();
+  bool DrawDue();
 
   InputState input_;  // before scene_: components may read Input while the scene is torn down
   NullRenderer nullRenderer_;
@@ -66,6 +72,8 @@ class Engine {
   IFixedStepper* fixedStepper_ = nullptr;
   double fixedAccumulator_ = 0;
   int fixedStepsLastFrame_ = 0;
+  int framesSinceDraw_ = 0;
+  long framesDrawn_ = 0;
   int targetFrameRate_ = DEFAULT_TARGET_FRAME_RATE;
   bool paused_ = false;
 };

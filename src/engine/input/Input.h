@@ -20,6 +20,8 @@ class Input {
   static bool GetKeyDown(KeyCode key) { return Test(Current().keysDown, key); }
   static bool GetKeyUp(KeyCode key) { return Test(Current().keysUp, key); }
   static bool GetKey(KeyCode key) { return Test(Current().keysHeld, key); }
+  // Some key went down or is held this frame.
+  static bool anyKey() { return Current().keysDown.any() || Current().keysHeld.any(); }
   // Escape or Left Arrow went down this frame: the phone's back key.
   static bool BackKeyDown() { return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::LeftArrow); }
 

@@ -7,6 +7,7 @@
 
 #include "engine/frame/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/IFixedStepper.h"
 #include "engine/runtime/Time.h"
 
@@ -193,6 +194,38 @@ TEST(EngineFrameTest, TargetFrameRateDefaultsToSixty) {
   EXPECT_EQ(engine.targetFrameRate(), 30);
   engine.SetTargetFrameRate(0);
   EXPECT_EQ(engine.targetFrameRate(), 60);
+}
+
+// Fewer drawn frames a second spread the drawing out; every frame still runs the game.
+TEST(EngineFrameTest, ADrawRateBelowTheFrameRateDrawsEveryNthFrame) {
+  struct Case {
+    int drawRate;
+    int framesRate;
+    long drawnOf60;
+  };
+  for (const Case& c : {Case{0, 60, 60}, Case{30, 60, 30}, Case{20, 60, 20}, Case{60, 60, 60}, Case{90, 60, 60},
+                        Case{45, 60, 60}, Case{15, 30, 30}}) {
+    SCOPED_TRACE(std::to_string(c.drawRate) + " of " + std::to_string(c.framesRate));
+    Engine engine;
+    engine.SetTargetFrameRate(c.framesRate);
+    engine::Application::SetTargetDrawRate(c.drawRate);
+    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
+    EXPECT_EQ(engine.framesDrawn(), c.drawnOf60);
+    EXPECT_EQ(Time::frameCount(), 60);
+  }
+  // Every frame again from the first frame after the rate is lifted; a new engine starts so.
+  {
+    Engine engine;
+    engine::Application::SetTargetDrawRate(30);
+    engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);
+    long drawn = engine.framesDrawn();
+    engine::Application::SetTargetDrawRate(0);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(engine.framesDrawn(), drawn + 1);
+  }
+  Engine fresh;
+  EXPECT_EQ(engine::Application::targetDrawRate(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/runtime/Random.h"
 
+#include "engine/runtime/RandomStream.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -24,6 +26,16 @@ TEST(Random, SeedGivesTheDocumentedSequence) {
   for (int i = 0; i < 10; ++i) draws.push_back(Random::Range(0, 10));
   EXPECT_EQ(draws, (std::vector<int>{4, 9, 0, 5, 6, 5, 6, 5, 8, 6}));
   EXPECT_EQ(Random::CurrentSeed(), 42u);
+}
+
+// A stream of its own gives the documented sequence of its seed and leaves the process-wide
+// one where it was.
+TEST(Random, AStreamOfItsOwnDoesNotMoveTheSharedSequence) {
+  Random::InitState(42);
+  engine::RandomStream own(0);
+  for (const uint32_t expected : {3737715805u, 2584255861u, 2876756834u}) EXPECT_EQ(own.NextUInt(), expected);
+  for (int i = 0; i < 50; ++i) own.Range(-1.0f, 1.0f);
+  for (const uint32_t expected : {1776835114u, 4165204688u, 17111135u}) EXPECT_EQ(Random::NextUInt(), expected);
 }
 
 TEST(Random, ReseedingRepeatsTheSequence) {

@@ -1,6 +1,7 @@
 #include "engine/render/sdl/WindowRenderer.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -43,6 +44,42 @@ std::string InvisibleVideo() {
          "); SDL could start only its " + name + " video, which nobody sees";
 }
 
+// An OpenGL renderer whose GL rasterises on the processor (Mesa's llvmpipe, softpipe or
+// swrast, as under Xvfb or without a graphics driver). Its threads wake for every frame of a
+// few dozen 2D copies and cost about three times what SDL's own software renderer costs for
+// the same picture, which is the one the screenshots draw.
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") != 0) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+  if (name == nullptr) return false;
+  std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (text.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// A renderer for the window: the accelerated one, unless its GL draws on the processor and the
+// player did not name a driver; then SDL's software renderer presenting straight to the window.
+SDL_Renderer* MakeRenderer(SDL_Window* window, bool vsync) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderer != nullptr && (asked == nullptr || *asked == '\0') && DrawsOnTheProcessor(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (renderer == nullptr) {
+    // The window's own pixels, not a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer;
+}
+
 }  // namespace
 
 WindowRenderer::WindowRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -65,9 +102,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Open(const Options& options, std
                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (impl.window == nullptr) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(impl.window, 120, 200);
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  impl.renderer = SDL_CreateRenderer(impl.window, -1, flags);
-  if (impl.renderer == nullptr) impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
+  impl.renderer = MakeRenderer(impl.window, options.vsync);
   if (impl.renderer == nullptr) return fail("cannot make a renderer");
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(impl.renderer, &info) == 0) {
