@@ -14,6 +14,7 @@ namespace driftline {
 class ChannelCatalogue;
 class DynamicPoolSO;
 class FishCollection;
+class ModelCatalogue;
 class GameStateSO;
 class NewFishDiscoverySO;
 class PerkCollection;
@@ -27,6 +28,7 @@ class Preloader : public engine::ComponentOf<Preloader> {
   struct References {
     GameStateSO* gameStateSO = nullptr;
     DynamicPoolSO* dynamicPoolSO = nullptr;
+    ModelCatalogue* followerCollection = nullptr;
     FishCollection* fishCollection = nullptr;
     PerkCollection* perkCollection = nullptr;
     PlayerPrefSO* playerPrefSO = nullptr;
@@ -38,8 +40,9 @@ class Preloader : public engine::ComponentOf<Preloader> {
 
   GameStateSO* const gameStateSO;
   DynamicPoolSO* const dynamicPoolSO;
-  // The follower, environment and gem-pack catalogues join here as they come; each is
-  // indexed in this order: followers, fish, environments, perks, gem packs.
+  // The environment and gem-pack catalogues join here as they come; each is indexed in
+  // this order: followers, fish, environments, perks, gem packs.
+  ModelCatalogue* const followerCollection;
   FishCollection* const fishCollection;
   PerkCollection* const perkCollection;
   PlayerPrefSO* const playerPrefSO;

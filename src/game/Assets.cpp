@@ -23,6 +23,8 @@ Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::p
   playerPrefSO.deviceLocale = [] { return device::DeviceLocale::Current(); };
   gameStateSO.playerPrefSO = &playerPrefSO;
   fishCollection.playerPrefSO = &playerPrefSO;
+  followerCollection.playerPrefSO = &playerPrefSO;
+  playerPrefSO.followerCollection = &followerCollection;
   newFishDiscoverySO.fishDiscoveryMenuID = &menus.fishDiscoveryMenuID;
   newFishDiscoverySO.openMenuEvent = &channels.openMenuEvent;
   LoadContent();
@@ -44,7 +46,15 @@ const engine::Sprite* Assets::SpriteAt(const std::string& file) {
 void Assets::LoadContent() {
   ContentLoadReport fish = LoadFishCollection(FishCataloguePath(assetsFolder), fishCollection);
   ContentLoadReport perks = LoadPerkCollection(PerkCataloguePath(assetsFolder), perkCollection);
-  contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0;
+  ContentLoadReport followers = LoadFollowerCollection(FollowerCataloguePath(assetsFolder), followerCollection);
+  contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0 && followers.entriesRead > 0;
+
+  std::vector<FollowerModel> kinds = followerCollection.Array();
+  for (FollowerModel& model : kinds) {
+    model.sprite = SpriteAt(model.spriteFile);
+    model.inactiveSprite = SpriteAt(model.inactiveSpriteFile);
+  }
+  followerCollection.SetArray(std::move(kinds));
 
   // The catalogue files name their pictures; the sprites live here for the run.
   std::vector<FishModel> species = fishCollection.Array();
@@ -89,6 +99,9 @@ void Assets::SetUpSounds() {
   sounds.attackFish.volume = 0.8f;
   sounds.fishCaught.name = "catch";
   sounds.fishCaught.audioClip = &sounds.catchClip;
+  sounds.followerLevelUpClip = ClipAt(assetsFolder, "level_up.wav");
+  sounds.followerLevelUp.name = "follower_level_up";
+  sounds.followerLevelUp.audioClip = &sounds.followerLevelUpClip;
 }
 
 }  // namespace driftline

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "companions/FollowerCollection.h"
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
 #include "core/NewFishDiscoverySO.h"
@@ -13,6 +14,7 @@
 #include "device/PreferenceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteLibrary.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "perks/PerkCollection.h"
 #include "primitives/AudioSO.h"
@@ -36,6 +38,7 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable followerMenuID{"FollowerMenu"};
 };
 
 // The sounds the composed scene hands out.
@@ -47,6 +50,8 @@ struct Sounds {
   AudioSO bgm;
   AudioSO attackFish;
   AudioSO fishCaught;
+  engine::AudioClip followerLevelUpClip;
+  AudioSO followerLevelUp;
 };
 
 // Everything shared for one run of the game: the stores and the profile, the game state,
@@ -74,11 +79,13 @@ class Assets {
   DynamicPoolSO dynamicPoolSO;
   FishCollection fishCollection;
   PerkCollection perkCollection;
+  FollowerCollection followerCollection;
+  engine::SpriteLibrary followerSkinLibrary;  // the followers' body parts by part and label
   NewFishDiscoverySO newFishDiscoverySO;
   ChannelCatalogue channels;
   MenuIds menus;
   Sounds sounds;
-  bool contentLoaded = false;  // both catalogues read
+  bool contentLoaded = false;  // every catalogue read
 
  private:
   void LoadContent();

@@ -20,6 +20,8 @@ namespace driftline {
 
 class BaitController;
 class FishingLine;
+class FollowerManager;
+class FollowerMenu;
 struct GameAnimations;
 class GameScene;
 class InGameUi;
@@ -45,6 +47,8 @@ struct SceneParts {
   engine::GameObject* alpaca = nullptr;
   engine::Transform* alpacanDamageHolder = nullptr;
   engine::GameObject* loadingText = nullptr;
+  FollowerManager* followerManager = nullptr;
+  FollowerMenu* followerMenu = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

@@ -30,6 +30,7 @@
 #include "game/Animations.h"
 #include "game/Assets.h"
 #include "game/DialogBuilder.h"
+#include "game/FollowersBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
 #include "game/ScreensBuilder.h"
@@ -219,6 +220,7 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   Preloader* preloader = AddPreloader(*scene.CreateGameObject("Preloader"),
                                       {.gameStateSO = &assets.gameStateSO,
                                        .dynamicPoolSO = &assets.dynamicPoolSO,
+                                       .followerCollection = &assets.followerCollection,
                                        .fishCollection = &assets.fishCollection,
                                        .perkCollection = &assets.perkCollection,
                                        .playerPrefSO = &assets.playerPrefSO,
@@ -387,6 +389,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   WireAlpaca(scene, assets, animations, *boatAnimator, parts, &templates->transform());
   BuildPreloader(scene, assets, parts);
   BuildStorageWatch(scene, assets);
+  BuildFollowers(scene, assets, parts, &templates->transform());
   BuildScreens(scene, assets, parts);
   templates->SetActive(false);
   return parts;
