@@ -89,6 +89,12 @@ void Assets::SetUpSounds() {
   sounds.attackFish.volume = 0.8f;
   sounds.fishCaught.name = "catch";
   sounds.fishCaught.audioClip = &sounds.catchClip;
+  sounds.levelUpClip = ClipAt(assetsFolder, "level_up.wav");
+  sounds.newSpeciesClip = ClipAt(assetsFolder, "new_species.wav");
+  sounds.levelUp.name = "level_up";
+  sounds.levelUp.audioClip = &sounds.levelUpClip;
+  sounds.newSpecies.name = "new_species";
+  sounds.newSpecies.audioClip = &sounds.newSpeciesClip;
 }
 
 }  // namespace driftline

@@ -36,6 +36,11 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable playerUpgradeMenuID{"PlayerUpgradeMenu"};
+  StringVariable rebornDisclaimerMenuID{"RebornDisclaimerMenu"};
+  StringVariable rebornConfirmationMenuID{"RebornConfirmationMenu"};
+  StringVariable fishEncyclopediaMenuID{"FishEncyclopediaMenu"};
+  StringVariable fishInfoMenuID{"FishInfoMenu"};
 };
 
 // The sounds the composed scene hands out.
@@ -47,6 +52,10 @@ struct Sounds {
   AudioSO bgm;
   AudioSO attackFish;
   AudioSO fishCaught;
+  engine::AudioClip levelUpClip;
+  engine::AudioClip newSpeciesClip;
+  AudioSO levelUp;
+  AudioSO newSpecies;
 };
 
 // Everything shared for one run of the game: the stores and the profile, the game state,
