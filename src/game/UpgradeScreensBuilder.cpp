@@ -144,7 +144,7 @@ PlayerUpgradeMenu* BuildUpgradeMenu(engine::Scene& scene, engine::Transform* can
                                                         "alpaca_idle.svg", "Alpaca");
   menu->upgradeAlpacaItem->updateLevelEvent = &assets.channels.updateLevelEvent;
   menu->upgradeFishingRodItem = LevelRow<UpgradeFishingRodItem>(scene, &panel->transform(), assets,
-                                                                "UpgradeFishingRodItem", 1, "rod.svg", "Fishing Rod");
+                                                                "UpgradeFishingRodItem", 1, "ui/icon_rod.svg", "Fishing Rod");
   menu->upgradeFishingRodItem->levelUpFishingRodEvent = &assets.channels.levelUpFishingRodEvent;
   menu->rebornItem = RebornRow(scene, &panel->transform(), assets);
 
