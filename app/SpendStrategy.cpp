@@ -92,6 +92,8 @@ void SpendStrategy::EnterBoss() {
   if (hud_ == nullptr || hud_->bossStageButton == nullptr || !hud_->bossStageButton->activeInHierarchy()) return;
   if (lostBoss_ && user.Attack() < attackAtLostBoss_ * BigDouble(BOSS_RETRY_ATTACK_GROWTH)) return;
   hud_->SkipToBossStage();
+  wasBoss_ = user.IsBossStage();
+  lastStage_ = user.stage;
   lostBoss_ = false;
   ++figures_.bossesEntered;
 }

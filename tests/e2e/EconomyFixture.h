@@ -5,6 +5,7 @@
 #include "core/PlayerPrefSO.h"
 #include "device/PreferenceStore.h"
 #include "e2e/GameFixture.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/MenuManager.h"
 #include "screens/InGameUi.h"
@@ -27,7 +28,12 @@ class EconomyFixture : public GameFixture {
     const auto& opened = Parts().menuManager->AllOpenedMenus();
     return std::find(opened.begin(), opened.end(), id.Value) != opened.end();
   }
+  // Lists are laid out when the event system or the renderer next looks; a finger aims at
+  // where the rows are then.
   static engine::Vector2 Centre(const engine::Transform& transform) {
+    const engine::Transform* root = &transform;
+    while (root->parent() != nullptr) root = root->parent();
+    engine::RebuildLayout(root->gameObject());
     engine::UiRect r = transform.gameObject().GetComponent<engine::RectTransform>()->screenRect();
     return {r.x + r.width / 2, r.y + r.height / 2};
   }
@@ -41,9 +47,7 @@ class EconomyFixture : public GameFixture {
     return nullptr;
   }
   // The record as the preference store holds it now.
-  UserModel StoredUser() {
-    return UserModel::FromJsonText(Assets().preferences.GetString(PlayerPrefSO::USER_KEY));
-  }
+  UserModel StoredUser() { return UserModel::FromJsonText(Assets().preferences.GetString(PlayerPrefSO::USER_KEY)); }
 };
 
 }  // namespace driftline::e2e
