@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "AutoplayStrategy.h"
+
 namespace driftline {
 
 // A headless run of the composed game at full speed: fixed frames of 1/60 s of game time,
@@ -13,6 +15,7 @@ struct AutoplayOptions {
   double seconds = 60;
   double tapsPerSecond = 8;
   std::uint32_t seed = 1;
+  AutoplayStrategy strategy = AutoplayStrategy::Spend;
   std::filesystem::path assetsFolder;
   std::filesystem::path dataFolder;  // the player's, or a fresh temporary one
   // A fresh player starts on a fixed morning, so that runs with the same seed compare; a
@@ -32,6 +35,16 @@ struct AutoplaySummary {
   int unlockedStage = 0;
   std::string gold;
   std::string attack;
+  std::int64_t followersOwned = 0;
+  std::string idleDps;  // the followers' and the automatic pulls', in game notation
+  AutoplayStrategy strategy = AutoplayStrategy::Spend;
+  std::int64_t levelsBought = 0;
+  std::int64_t reborns = 0;
+  std::int64_t bossesEntered = 0;
+  std::int64_t discoveriesClosed = 0;
+  std::int64_t speciesCaught = 0;  // in the record
+  std::int64_t speciesInCatalogue = 0;
+  std::string largestGold;
   std::int64_t measuredFrames = 0;  // after warm-up
   std::int64_t measuredTaps = 0;
   std::uint64_t allocationsAfterWarmUp = 0;

@@ -46,6 +46,8 @@ void Follower::Init(const FollowerModel& model) {
   const engine::Vector3 scale = transform().localScale();
   const engine::Vector2 size = collisionCapsule != nullptr ? collisionCapsule->size() : engine::Vector2{};
   halfSize_ = {size.x * 0.5f * scale.x, size.y * 0.5f * scale.y};
+  // A copy back from the pool starts at rest, not with the jolt it last had.
+  if (followerRigidbody != nullptr) followerRigidbody->SetVelocity({0, 0});
   UpdateAttack();
   StopAllRoutines();
   StartRoutine(AttackRoutine());

@@ -99,9 +99,12 @@ void Assets::SetUpSounds() {
   sounds.attackFish.volume = 0.8f;
   sounds.fishCaught.name = "catch";
   sounds.fishCaught.audioClip = &sounds.catchClip;
-  sounds.followerLevelUpClip = ClipAt(assetsFolder, "level_up.wav");
-  sounds.followerLevelUp.name = "follower_level_up";
-  sounds.followerLevelUp.audioClip = &sounds.followerLevelUpClip;
+  sounds.levelUpClip = ClipAt(assetsFolder, "level_up.wav");
+  sounds.newSpeciesClip = ClipAt(assetsFolder, "new_species.wav");
+  sounds.levelUp.name = "level_up";
+  sounds.levelUp.audioClip = &sounds.levelUpClip;
+  sounds.newSpecies.name = "new_species";
+  sounds.newSpecies.audioClip = &sounds.newSpeciesClip;
 }
 
 }  // namespace driftline

@@ -38,6 +38,11 @@ struct MenuIds {
   StringVariable fishDiscoveryMenuID{"FishDiscoveryMenu"};
   StringVariable blockerMenuID{"Blocker"};
   StringVariable settingsMenuID{"SettingsMenu"};
+  StringVariable playerUpgradeMenuID{"PlayerUpgradeMenu"};
+  StringVariable rebornDisclaimerMenuID{"RebornDisclaimerMenu"};
+  StringVariable rebornConfirmationMenuID{"RebornConfirmationMenu"};
+  StringVariable fishEncyclopediaMenuID{"FishEncyclopediaMenu"};
+  StringVariable fishInfoMenuID{"FishInfoMenu"};
   StringVariable followerMenuID{"FollowerMenu"};
 };
 
@@ -50,8 +55,10 @@ struct Sounds {
   AudioSO bgm;
   AudioSO attackFish;
   AudioSO fishCaught;
-  engine::AudioClip followerLevelUpClip;
-  AudioSO followerLevelUp;
+  engine::AudioClip levelUpClip;
+  engine::AudioClip newSpeciesClip;
+  AudioSO levelUp;
+  AudioSO newSpecies;
 };
 
 // Everything shared for one run of the game: the stores and the profile, the game state,

@@ -250,7 +250,7 @@ FollowerItem* BuildRowTemplate(engine::Scene& scene, Assets& assets, engine::Tra
   item->unlockButtonSprite = assets.SpriteAt("ui/button_gold.svg");
   item->levelUpButtonSprite = assets.SpriteAt("ui/button_gold.svg");
   item->disabledButtonSprite = assets.SpriteAt("ui/button_disabled.svg");
-  item->levelUpSoundEffect = &assets.sounds.followerLevelUp;
+  item->levelUpSoundEffect = &assets.sounds.levelUp;
   item->localization = assets.localization;
   ChannelCatalogue& c = assets.channels;
   item->updateGoldEvent = &c.updateGoldEvent;

@@ -16,8 +16,10 @@
 #include "engine/ui/UiBuilder.h"
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
+#include "game/EncyclopediaBuilder.h"
 #include "game/Game.h"
 #include "game/Theme.h"
+#include "game/UpgradeScreensBuilder.h"
 #include "primitives/Listen.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
@@ -375,6 +377,8 @@ ScreenParts BuildScreens(engine::Scene& scene, Assets& assets, const SceneParts&
   screens.tutorialMenu = BuildTutorial(scene, &canvas->transform(), assets, manager);
   screens.settingsMenu = BuildSettings(scene, &canvas->transform(), assets, manager);
   if (parts.inGameUi != nullptr) BuildSettingsButton(scene, *parts.inGameUi, assets);
+  BuildUpgradeScreens(scene, &canvas->transform(), assets, parts);
+  BuildEncyclopediaScreens(scene, &canvas->transform(), assets, parts);
   BindHudLabels(parts);
   FollowLanguageEverywhere(scene, assets);
   return screens;

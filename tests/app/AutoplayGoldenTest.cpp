@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view GOLDEN_RECORD_SHA256 = "7b4a94c3182cd3b8746ea4a98c944c2831a01cd00fc23c7504e7cdf4190b3b51";
+constexpr std::string_view GOLDEN_RECORD_SHA256 = "06efad8d0a30712a3d221a9f23cedaa9ba8af78643bef639f47c94778d7c0214";
 
 std::string Sha256Hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];
@@ -46,6 +46,7 @@ TEST(AutoplayGoldenTest, HalfAnHourOfSeededAutoplayStoresTheKnownRecord) {
   options.seconds = 30 * 60;
   options.tapsPerSecond = 8;
   options.seed = 1;
+  options.strategy = driftline::AutoplayStrategy::Tap;  // the pulls alone, as the record was pinned
   options.assetsFolder = DRIFTLINE_ASSETS_DIR;
   options.dataFolder = dataFolder.Path();
   driftline::AutoplaySummary summary = driftline::RunAutoplay(options);

@@ -92,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "--import-record cannot be combined with --headless"},
         Refused{{"--screenshot", "a.png", "--export-record", "a.json"},
                 "--export-record cannot be combined with --screenshot"},
+        Refused{{"--headless", "--autoplay", "60", "--strategy", "hoard"},
+                "--strategy hoard: the autoplay plays \"spend\" (buys upgrades, the default) or \"tap\""},
+        Refused{{"--headless", "--autoplay", "60", "--strategy", ""}, "--strategy : the autoplay plays"},
+        Refused{{"--headless", "--autoplay", "60", "--strategy", "Spend"}, "--strategy Spend:"},
+        Refused{{"--headless", "--strategy", "tap"}, "--strategy needs --autoplay"},
         Refused{{"--no-such-option"}, "--no-such-option"},
         Refused{{"--screenshot", "a.png", "--size", "414"}, "--size"}));
 
@@ -117,6 +122,16 @@ TEST(CommandLine, AnAutoplayKeepsItsValues) {
   EXPECT_DOUBLE_EQ(parsed.options->tapsPerSecond, 0);
   EXPECT_EQ(*parsed.options->seed, 4294967295u);
   EXPECT_EQ(parsed.options->dataFolder, "d");
+  EXPECT_EQ(parsed.options->strategy, driftline::AutoplayStrategy::Spend);  // the default
+}
+
+TEST(CommandLine, AnAutoplayTakesEitherStrategy) {
+  for (auto [name, strategy] :
+       {std::pair{"spend", driftline::AutoplayStrategy::Spend}, std::pair{"tap", driftline::AutoplayStrategy::Tap}}) {
+    ParsedCommandLine parsed = Parse({"--headless", "--autoplay", "60", "--strategy", name});
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->strategy, strategy) << name;
+  }
 }
 
 TEST(CommandLine, ARecordTransferKeepsItsFileAndDataFolder) {
