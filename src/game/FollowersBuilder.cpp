@@ -218,16 +218,16 @@ FollowerItem* BuildRowTemplate(engine::Scene& scene, Assets& assets, engine::Tra
   item->itemImage->preserveAspect = true;
   item->itemImage->raycastTarget = false;
 
-  item->nameText = RowLabel(scene, assets, "Name", row, {490, 70}, {505, 55}, 52, theme::INK);
+  item->nameText = RowLabel(scene, assets, "Name", row, {490, 70}, {260, 55}, 52, theme::INK);
   item->noFollowerText =
-      &RowLabel(scene, assets, "NoFollower", row, {490, 70}, {505, 55}, 46, theme::HINT_INK)->gameObject();
+      &RowLabel(scene, assets, "NoFollower", row, {490, 70}, {260, 55}, 46, theme::HINT_INK)->gameObject();
   auto* noFollower = item->noFollowerText->AddComponent<KeyBoundText>();
   noFollower->textLabel = item->noFollowerText->GetComponent<engine::Text>();
   noFollower->key = "No Follower";
-  item->levelTitleText = RowLabel(scene, assets, "LevelTitle", row, {60, 60}, {290, -10}, 38, theme::HINT_INK);
-  item->levelText = RowLabel(scene, assets, "Level", row, {100, 60}, {375, -10}, 42, theme::INK);
-  item->dpsText = RowLabel(scene, assets, "Dps", row, {320, 60}, {590, -10}, 38, theme::INK);
-  item->nextLevelDpsText = RowLabel(scene, assets, "NextLevelDps", row, {490, 60}, {505, -70}, 36, theme::HINT_INK);
+  item->levelTitleText = RowLabel(scene, assets, "LevelTitle", row, {60, 60}, {260, -10}, 38, theme::HINT_INK);
+  item->levelText = RowLabel(scene, assets, "Level", row, {100, 60}, {325, -10}, 42, theme::INK);
+  item->dpsText = RowLabel(scene, assets, "Dps", row, {330, 60}, {430, -10}, 38, theme::INK);
+  item->nextLevelDpsText = RowLabel(scene, assets, "NextLevelDps", row, {490, 60}, {260, -70}, 36, theme::HINT_INK);
 
   engine::Button* action = ui::CreateButton(scene, "ActionButton", row, "");
   engine::RectTransform* actionRect = ui::RectOf(action->transform());
@@ -240,7 +240,7 @@ FollowerItem* BuildRowTemplate(engine::Scene& scene, Assets& assets, engine::Tra
                               engine::TextAnchor::MiddleCenter);
   item->goldText = RowLabel(scene, assets, "Gold", button, {280, 70}, {10, -35}, 44, theme::GOLD_BUTTON_INK,
                             engine::TextAnchor::MiddleCenter);
-  engine::Text* max = RowLabel(scene, assets, "Max", row, {300, 100}, {920, 0}, 60, theme::INK,
+  engine::Text* max = RowLabel(scene, assets, "Max", row, {300, 100}, {770, 0}, 60, theme::INK,
                                engine::TextAnchor::MiddleCenter);
   auto* maxKey = max->gameObject().AddComponent<KeyBoundText>();
   maxKey->textLabel = max;
