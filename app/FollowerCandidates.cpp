@@ -24,8 +24,8 @@ void AddFollowerCandidates(SpendStrategy& spender, Game& game, double tapsPerSec
   if (menu == nullptr) return;
   PlayerPrefSO& profile = game.Assets().playerPrefSO;
   for (const FollowerModel& kind : game.Assets().followerCollection.Array()) {
-    auto row = menu->followerItems().find(kind.id);
-    if (row == menu->followerItems().end()) continue;
+    auto row = menu->FollowerItems().find(kind.id);
+    if (row == menu->FollowerItems().end()) continue;
     FollowerItem* item = row->second;
     const FollowerModel* model = &kind;
     PlayerPrefSO* p = &profile;

@@ -41,7 +41,7 @@ void Follower::RemapReferences(const engine::CloneMap& map) {
 void Follower::Init(const FollowerModel& model) {
   // Numbers stay where they appeared while the actor moves on.
   if (damageHolder != nullptr && damageHolder->IsChildOf(transform())) damageHolder->SetParent(nullptr);
-  followerModel_ = &model;
+  followerModel = &model;
   Dress();
   const engine::Vector3 scale = transform().localScale();
   const engine::Vector2 size = collisionCapsule != nullptr ? collisionCapsule->size() : engine::Vector2{};
@@ -61,8 +61,8 @@ void Follower::LevelUp() {
 }
 
 void Follower::UpdateAttack() {
-  const UserFollowerModel* owned = playerPrefSO->userModel.GetFollower(followerModel_->id);
-  attack_ = followerModel_->Attack(owned != nullptr ? owned->Level() : 0);
+  const UserFollowerModel* owned = playerPrefSO->userModel.GetFollower(followerModel->id);
+  attack = followerModel->Attack(owned != nullptr ? owned->Level() : 0);
 }
 
 void Follower::Dress() {
@@ -72,7 +72,7 @@ void Follower::Dress() {
     for (engine::SpriteResolver* resolver : root->gameObject().GetComponentsInChildren<engine::SpriteResolver>(true)) {
       part.assign(resolver->GetCategory());
       for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const std::string* label = followerCollection->SkinLabel(followerModel_->id, part);
+      const std::string* label = followerCollection->SkinLabel(followerModel->id, part);
       if (label == nullptr) {
         engine::Log::Error("Follower skin part not known: " + resolver->GetCategory());
         continue;
@@ -85,12 +85,12 @@ void Follower::Dress() {
 engine::Routine Follower::AttackRoutine() {
   while (true) {
     Hit();
-    co_await engine::WaitForSeconds{followerModel_->AttackSpeed()};
+    co_await engine::WaitForSeconds{followerModel->AttackSpeed()};
   }
 }
 
 void Follower::Hit() {
-  const BigDouble damage = attack_ * BigDouble(static_cast<double>(playerPrefSO->combinedFollowerAttackMultiplier));
+  const BigDouble damage = attack * BigDouble(static_cast<double>(playerPrefSO->combinedFollowerAttackMultiplier));
   if (animator != nullptr) {
     animator->ResetTrigger(CHEER);
     animator->SetTrigger(CHEER);

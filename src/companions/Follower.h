@@ -58,9 +58,12 @@ class Follower : public engine::ComponentOf<Follower> {
   // The level-up effect, then the attack at the new level.
   void LevelUp();
 
-  const FollowerModel* followerModel() const { return followerModel_; }
-  const BigDouble& attack() const { return attack_; }
-  engine::Vector2 halfSize() const { return halfSize_; }
+  // Half the collision capsule, scaled as the actor is.
+  engine::Vector2 HalfSize() const { return halfSize_; }
+
+  // Set by Init: the kind, and its attack at the owned level (refreshed by LevelUp alone).
+  const FollowerModel* followerModel = nullptr;
+  BigDouble attack;
 
   void RemapReferences(const engine::CloneMap& map) override;
 
@@ -70,8 +73,6 @@ class Follower : public engine::ComponentOf<Follower> {
   engine::Routine AttackRoutine();
   void Hit();
 
-  const FollowerModel* followerModel_ = nullptr;
-  BigDouble attack_;
   engine::Vector2 halfSize_;
 };
 

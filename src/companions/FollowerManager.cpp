@@ -52,7 +52,7 @@ void FollowerManager::SpawnFollower(std::int64_t followerID) {
   Follower* actor = dynamicPoolSO->GetObjectFromPool(*followerTemplate, &transform(), FOLLOWER_POOL_LIMIT);
   actor->Init(*model);
   followers_.emplace(followerID, actor);
-  const engine::Vector2 half = actor->halfSize();
+  const engine::Vector2 half = actor->HalfSize();
   const float x = engine::Random::Range(minSpawnPositionX_ + half.x, maxSpawnPositionX_ - half.x);
   actor->transform().SetPosition({x, spawnPositionY_ - half.y, 0});
 }

@@ -51,10 +51,10 @@ class FollowerManager : public engine::ComponentOf<FollowerManager> {
   // Every actor back to its pool.
   void ClearFollowers();
 
-  const std::unordered_map<std::int64_t, Follower*>& followers() const { return followers_; }
-  float minSpawnPositionX() const { return minSpawnPositionX_; }
-  float maxSpawnPositionX() const { return maxSpawnPositionX_; }
-  float spawnPositionY() const { return spawnPositionY_; }
+  const std::unordered_map<std::int64_t, Follower*>& Followers() const { return followers_; }
+  float MinSpawnPositionX() const { return minSpawnPositionX_; }
+  float MaxSpawnPositionX() const { return maxSpawnPositionX_; }
+  float SpawnPositionY() const { return spawnPositionY_; }
 
  protected:
   void Update() override;

@@ -42,7 +42,7 @@ class FollowerMenu : public engine::ComponentOf<FollowerMenu, Menu> {
   // Refreshes every row, making the missing ones.
   void InitAlpacaItems();
 
-  const std::unordered_map<std::int64_t, FollowerItem*>& followerItems() const { return followerItems_; }
+  const std::unordered_map<std::int64_t, FollowerItem*>& FollowerItems() const { return followerItems_; }
 
  private:
   std::unordered_map<std::int64_t, FollowerItem*> followerItems_;

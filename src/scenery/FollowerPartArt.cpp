@@ -93,7 +93,7 @@ class Sketch {
  public:
   Sketch(std::string idPrefix, bool silhouette) : prefix_(std::move(idPrefix)), silhouette_(silhouette) {}
 
-  bool silhouette() const { return silhouette_; }
+  bool Silhouette() const { return silhouette_; }
   ArtColor Tone(ArtColor c) const { return silhouette_ ? SHADOW : c; }
 
   // A vertical two-stop gradient; returns the fill reference.
@@ -391,7 +391,7 @@ bool Paint(Sketch& s, std::string_view part, std::string_view label) {
     if (part == "ear_r") s.MirrorFrom(from);
     return true;
   }
-  if (part == "eyes") return s.silhouette() || PaintEyes(s, label);
+  if (part == "eyes") return s.Silhouette() || PaintEyes(s, label);
   if (part == "hair") return PaintHair(s, label);
   if (part == "bow") return PaintBow(s, label);
   return false;

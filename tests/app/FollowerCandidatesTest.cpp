@@ -55,7 +55,7 @@ TEST_F(FollowerCandidatesTest, EachKindJoinsAndIsOfferedOnceTheOneBeforeIsOwned)
   Play();
   ASSERT_NE(User().GetFollower(1), nullptr);
   EXPECT_EQ(User().gold, BigDouble::Zero);
-  EXPECT_EQ(Parts().followerManager->followers().size(), 1u);
+  EXPECT_EQ(Parts().followerManager->Followers().size(), 1u);
   EXPECT_EQ(Available(), 2u);  // its level-up and the next kind
 
   // The first's level-up (0.0286 DPS for 110, 3.25e-5 an 8-tap pull a gold) beats the second
@@ -66,7 +66,7 @@ TEST_F(FollowerCandidatesTest, EachKindJoinsAndIsOfferedOnceTheOneBeforeIsOwned)
   Play();
   EXPECT_EQ(User().GetFollower(1)->Level(), 1);
   ASSERT_NE(User().GetFollower(2), nullptr);
-  EXPECT_EQ(Parts().followerManager->followers().size(), 2u);
+  EXPECT_EQ(Parts().followerManager->Followers().size(), 2u);
   EXPECT_LT(User().gold, first.LevelUpCost(1));
 }
 

@@ -14,6 +14,7 @@
 #include "companions/FollowerMenu.h"
 #include "core/GameStateSO.h"
 #include "core/PlayerPrefSO.h"
+#include "localization/LocalizationService.h"
 #include "e2e/GameFixture.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -35,7 +36,7 @@ class FollowerTest : public GameFixture {
  protected:
   FollowerManager& Manager() { return *Parts().followerManager; }
   FollowerMenu& Menu() { return *Parts().followerMenu; }
-  FollowerItem& Row(int64_t id) { return *Menu().followerItems().at(id); }
+  FollowerItem& Row(int64_t id) { return *Menu().FollowerItems().at(id); }
   const FollowerModel& Kind(int64_t id) { return *Assets().followerCollection.Get(id); }
 
   static engine::Vector2 Centre(const engine::Component& widget) {
@@ -102,10 +103,10 @@ TEST_F(FollowerTest, ABoughtFollowerAppearsHitsAtItsIntervalAndShowsItsNumber) {
   OpenFollowerScreen();
   Press(1);
 
-  ASSERT_EQ(Manager().followers().size(), 1u);
+  ASSERT_EQ(Manager().Followers().size(), 1u);
   ASSERT_TRUE(User().GetFollower(1) != nullptr);
   EXPECT_EQ(User().gold, BigDouble(50.0));
-  const Follower& actor = *Manager().followers().at(1);
+  const Follower& actor = *Manager().Followers().at(1);
   EXPECT_TRUE(actor.gameObject().activeInHierarchy());
   // Dressed as its kind: the body part shows the catalogue's body label.
   for (const auto* resolver : actor.gameObject().GetComponentsInChildren<engine::SpriteResolver>()) {
@@ -131,8 +132,8 @@ TEST_F(FollowerTest, ABoughtFollowerAppearsHitsAtItsIntervalAndShowsItsNumber) {
   }
   // Standing in view, between the walls.
   engine::Vector3 at = actor.transform().position();
-  EXPECT_GT(at.x, Manager().minSpawnPositionX());
-  EXPECT_LT(at.x, Manager().maxSpawnPositionX());
+  EXPECT_GT(at.x, Manager().MinSpawnPositionX());
+  EXPECT_LT(at.x, Manager().MaxSpawnPositionX());
   EXPECT_GT(at.y, -5.0f);
   EXPECT_LT(at.y, 5.0f);
 }
@@ -140,14 +141,14 @@ TEST_F(FollowerTest, ABoughtFollowerAppearsHitsAtItsIntervalAndShowsItsNumber) {
 TEST_F(FollowerTest, APerkMultiplierDoublesTheNextHitAndItsNumber) {
   StartGame();
   RestartOwning(2, 4);
-  const BigDouble spawned = Manager().followers().at(2)->attack();
+  const BigDouble spawned = Manager().Followers().at(2)->attack;
   EXPECT_EQ(spawned, Kind(2).Attack(4));
   CountHits();
   Assets().playerPrefSO.combinedFollowerAttackMultiplier = 2;
   StepSeconds(1.7);  // each of the two has hit again by now
   ASSERT_FALSE(hits.empty());
   // The attack as cached when it spawned (a species caught since does not refresh it).
-  const BigDouble attack = Manager().followers().at(2)->attack();
+  const BigDouble attack = Manager().Followers().at(2)->attack;
   EXPECT_EQ(attack, spawned);
   const double second = attack.ToDouble();
   EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [&](double hit) { return std::abs(hit - 2 * second) < 1e-9; }));
@@ -167,37 +168,37 @@ TEST_F(FollowerTest, BuyingTheNextKindSpawnsOneMoreWithoutMovingTheFirst) {
   OpenFollowerScreen();
   Press(1);
   StepSeconds(2.0);  // it lands
-  const engine::Vector3 first = Manager().followers().at(1)->transform().position();
+  const engine::Vector3 first = Manager().Followers().at(1)->transform().position();
   Press(2);
-  ASSERT_EQ(Manager().followers().size(), 2u);
-  EXPECT_NE(Manager().followers().at(1), Manager().followers().at(2));
-  const engine::Vector3 still = Manager().followers().at(1)->transform().position();
+  ASSERT_EQ(Manager().Followers().size(), 2u);
+  EXPECT_NE(Manager().Followers().at(1), Manager().Followers().at(2));
+  const engine::Vector3 still = Manager().Followers().at(1)->transform().position();
   EXPECT_NEAR(still.x, first.x, 0.05f);
   EXPECT_NEAR(still.y, first.y, 0.05f);
   // Levelling up keeps the actor and raises its attack.
   Press(2);
   EXPECT_EQ(User().GetFollower(2)->Level(), 1);
-  EXPECT_EQ(Manager().followers().at(2)->attack(), Kind(2).Attack(1));
+  EXPECT_EQ(Manager().Followers().at(2)->attack, Kind(2).Attack(1));
 }
 
 TEST_F(FollowerTest, AtStartEveryOwnedFollowerStandsAtTheTopOfTheBand) {
   StartGame();
   RestartOwning(8);
-  ASSERT_EQ(Manager().followers().size(), 8u);
-  for (const auto& [id, actor] : Manager().followers()) {
+  ASSERT_EQ(Manager().Followers().size(), 8u);
+  for (const auto& [id, actor] : Manager().Followers()) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(actor->followerModel()->id, id);
-    EXPECT_EQ(actor->attack(), Kind(id).Attack(0));
-    const engine::Vector2 half = actor->halfSize();
+    EXPECT_EQ(actor->followerModel->id, id);
+    EXPECT_EQ(actor->attack, Kind(id).Attack(0));
+    const engine::Vector2 half = actor->HalfSize();
     EXPECT_GT(half.x, 0);
     const engine::Vector3 at = actor->transform().position();
-    EXPECT_GE(at.x, Manager().minSpawnPositionX() + half.x - 1e-4f);
-    EXPECT_LE(at.x, Manager().maxSpawnPositionX() - half.x + 1e-4f);
-    EXPECT_LT(at.y, Manager().spawnPositionY());
+    EXPECT_GE(at.x, Manager().MinSpawnPositionX() + half.x - 1e-4f);
+    EXPECT_LE(at.x, Manager().MaxSpawnPositionX() - half.x + 1e-4f);
+    EXPECT_LT(at.y, Manager().SpawnPositionY());
   }
   // 10 units of view, 1242 : 2688 wide.
-  EXPECT_FLOAT_EQ(Manager().spawnPositionY(), 5.0f);
-  EXPECT_FLOAT_EQ(Manager().maxSpawnPositionX(), 10.0f * 1242 / 2688 * 0.5f);
+  EXPECT_FLOAT_EQ(Manager().SpawnPositionY(), 5.0f);
+  EXPECT_FLOAT_EQ(Manager().MaxSpawnPositionX(), 10.0f * 1242 / 2688 * 0.5f);
 }
 
 TEST_F(FollowerTest, AShakeJoltsEveryActorAtMostOnceInAFifthOfASecond) {
@@ -205,13 +206,13 @@ TEST_F(FollowerTest, AShakeJoltsEveryActorAtMostOnceInAFifthOfASecond) {
   RestartOwning(5);
   StepSeconds(3.0);  // they settle on the floor
   std::vector<engine::Vector2> before;
-  for (const auto& [id, actor] : Manager().followers()) before.push_back(actor->followerRigidbody->velocity());
+  for (const auto& [id, actor] : Manager().Followers()) before.push_back(actor->followerRigidbody->velocity());
   game->Input().SetAcceleration({0.5f, 2, 0});
   Step(1);
   size_t i = 0;
   std::vector<engine::Vector2> jolted;
   float sideways = 0;
-  for (const auto& [id, actor] : Manager().followers()) {
+  for (const auto& [id, actor] : Manager().Followers()) {
     engine::Vector2 v = actor->followerRigidbody->velocity();
     EXPECT_GT(v.y - before[i].y, 4.0f) << id;  // an impulse of 6 up on a body of mass 1
     sideways += v.x - before[i].x;  // 1.5 each, less for one held by a wall
@@ -224,7 +225,7 @@ TEST_F(FollowerTest, AShakeJoltsEveryActorAtMostOnceInAFifthOfASecond) {
   // Still shaking in the next frames: refused until 0.2 s have passed.
   Step(1);
   i = 0;
-  for (const auto& [id, actor] : Manager().followers()) {
+  for (const auto& [id, actor] : Manager().Followers()) {
     EXPECT_LT(actor->followerRigidbody->velocity().y, jolted[i].y + 1.0f) << id;
     ++i;
   }
@@ -239,13 +240,13 @@ TEST_F(FollowerTest, AShakeJoltsEveryActorAtMostOnceInAFifthOfASecond) {
 TEST_F(FollowerTest, ARebornRemovesTheActorsAndTheRecordAndTheFirstKindCanBeBoughtAgain) {
   StartGame();
   RestartOwning(3, 10);
-  ASSERT_EQ(Manager().followers().size(), 3u);
+  ASSERT_EQ(Manager().Followers().size(), 3u);
   std::vector<const Follower*> actors;
-  for (const auto& [id, actor] : Manager().followers()) actors.push_back(actor);
+  for (const auto& [id, actor] : Manager().Followers()) actors.push_back(actor);
   User().Reborn();
   Assets().playerPrefSO.SaveUserInPlayerPref();
   Assets().channels.rebornEvent.Raise();
-  EXPECT_TRUE(Manager().followers().empty());
+  EXPECT_TRUE(Manager().Followers().empty());
   EXPECT_EQ(User().UserFollowers().Size(), 0u);
   for (const Follower* actor : actors) EXPECT_FALSE(actor->gameObject().activeSelf());
   CountHits();
@@ -258,10 +259,10 @@ TEST_F(FollowerTest, ARebornRemovesTheActorsAndTheRecordAndTheFirstKindCanBeBoug
   EXPECT_TRUE(Row(1).gameObject().activeSelf());
   EXPECT_FALSE(Row(2).gameObject().activeSelf());
   Press(1);
-  ASSERT_EQ(Manager().followers().size(), 1u);
+  ASSERT_EQ(Manager().Followers().size(), 1u);
   // The pool hands back one of the actors it already had.
-  EXPECT_NE(std::find(actors.begin(), actors.end(), Manager().followers().at(1)), actors.end());
-  EXPECT_EQ(Manager().followers().at(1)->attack(), Kind(1).Attack(0));
+  EXPECT_NE(std::find(actors.begin(), actors.end(), Manager().Followers().at(1)), actors.end());
+  EXPECT_EQ(Manager().Followers().at(1)->attack, Kind(1).Attack(0));
 }
 
 TEST_F(FollowerTest, TheScreenRevealsTheKindsOneByOne) {
@@ -269,9 +270,9 @@ TEST_F(FollowerTest, TheScreenRevealsTheKindsOneByOne) {
   DismissTutorial();
   User().gold = BigDouble(99.0);
   OpenFollowerScreen();
-  ASSERT_EQ(Menu().followerItems().size(), Assets().followerCollection.Array().size());
+  ASSERT_EQ(Menu().FollowerItems().size(), Assets().followerCollection.Array().size());
   EXPECT_TRUE(Row(1).gameObject().activeSelf());
-  for (const auto& [id, row] : Menu().followerItems()) {
+  for (const auto& [id, row] : Menu().FollowerItems()) {
     if (id != 1) {
       EXPECT_FALSE(row->gameObject().activeSelf()) << id;
     }
@@ -320,7 +321,7 @@ TEST_F(FollowerTest, TheScreenRevealsTheKindsOneByOne) {
   QuitGame();
   StartGame();
   EXPECT_NE(User().GetFollower(1), nullptr);
-  EXPECT_EQ(Manager().followers().size(), 1u);
+  EXPECT_EQ(Manager().Followers().size(), 1u);
 }
 
 TEST_F(FollowerTest, AtTheTopLevelTheRowShowsMaxAndAPressChangesNothing) {
@@ -337,6 +338,19 @@ TEST_F(FollowerTest, AtTheTopLevelTheRowShowsMaxAndAPressChangesNothing) {
   top.OnActionButtonClicked();  // a press that still arrives
   EXPECT_EQ(User().GetFollower(1)->Level(), FollowerCollection::MAX_LEVEL - 1);
   EXPECT_EQ(User().gold, BigDouble(1e300));
+}
+
+TEST_F(FollowerTest, APickedLanguageRenamesTheRowsAndGivesThemItsFont) {
+  StartGame();
+  RestartOwning(1);
+  OpenFollowerScreen();
+  EXPECT_EQ(Row(1).nameText->text(), "Pebble");
+  Assets().localization->SetLocalization("ZH_TW");
+  Assets().channels.updateLocaleEvent.Raise();
+  EXPECT_EQ(Row(1).nameText->text(), "小石頭");
+  EXPECT_EQ(Row(1).nameText->fontFamily, engine::FontFamily::Chinese);
+  EXPECT_EQ(Row(2).actionText->text(), Assets().localization->GetTextByKey("Unlock"));
+  EXPECT_NE(Row(2).actionText->text(), "Unlock");
 }
 
 }  // namespace
