@@ -88,6 +88,7 @@ class Assets {
   PerkCollection perkCollection;
   FollowerCollection followerCollection;
   engine::SpriteLibrary followerSkinLibrary;  // the followers' body parts by part and label
+  std::deque<engine::Sprite> followerPartSprites;  // its sprites, each pivoted on the frame's centre
   NewFishDiscoverySO newFishDiscoverySO;
   ChannelCatalogue channels;
   MenuIds menus;

@@ -76,6 +76,19 @@ size_t PartIndex(std::string_view category) {
   return FOLLOWER_SKIN_PARTS.size();
 }
 
+// A part's file holds its crop of the frame; pivoted on the frame's centre, every part of an
+// actor stands on one spot and they make the animal.
+const engine::Sprite* PartSprite(Assets& assets, std::string_view part, std::string_view label) {
+  const FollowerPartArt::Crop crop = FollowerPartArt::CropOf(part);
+  const engine::Vector2 pixels{static_cast<float>(crop.width), static_cast<float>(crop.height)};
+  const float centre = FollowerPartArt::SIZE * 0.5f;
+  const engine::Vector2 pivot = engine::Sprite::PivotFromImagePixels(
+      pixels, {centre - static_cast<float>(crop.x), centre - static_cast<float>(crop.y)});
+  const std::string file = PartFile(part, label);
+  return &assets.followerPartSprites.emplace_back(std::string(part) + "_" + std::string(label), file, pixels,
+                                                  engine::Sprite::DEFAULT_PIXELS_PER_UNIT, pivot);
+}
+
 // Every label of every part, filed under its category (the part's name as the template's
 // resolvers spell it) and label.
 void FillSkinLibrary(Assets& assets) {
@@ -89,24 +102,24 @@ void FillSkinLibrary(Assets& assets) {
     for (size_t i = 0; i < count; ++i) {
       const engine::Sprite* sprite = labels[i] == FollowerPartArt::NOTHING
                                          ? &BLANK
-                                         : assets.SpriteAt(PartFile(FOLLOWER_SKIN_PARTS[part], labels[i]));
+                                         : PartSprite(assets, FOLLOWER_SKIN_PARTS[part], labels[i]);
       assets.followerSkinLibrary.AddEntry(category, std::string(labels[i]), sprite);
     }
   }
 }
 
-// A small hop of the whole skin on every hit, back to a gentle sway.
+// A small hop of the whole skin on every hit. Positions only: a skin drawn at one steady size
+// keeps its rasterised parts, where a squash would draw them stretched every frame.
 const engine::AnimatorController& CheerAnimation() {
   static const engine::AnimatorController controller = [] {
     engine::AnimatorController c;
     engine::AnimationClip& idle = c.AddClip(engine::AnimationClip("Idle", 1.6f, true));
-    idle.AddScaleTrack("Skin").Key(0, {1, 1, 1}).Key(0.8f, {1.03f, 0.97f, 1}).Key(1.6f, {1, 1, 1});
+    idle.AddPositionTrack("Skin").Key(0, {0, SKIN_RAISE, 0}).Key(1.6f, {0, SKIN_RAISE, 0});
     engine::AnimationClip& cheer = c.AddClip(engine::AnimationClip(Follower::CHEER, 0.36f));
     cheer.AddPositionTrack("Skin")
         .Key(0, {0, SKIN_RAISE, 0})
         .Key(0.16f, {0, SKIN_RAISE + 0.35f, 0})
         .Key(0.36f, {0, SKIN_RAISE, 0});
-    cheer.AddScaleTrack("Skin").Key(0, {1.1f, 0.9f, 1}).Key(0.16f, {0.95f, 1.08f, 1}).Key(0.36f, {1, 1, 1});
     c.defaultClip = "Idle";
     c.AddTransition(engine::AnimatorTransition::OnTrigger("", Follower::CHEER, Follower::CHEER));
     c.AddTransition(engine::AnimatorTransition::AtEnd(Follower::CHEER, "Idle"));

@@ -397,19 +397,32 @@ bool Paint(Sketch& s, std::string_view part, std::string_view label) {
   return false;
 }
 
-std::string Document(const std::string& body) {
-  const std::string size = std::to_string(FollowerPartArt::SIZE);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size + "\" viewBox=\"0 0 " +
-         size + " " + size + "\">\n" + body + "</svg>\n";
+std::string Document(const std::string& body, FollowerPartArt::Crop crop = {}) {
+  const std::string w = std::to_string(crop.width);
+  const std::string h = std::to_string(crop.height);
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"" +
+         std::to_string(crop.x) + " " + std::to_string(crop.y) + " " + w + " " + h + "\">\n" + body + "</svg>\n";
 }
 
 }  // namespace
+
+FollowerPartArt::Crop FollowerPartArt::CropOf(std::string_view part) {
+  // Each box holds every label's shape of the part with its outline.
+  if (part == "body") return {20, 44, 216, 208};
+  if (part == "tail") return {180, 110, 76, 130};
+  if (part == "ear_l") return {16, 0, 96, 148};
+  if (part == "ear_r") return {144, 0, 96, 148};
+  if (part == "eyes") return {70, 114, 120, 54};
+  if (part == "hair") return {86, 30, 90, 58};
+  if (part == "bow") return {142, 64, 56, 40};
+  return {};
+}
 
 std::string FollowerPartArt::PartSvg(std::string_view part, std::string_view label) {
   if (label == NOTHING) return {};
   Sketch sketch(std::string(part) + "_", false);
   if (!Paint(sketch, part, label)) return {};
-  return Document(sketch.Body());
+  return Document(sketch.Body(), CropOf(part));
 }
 
 std::string FollowerPartArt::PortraitSvg(const std::array<std::string_view, 7>& labelsInDrawOrder, bool silhouette) {

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "companions/FollowerCollection.h"
+#include "engine/render/Sprite.h"
 #include "game/ContentLoader.h"
 #include "localization/LocalizationTable.h"
+#include "scenery/FollowerPartArt.h"
 #include "support/TempDir.h"
 
 namespace driftline {
@@ -49,7 +51,11 @@ TEST(FollowerContentTest, TheShippedKindsComeInUnlockOrderEachWithItsOwnLookName
       if (label == "Empty") continue;  // a bare part shows no picture
       auto file = ASSETS / "sprites" / "followers" / "parts" / std::string(FOLLOWER_SKIN_PARTS[part]) /
                   (label + ".svg");
-      EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+      // The file holds its part's crop of the frame, which the actor's pivots are made for.
+      const auto size = engine::Sprite::ReadImageSize(file);
+      const FollowerPartArt::Crop crop = FollowerPartArt::CropOf(FOLLOWER_SKIN_PARTS[part]);
+      ASSERT_TRUE(size.has_value()) << file;
+      EXPECT_EQ(*size, (engine::Vector2{static_cast<float>(crop.width), static_cast<float>(crop.height)})) << file;
     }
     EXPECT_TRUE(looks.insert(look).second) << "a second kind looks like " << look;
     for (const LocalizationTable& table : tables) {
