@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
+#include <memory>
 #include <ostream>
 
 #include "FixedGameClock.h"
+#include "FollowerCandidates.h"
+#include "SpendStrategy.h"
 #include "StopSignals.h"
 #include "core/PlayerPrefSO.h"
 #include "engine/input/ScriptedInput.h"
@@ -64,11 +67,15 @@ class Tapper {
 
 void TakeRecordFigures(Game& game, AutoplaySummary& summary) {
   const UserModel& user = game.Assets().playerPrefSO.userModel;
+  summary.speciesCaught = static_cast<std::int64_t>(user.UserFishes().Size());
+  summary.speciesInCatalogue = static_cast<std::int64_t>(game.Assets().fishCollection.Array().size());
   summary.stage = user.stage;
   summary.unlockedStage = user.unlocked_stage;
   summary.fishInRecord = FishInRecord(user);
   summary.gold = user.gold.ToGameNotation();
   summary.attack = user.Attack().ToGameNotation();
+  summary.followersOwned = static_cast<std::int64_t>(user.UserFollowers().Size());
+  summary.idleDps = game.Assets().playerPrefSO.IdleDps().ToGameNotation();
 }
 
 }  // namespace
@@ -78,6 +85,8 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   Game game(options.dataFolder, options.assetsFolder, &clock, options.seed, options.server);
 
   AutoplaySummary summary;
+  summary.strategy = options.strategy;
+  std::unique_ptr<SpendStrategy> spender;
   Listen(*game.Scene().CreateGameObject("AutoplayCounter"), game.Assets().channels.caughtFishEvent,
          [&summary](std::int64_t) { ++summary.fishCaught; });
 
@@ -96,6 +105,12 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
       tapsAtWarmUp = summary.taps;
     }
     bool tapped = tapper.TapFrame(game, summary);
+    // The screens are registered with the menu manager by the first frame.
+    if (spender == nullptr && frame > 0 && options.strategy == AutoplayStrategy::Spend) {
+      spender = std::make_unique<SpendStrategy>(game);
+      AddFollowerCandidates(*spender, game, options.tapsPerSecond);
+    }
+    if (spender != nullptr) spender->Frame(static_cast<double>(frame) * FRAME_SECONDS);
     clock.AdvanceSeconds(FRAME_SECONDS);
     std::uint64_t before = engine::AllocationCount();
     game.Frame(FRAME_SECONDS);
@@ -124,6 +139,16 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   summary.measuredTaps = summary.measuredFrames > 0 ? summary.taps - tapsAtWarmUp : 0;
   summary.allocationsAfterWarmUp = summary.measuredFrames > 0 ? allocationsAtEnd - allocationsAtWarmUp : 0;
   TakeRecordFigures(game, summary);
+  if (spender != nullptr) {
+    const SpendFigures& spent = spender->Figures();
+    summary.levelsBought = spent.levelsBought;
+    summary.reborns = spent.reborns;
+    summary.bossesEntered = spent.bossesEntered;
+    summary.discoveriesClosed = spent.discoveriesClosed;
+    summary.largestGold = spent.largestGold.ToGameNotation();
+  } else {
+    summary.largestGold = "-";
+  }
   return summary;
 }
 
@@ -148,6 +173,15 @@ void PrintAutoplaySummary(std::ostream& out, const AutoplaySummary& s) {
   out << fmt::format("unlocked stage: index {}\n", s.unlockedStage);
   out << fmt::format("gold: {}\n", s.gold);
   out << fmt::format("attack: {}\n", s.attack);
+  out << fmt::format("followers owned: {}\n", s.followersOwned);
+  out << fmt::format("idle damage per second: {}\n", s.idleDps);
+  out << fmt::format("strategy: {}\n", AutoplayStrategyName(s.strategy));
+  out << fmt::format("levels bought: {}\n", s.levelsBought);
+  out << fmt::format("reborns: {}\n", s.reborns);
+  out << fmt::format("bosses entered again: {}\n", s.bossesEntered);
+  out << fmt::format("discovery dialogs closed: {}\n", s.discoveriesClosed);
+  out << fmt::format("species caught: {} of {}\n", s.speciesCaught, s.speciesInCatalogue);
+  out << fmt::format("largest gold held: {}\n", s.largestGold);
   out << fmt::format("heap allocations after warm-up: {} in {} frames and {} taps\n", s.allocationsAfterWarmUp,
                      s.measuredFrames, s.measuredTaps);
   out << fmt::format("heap allocations per frame after warm-up: {:.3f}\n", perFrame);

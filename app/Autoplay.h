@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ServerChoice.h"
+#include "AutoplayStrategy.h"
 
 namespace driftline {
 
@@ -15,6 +16,7 @@ struct AutoplayOptions {
   double seconds = 60;
   double tapsPerSecond = 8;
   std::uint32_t seed = 1;
+  AutoplayStrategy strategy = AutoplayStrategy::Spend;
   std::filesystem::path assetsFolder;
   std::filesystem::path dataFolder;  // the player's, or a fresh temporary one
   // A fresh player starts on a fixed morning, so that runs with the same seed compare; a
@@ -35,6 +37,16 @@ struct AutoplaySummary {
   int unlockedStage = 0;
   std::string gold;
   std::string attack;
+  std::int64_t followersOwned = 0;
+  std::string idleDps;  // the followers' and the automatic pulls', in game notation
+  AutoplayStrategy strategy = AutoplayStrategy::Spend;
+  std::int64_t levelsBought = 0;
+  std::int64_t reborns = 0;
+  std::int64_t bossesEntered = 0;
+  std::int64_t discoveriesClosed = 0;
+  std::int64_t speciesCaught = 0;  // in the record
+  std::int64_t speciesInCatalogue = 0;
+  std::string largestGold;
   std::int64_t measuredFrames = 0;  // after warm-up
   std::int64_t measuredTaps = 0;
   std::uint64_t allocationsAfterWarmUp = 0;

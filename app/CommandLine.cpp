@@ -29,6 +29,7 @@ struct Typed {
   bool headless = false;
   std::string autoplay;
   std::string tapsPerSecond;
+  std::string strategy;
   std::string seed;
   std::string screenshot;
   std::string frames;
@@ -132,6 +133,16 @@ void ReadValues(const Typed& typed, const Given& given, CommandLine& line) {
                                 CommandLine::MAX_TAPS_PER_SECOND));
     }
   }
+  if (IsGiven(given, "--strategy")) {
+    auto strategy = driftline::AutoplayStrategyFromName(typed.strategy);
+    if (!strategy) {
+      throw Refusal(
+          fmt::format("--strategy {}: the autoplay plays \"spend\" (buys upgrades, the default) or "
+                      "\"tap\" (only pulls the line)",
+                      typed.strategy));
+    }
+    line.strategy = *strategy;
+  }
   if (IsGiven(given, "--seed")) {
     line.seed = static_cast<std::uint32_t>(ReadWhole("--seed", typed.seed, 0, UINT32_MAX));
   }
@@ -168,18 +179,21 @@ void CheckCombinations(const Given& given, const CommandLine& line) {
   if (!line.exportRecord.empty()) refuseBeside("--export-record", {"--import-record"});
   for (std::string_view transfer : {"--export-record", "--import-record"}) {
     if (IsGiven(given, transfer)) {
-      refuseBeside(transfer, {"--print-record", "--headless", "--autoplay", "--taps-per-second", "--seed",
+      refuseBeside(transfer, {"--print-record", "--headless", "--autoplay", "--taps-per-second", "--strategy", "--seed",
                               "--screenshot", "--frames", "--size", "--tap", "--demo", "--server"});
     }
   }
   if (line.printRecord) {
-    refuseBeside("--print-record", {"--headless", "--autoplay", "--taps-per-second", "--seed", "--screenshot",
-                                    "--frames", "--size", "--tap", "--demo", "--server"});
+    refuseBeside("--print-record", {"--headless", "--autoplay", "--taps-per-second", "--strategy", "--seed",
+                                    "--screenshot", "--frames", "--size", "--tap", "--demo", "--server"});
   }
   if (line.demo) refuseBeside("--demo", {"--server"});
   if (line.autoplaySeconds) {
     if (!line.headless) throw Refusal("--autoplay needs --headless, as in: driftline --headless --autoplay 60");
     refuseBeside("--autoplay", {"--screenshot", "--demo", "--frames", "--size", "--tap"});
+  }
+  if (IsGiven(given, "--strategy") && !line.autoplaySeconds) {
+    throw Refusal("--strategy needs --autoplay, as in: driftline --headless --autoplay 3600 --strategy spend");
   }
   if (IsGiven(given, "--taps-per-second") && !line.autoplaySeconds) {
     throw Refusal("--taps-per-second needs --autoplay, as in: driftline --headless --autoplay 60 --taps-per-second 8");
@@ -207,6 +221,10 @@ void AddOptions(CLI::App& app, Typed& typed, Given& given) {
   note("--taps-per-second", app.add_option("--taps-per-second", typed.tapsPerSecond,
                                            "Taps of the autoplay per game second, 0 to 60 (default 8)")
                                 ->type_name("RATE"));
+  note("--strategy", app.add_option("--strategy", typed.strategy,
+                                    "How the autoplay plays: spend (buys upgrades, enters bosses, reborns; the "
+                                    "default) or tap (only pulls the line)")
+                         ->type_name("spend|tap"));
   note("--seed", app.add_option("--seed", typed.seed,
                                 "Seed of the random generator, 0 to 4294967295 (default: 1 "
                                 "for --autoplay, else drawn)")

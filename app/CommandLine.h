@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayStrategy.h"
 #include "ScriptedTap.h"
 
 // What the command line asks for, every value checked and every option used.
@@ -21,6 +22,7 @@ struct CommandLine {
   bool headless = false;
   std::optional<double> autoplaySeconds;
   double tapsPerSecond = 8;
+  driftline::AutoplayStrategy strategy = driftline::AutoplayStrategy::Spend;
   std::optional<std::uint32_t> seed;
   std::filesystem::path screenshot;  // empty: no screenshot
   std::optional<int> frames;

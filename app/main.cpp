@@ -85,6 +85,7 @@ int Autoplay(const CommandLine& line, const std::filesystem::path& assets) {
   driftline::AutoplayOptions autoplay;
   autoplay.seconds = *line.autoplaySeconds;
   autoplay.tapsPerSecond = line.tapsPerSecond;
+  autoplay.strategy = line.strategy;
   autoplay.seed = line.seed.value_or(1);
   autoplay.assetsFolder = assets;
   autoplay.dataFolder = data->Folder();

@@ -3,8 +3,8 @@
 // labels, buttons) over 30 world sprites (backdrop, boat, alpaca, fish, particles' art).
 // The second case changes one label every frame (a gold counter), the third runs the
 // composed game scene past its tutorial, ten seconds in, with both conveyors of clouds and
-// waves drifting (backdrop_pieces: those switched on). The counter frames_per_second is the
-// figure to read.
+// waves drifting (backdrop_pieces: those switched on), the fourth the same with thirty
+// followers on screen. The counter frames_per_second is the figure to read.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -174,5 +174,29 @@ void BM_RenderGameScene(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_RenderGameScene)->Unit(benchmark::kMicrosecond);
+
+// The composed scene with thirty followers on screen, each hitting at its interval.
+void BM_RenderGameSceneWithThirtyFollowers(benchmark::State& state) {
+  std::random_device seed;
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("driftline-bench-" + std::to_string(seed()));
+  std::filesystem::create_directories(data);
+  {
+    engine::OffscreenRenderer renderer(WIDTH, HEIGHT);
+    driftline::Game game(data, ASSETS, nullptr, 1);
+    game.Engine().SetRenderer(&renderer);
+    game.Frame(1.0 / 60);
+    driftline::Assets& assets = game.Assets();
+    for (int64_t id = 1; id <= 30; ++id) {
+      assets.playerPrefSO.userModel.AddFollower(id);
+      assets.channels.unlockFollowerEvent.Raise(id);
+    }
+    for (int i = 0; i < 240; ++i) game.Frame(1.0 / 60);  // they land
+    for (auto _ : state) game.Frame(1.0 / 60);
+    Report(state, renderer.stats());
+    state.counters["followers"] = static_cast<double>(assets.playerPrefSO.userModel.UserFollowers().Size());
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_RenderGameSceneWithThirtyFollowers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace driftline {
 Preloader::Preloader(const References& required)
     : gameStateSO(required.gameStateSO),
       dynamicPoolSO(required.dynamicPoolSO),
+      followerCollection(required.followerCollection),
       fishCollection(required.fishCollection),
       perkCollection(required.perkCollection),
       environmentCollection(required.environmentCollection),
@@ -28,6 +29,7 @@ Preloader::Preloader(const References& required)
       initSceneEvent(required.initSceneEvent) {
   DRIFTLINE_REQUIRE(gameStateSO != nullptr, "Preloader needs gameStateSO");
   DRIFTLINE_REQUIRE(dynamicPoolSO != nullptr, "Preloader needs dynamicPoolSO");
+  DRIFTLINE_REQUIRE(followerCollection != nullptr, "Preloader needs followerCollection");
   DRIFTLINE_REQUIRE(fishCollection != nullptr, "Preloader needs fishCollection");
   DRIFTLINE_REQUIRE(perkCollection != nullptr, "Preloader needs perkCollection");
   DRIFTLINE_REQUIRE(environmentCollection != nullptr, "Preloader needs environmentCollection");
@@ -61,7 +63,7 @@ void Preloader::StartUp() {
   newFishDiscoverySO->ResetState();
 
   // Catalogues before the profile: the record's read hook and the managers look entries up.
-  // Followers come first once their catalogue exists.
+  followerCollection->Init();
   fishCollection->Init();
   environmentCollection->Init();
   perkCollection->Init();

@@ -16,6 +16,7 @@ class ChannelCatalogue;
 class DynamicPoolSO;
 class EnvironmentCollection;
 class FishCollection;
+class ModelCatalogue;
 class GameStateSO;
 class LocalizationService;
 class NewFishDiscoverySO;
@@ -34,6 +35,7 @@ class Preloader : public engine::ComponentOf<Preloader> {
   struct References {
     GameStateSO* gameStateSO = nullptr;
     DynamicPoolSO* dynamicPoolSO = nullptr;
+    ModelCatalogue* followerCollection = nullptr;
     FishCollection* fishCollection = nullptr;
     PerkCollection* perkCollection = nullptr;
     EnvironmentCollection* environmentCollection = nullptr;
@@ -46,8 +48,8 @@ class Preloader : public engine::ComponentOf<Preloader> {
 
   GameStateSO* const gameStateSO;
   DynamicPoolSO* const dynamicPoolSO;
-  // The follower and gem-pack catalogues join here as they come; each is indexed in this
-  // order: followers, fish, environments, perks, gem packs.
+  // The catalogues, indexed in this order: followers, fish, environments, perks, gem packs.
+  ModelCatalogue* const followerCollection;
   FishCollection* const fishCollection;
   PerkCollection* const perkCollection;
   EnvironmentCollection* const environmentCollection;

@@ -9,6 +9,19 @@
 
 namespace driftline {
 
+// What start-up needs of every catalogue, whatever its entries: build the index. Start-up
+// sits below some catalogues' layers and reaches them through this.
+class ModelCatalogue {
+ public:
+  virtual ~ModelCatalogue() = default;
+  virtual void Init() = 0;
+
+ protected:
+  ModelCatalogue() = default;
+  ModelCatalogue(const ModelCatalogue&) = default;
+  ModelCatalogue& operator=(const ModelCatalogue&) = default;
+};
+
 // The generic catalogue asset: authored entries (T derives from Model) in authored order,
 // and an index by id built once at start and only read afterwards.
 //
@@ -16,7 +29,7 @@ namespace driftline {
 // behind its back: set them with SetArray (or InitCollection) and index again. Moving a
 // catalogue keeps the index valid; copying is not allowed.
 template <class T>
-class IModelCollection {
+class IModelCollection : public ModelCatalogue {
  public:
   IModelCollection() = default;
   IModelCollection(const IModelCollection&) = delete;
@@ -26,7 +39,7 @@ class IModelCollection {
   virtual ~IModelCollection() = default;
 
   // Builds the index from the authored entries.
-  virtual void Init() { InitCollection(std::move(array)); }
+  void Init() override { InitCollection(std::move(array)); }
 
   // Keeps arr as the entries and indexes them by id. A second entry with an id already
   // indexed is a content error: it is logged and left out of the index (Get finds the

@@ -28,6 +28,8 @@ Assets::Assets(const std::filesystem::path& dataFolder, const std::filesystem::p
   gameStateSO.DOWNLOAD_URL = settings.downloadUrl;
   ChooseServer({});
   fishCollection.playerPrefSO = &playerPrefSO;
+  followerCollection.playerPrefSO = &playerPrefSO;
+  playerPrefSO.followerCollection = &followerCollection;
   newFishDiscoverySO.fishDiscoveryMenuID = &menus.fishDiscoveryMenuID;
   newFishDiscoverySO.openMenuEvent = &channels.openMenuEvent;
   LoadContent();
@@ -65,9 +67,17 @@ void Assets::ChooseServer(const ServerChoice& choice) {
 void Assets::LoadContent() {
   ContentLoadReport fish = LoadFishCollection(FishCataloguePath(assetsFolder), fishCollection);
   ContentLoadReport perks = LoadPerkCollection(PerkCataloguePath(assetsFolder), perkCollection);
-  contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0;
   LoadIapCollection(IapCataloguePath(assetsFolder), iapCollection);
   LoadEnvironmentContent(EnvironmentCataloguePath(assetsFolder), environmentContent);
+  ContentLoadReport followers = LoadFollowerCollection(FollowerCataloguePath(assetsFolder), followerCollection);
+  contentLoaded = fish.entriesRead > 0 && perks.entriesRead > 0 && followers.entriesRead > 0;
+
+  std::vector<FollowerModel> kinds = followerCollection.Array();
+  for (FollowerModel& model : kinds) {
+    model.sprite = SpriteAt(model.spriteFile);
+    model.inactiveSprite = SpriteAt(model.inactiveSpriteFile);
+  }
+  followerCollection.SetArray(std::move(kinds));
 
   // The catalogue files name their pictures; the sprites live here for the run.
   std::vector<FishModel> species = fishCollection.Array();
@@ -112,6 +122,12 @@ void Assets::SetUpSounds() {
   sounds.attackFish.volume = 0.8f;
   sounds.fishCaught.name = "catch";
   sounds.fishCaught.audioClip = &sounds.catchClip;
+  sounds.levelUpClip = ClipAt(assetsFolder, "level_up.wav");
+  sounds.newSpeciesClip = ClipAt(assetsFolder, "new_species.wav");
+  sounds.levelUp.name = "level_up";
+  sounds.levelUp.audioClip = &sounds.levelUpClip;
+  sounds.newSpecies.name = "new_species";
+  sounds.newSpecies.audioClip = &sounds.newSpeciesClip;
 }
 
 }  // namespace driftline

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "companions/FollowerCollection.h"
 #include "core/FishCollection.h"
 #include "core/GameStateSO.h"
 #include "core/NewFishDiscoverySO.h"
@@ -18,6 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "game/EnvironmentContent.h"
+#include "engine/render/SpriteLibrary.h"
 #include "game/LocalizationLanguageSwitch.h"
 #include "game/PlatformServices.h"
 #include "game/ServerChoice.h"
@@ -49,6 +51,12 @@ struct MenuIds {
   StringVariable purchaseMenuID{"PurchaseMenu"};
   StringVariable notEnoughGemMenuID{"NotEnoughGemMenu"};
   StringVariable accountMenuID{"AccountMenu"};
+  StringVariable playerUpgradeMenuID{"PlayerUpgradeMenu"};
+  StringVariable rebornDisclaimerMenuID{"RebornDisclaimerMenu"};
+  StringVariable rebornConfirmationMenuID{"RebornConfirmationMenu"};
+  StringVariable fishEncyclopediaMenuID{"FishEncyclopediaMenu"};
+  StringVariable fishInfoMenuID{"FishInfoMenu"};
+  StringVariable followerMenuID{"FollowerMenu"};
 };
 
 // The sounds the composed scene hands out.
@@ -60,6 +68,10 @@ struct Sounds {
   AudioSO bgm;
   AudioSO attackFish;
   AudioSO fishCaught;
+  engine::AudioClip levelUpClip;
+  engine::AudioClip newSpeciesClip;
+  AudioSO levelUp;
+  AudioSO newSpecies;
 };
 
 // Everything shared for one run of the game: the stores and the profile, the game state,
@@ -95,6 +107,9 @@ class Assets {
   FishCollection fishCollection;
   PerkCollection perkCollection;
   IapCollection iapCollection;
+  FollowerCollection followerCollection;
+  engine::SpriteLibrary followerSkinLibrary;  // the followers' body parts by part and label
+  std::deque<engine::Sprite> followerPartSprites;  // its sprites, each pivoted on the frame's centre
   NewFishDiscoverySO newFishDiscoverySO;
   EnvironmentCollection environmentCollection;  // its entries are made with the scene
   std::vector<EnvironmentContent> environmentContent;  // as environments.json authors them
@@ -102,7 +117,7 @@ class Assets {
   ChannelCatalogue channels;
   MenuIds menus;
   Sounds sounds;
-  bool contentLoaded = false;  // both catalogues read
+  bool contentLoaded = false;  // every catalogue read
 
  private:
   void LoadContent();

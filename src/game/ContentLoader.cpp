@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "companions/FollowerCollection.h"
 #include "core/FishCollection.h"
 #include "engine/runtime/Log.h"
 #include "perks/PerkCollection.h"
@@ -207,6 +208,45 @@ std::optional<std::pair<PerkModel, PerkContent>> ReadPerk(const Json& entry, int
   return std::pair(std::move(perk), std::move(content));
 }
 
+std::optional<FollowerModel> ReadFollower(const Json& entry, int index, ContentLoadReport& report) {
+  EntryReader read(entry, fmt::format("entry {0}", index), report);
+  FollowerModel follower;
+  follower.id = read.Id();
+  follower.localized_name = read.Text("localized_name");
+  follower.spriteFile = read.Text("sprite");
+  follower.inactiveSpriteFile = read.Text("inactive_sprite");
+  const int32_t order = read.WholeNumber("unlock_order");
+  if (read.Good() && (order < FollowerModel::MIN_UNLOCK_ORDER || order > FollowerModel::MAX_UNLOCK_ORDER)) {
+    read.Fail(fmt::format("\"unlock_order\" must lie in {0}…{1}", FollowerModel::MIN_UNLOCK_ORDER,
+                          FollowerModel::MAX_UNLOCK_ORDER));
+  }
+  follower.unlock_order = order;
+  const auto skin = entry.is_object() ? entry.find("skin") : entry.end();
+  if (!entry.is_object() || skin == entry.end() || !skin->is_object()) {
+    read.Fail("\"skin\" must be an object of the seven parts");
+  } else {
+    for (size_t part = 0; part < FOLLOWER_SKIN_PARTS.size(); ++part) {
+      const auto label = skin->find(std::string(FOLLOWER_SKIN_PARTS[part]));
+      if (label == skin->end() || !label->is_string() ||
+          !follower.followerSkinModel.SetLabel(part, label->get_ref<const std::string&>())) {
+        read.Fail(fmt::format("skin part \"{0}\" has no known label", FOLLOWER_SKIN_PARTS[part]));
+      }
+    }
+  }
+  if (!read.Good()) return std::nullopt;
+  return follower;
+}
+
+// The screen reveals kind N once kind N − 1 is owned: ids must run 1, 2, 3, … in order.
+void CheckUnlockSequence(const std::vector<FollowerModel>& followers, ContentLoadReport& report) {
+  for (size_t i = 0; i < followers.size(); ++i) {
+    if (followers[i].id != static_cast<int64_t>(i) + 1) {
+      AddError(report, fmt::format("entry {0}: id {1} breaks the sequence 1, 2, 3, …", i, followers[i].id));
+      return;
+    }
+  }
+}
+
 // Reads every entry of the list, leaving out bad ones and repeated ids.
 template <class Entry, class Read>
 std::vector<Entry> ReadAll(const Json& list, ContentLoadReport& report, Read read) {
@@ -261,6 +301,22 @@ ContentLoadReport LoadPerkCollection(const std::filesystem::path& path, PerkColl
   report.entriesRead = static_cast<int>(perks.size());
   collection.SetArray(std::move(perks));
   return report;
+}
+
+ContentLoadReport LoadFollowerCollection(const std::filesystem::path& path, FollowerCollection& collection) {
+  ContentLoadReport report{path, 0, {}};
+  std::vector<FollowerModel> followers;
+  if (auto list = ReadEntries(report, "followers")) {
+    followers = ReadAll<FollowerModel>(*list, report, ReadFollower);
+    CheckUnlockSequence(followers, report);
+  }
+  report.entriesRead = static_cast<int>(followers.size());
+  collection.SetArray(std::move(followers));
+  return report;
+}
+
+std::filesystem::path FollowerCataloguePath(const std::filesystem::path& assetRoot) {
+  return assetRoot / "content" / "followers.json";
 }
 
 std::filesystem::path FishCataloguePath(const std::filesystem::path& assetRoot) {

@@ -6,6 +6,7 @@
 namespace driftline {
 
 class FishCollection;
+class FollowerCollection;
 class PerkCollection;
 
 // What one catalogue load found. Every problem is also in the log, as an error.
@@ -34,11 +35,17 @@ struct ContentLoadReport {
 //              "idle_gold_multiplier", "boss_fishes_no_pull_back",
 //              "rare_catch_chance_multiplier"}, …]}
 //   Effect fields left out are 0 / false.
+// followers.json: {"followers": [{"id", "localized_name", "unlock_order", "sprite",
+//              "inactive_sprite", "skin": {"body", "ear_r", "ear_l", "tail", "bow", "eyes",
+//              "hair"}}, …]}
+//   ids run 1, 2, 3, … in unlock sequence; unlock_order 1…5000; skin parts by label name.
 ContentLoadReport LoadFishCollection(const std::filesystem::path& path, FishCollection& collection);
 ContentLoadReport LoadPerkCollection(const std::filesystem::path& path, PerkCollection& collection);
+ContentLoadReport LoadFollowerCollection(const std::filesystem::path& path, FollowerCollection& collection);
 
 // The shipped catalogue files under an asset root.
 std::filesystem::path FishCataloguePath(const std::filesystem::path& assetRoot);
 std::filesystem::path PerkCataloguePath(const std::filesystem::path& assetRoot);
+std::filesystem::path FollowerCataloguePath(const std::filesystem::path& assetRoot);
 
 }  // namespace driftline

@@ -25,6 +25,8 @@ class BirdAdsConfirmationMenu;
 class BirdController;
 class IdleGoldMenu;
 class FishingLine;
+class FollowerManager;
+class FollowerMenu;
 struct GameAnimations;
 class GameScene;
 class InGameUi;
@@ -63,6 +65,8 @@ struct SceneParts {
   SyncDataMenu* syncDataMenu = nullptr;
   AccountMenu* accountMenu = nullptr;
   SceneryParts scenery;
+  FollowerManager* followerManager = nullptr;
+  FollowerMenu* followerMenu = nullptr;
 };
 
 // The whole game for one run: the assets and the scene built in code, on an engine whose

@@ -32,6 +32,7 @@
 #include "game/Assets.h"
 #include "game/BackendBuilder.h"
 #include "game/DialogBuilder.h"
+#include "game/FollowersBuilder.h"
 #include "game/Game.h"
 #include "game/HudBuilder.h"
 #include "game/OffersBuilder.h"
@@ -217,6 +218,7 @@ void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
   Preloader* preloader = AddPreloader(*scene.CreateGameObject("Preloader"),
                                       {.gameStateSO = &assets.gameStateSO,
                                        .dynamicPoolSO = &assets.dynamicPoolSO,
+                                       .followerCollection = &assets.followerCollection,
                                        .fishCollection = &assets.fishCollection,
                                        .perkCollection = &assets.perkCollection,
                                        .environmentCollection = &assets.environmentCollection,
@@ -389,6 +391,7 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   BuildPreloader(scene, assets, parts);
   BuildStorageWatch(scene, assets);
   BuildOffers(scene, assets, parts);
+  BuildFollowers(scene, assets, parts, &templates->transform());
   BuildScreens(scene, assets, parts);
   BuildBackend(scene, assets, parts);
   templates->SetActive(false);

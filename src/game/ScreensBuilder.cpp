@@ -16,9 +16,11 @@
 #include "engine/ui/UiBuilder.h"
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
+#include "game/EncyclopediaBuilder.h"
 #include "game/Game.h"
 #include "game/StoreBuilder.h"
 #include "game/Theme.h"
+#include "game/UpgradeScreensBuilder.h"
 #include "primitives/Listen.h"
 #include "screens/AreaTransitionMenu.h"
 #include "screens/InGameUi.h"
@@ -395,6 +397,8 @@ ScreenParts BuildScreens(engine::Scene& scene, Assets& assets, const SceneParts&
   screens.settingsMenu = BuildSettings(scene, &canvas->transform(), assets, manager);
   if (parts.inGameUi != nullptr) BuildSettingsButton(scene, *parts.inGameUi, assets);
   BuildStoreScreens(scene, assets, parts);
+  BuildUpgradeScreens(scene, &canvas->transform(), assets, parts);
+  BuildEncyclopediaScreens(scene, &canvas->transform(), assets, parts);
   BindHudLabels(parts);
   FollowLanguageEverywhere(scene, assets);
   return screens;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view GOLDEN_RECORD_SHA256 = "1c04ba8afd2f4569b6247781075756ee1f7246c7494d2312039ea2a2e24bef30";
+constexpr std::string_view GOLDEN_RECORD_SHA256 = "8cfb10310f92c45fe2dd3476b9a2117d9a14e0917318ffbdcb7286d5945bce33";
 
 std::string Sha256Hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];

@@ -100,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--server", "http://127.0.0.1:9004", "--print-record"},
                 "--print-record cannot be combined with --server"},
         Refused{{"--server", "http://127.0.0.1:9004", "--demo"}, "--demo cannot be combined with --server"},
+        Refused{{"--headless", "--autoplay", "60", "--strategy", "hoard"},
+                "--strategy hoard: the autoplay plays \"spend\" (buys upgrades, the default) or \"tap\""},
+        Refused{{"--headless", "--autoplay", "60", "--strategy", ""}, "--strategy : the autoplay plays"},
+        Refused{{"--headless", "--autoplay", "60", "--strategy", "Spend"}, "--strategy Spend:"},
+        Refused{{"--headless", "--strategy", "tap"}, "--strategy needs --autoplay"},
         Refused{{"--no-such-option"}, "--no-such-option"},
         Refused{{"--screenshot", "a.png", "--size", "414"}, "--size"}));
 
@@ -125,6 +130,16 @@ TEST(CommandLine, AnAutoplayKeepsItsValues) {
   EXPECT_DOUBLE_EQ(parsed.options->tapsPerSecond, 0);
   EXPECT_EQ(*parsed.options->seed, 4294967295u);
   EXPECT_EQ(parsed.options->dataFolder, "d");
+  EXPECT_EQ(parsed.options->strategy, driftline::AutoplayStrategy::Spend);  // the default
+}
+
+TEST(CommandLine, AnAutoplayTakesEitherStrategy) {
+  for (auto [name, strategy] :
+       {std::pair{"spend", driftline::AutoplayStrategy::Spend}, std::pair{"tap", driftline::AutoplayStrategy::Tap}}) {
+    ParsedCommandLine parsed = Parse({"--headless", "--autoplay", "60", "--strategy", name});
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.options->strategy, strategy) << name;
+  }
 }
 
 TEST(CommandLine, AServerForTheRunKeepsItsBaseUrl) {

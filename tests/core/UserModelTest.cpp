@@ -243,6 +243,32 @@ TEST_F(UserModelTest, RebornNumbersAtTheEndsOfTheRangeHoldThere) {
   EXPECT_EQ(user.total_reborn_game_stage, INT_BOTTOM);
 }
 
+// Where 32-bit sums used to wrap: 1.1 times a last reborn stage of 1,952,257,728 passes the
+// limit; a reborn at stage 99 on a total of 2,147,483,597 passes it (the attack turned about
+// -3.22e7); and the confirmation's predicted base attack read -21,474,836 past it.
+TEST_F(UserModelTest, RebornNumbersPastThe32BitLimitDoNotWrap) {
+  user.last_reborn_game_stage = 1952257728;
+  EXPECT_EQ(user.RebornGameStage(), INT_TOP);
+
+  struct Case {
+    int32_t total;
+    int32_t stage;
+  };
+  for (const Case& c : {Case{2147483597, 990}, Case{2147483597, 999}, Case{INT_TOP - 50, 1000}, Case{INT_TOP, 990}}) {
+    SCOPED_TRACE(std::to_string(c.total) + " + stage " + std::to_string(c.stage));
+    UserModel player;
+    player.total_reborn_game_stage = c.total;
+    player.stage = c.stage;
+    const float predicted = player.GetPredictedRebornBaseAttack(0, player.GameStage());
+    EXPECT_GE(predicted, player.GetBaseAttack(0));
+    EXPECT_NEAR(predicted, 2.147484e7f, 1e2f);
+    player.Reborn();
+    EXPECT_EQ(player.total_reborn_game_stage, INT_TOP);
+    EXPECT_EQ(player.last_reborn_game_stage, c.stage / 10);
+    EXPECT_NEAR(player.Attack().ToDouble(), 2.147484e7 * 1.5, 1e3);
+  }
+}
+
 TEST_F(UserModelTest, StagesAtTheEndsOfTheRangeHoldThere) {
   user.stage = INT_TOP;
   user.unlocked_stage = INT_TOP;

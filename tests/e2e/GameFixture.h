@@ -54,6 +54,12 @@ class GameFixture : public ::testing::Test {
     if (!Assets().playerPrefSO.HasShownTutorial()) Tap();
   }
 
+  // A species caught for the first time shows its dialog over the water; a tap on it closes
+  // it and pulls no line. Closes every one that waits.
+  void DismissDiscoveries() {
+    while (!Assets().newFishDiscoverySO.Pending().empty()) Tap();
+  }
+
   driftline::Assets& Assets() { return game->Assets(); }
   const SceneParts& Parts() { return game->Parts(); }
   UserModel& User() { return Assets().playerPrefSO.userModel; }

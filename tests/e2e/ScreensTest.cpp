@@ -119,6 +119,7 @@ TEST_F(ScreensTest, StageTenAnnouncesTheNileAndTheLoopGoesOnPastIt) {
   EXPECT_EQ(Parts().inGameUi->stageText->text(), "11");
 
   // Taps reach the water again and the next catch moves on to the next fish.
+  DismissDiscoveries();
   double before = Assets().gameStateSO.FishCurrentHp().ToDouble();
   Tap();
   EXPECT_LT(Assets().gameStateSO.FishCurrentHp().ToDouble(), before);

@@ -44,6 +44,7 @@ class StorageTest : public GameFixture {
   void CatchAFish() {
     for (int i = 0; i < 7; ++i) Tap();
     StepSeconds(GameAnimations::CATCH_SECONDS);
+    DismissDiscoveries();
   }
   // A game played to some gold and sent to the background, which backs the record up.
   void PlayAndPause(double gold) {

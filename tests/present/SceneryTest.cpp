@@ -36,7 +36,12 @@ class SceneryTest : public GameFixture {
   void CatchTheFish() {
     Assets().channels.attackFishEvent.Raise(BigDouble(1e12));
     StepSeconds(3);  // the catch animation and, at a new location, its announcement
+    // A new species' dialog would cover the sky.
+    for (int i = 0; i < 10 && !Assets().newFishDiscoverySO.Pending().empty(); ++i) Tap(SMALL_WATER);
+    ASSERT_TRUE(Assets().newFishDiscoverySO.Pending().empty());
   }
+  // The water of the 414 x 896 picture, as the finger on that screen touches it.
+  static constexpr engine::Vector2 SMALL_WATER{207, 376};
   // The sky between the HUD and the horizon, well clear of the clouds' heights.
   static Pixel Sky(engine::OffscreenRenderer& renderer) { return renderer.PixelAt(207, 896 - 250); }
   static int Brightness(Pixel p) { return p.r + p.g + p.b; }
@@ -73,7 +78,7 @@ TEST_F(SceneryTest, NightfallAndANewLocationAtACatchChangeThePicture) {
   engine::OffscreenRenderer renderer(414, 896);
   StartGame();
   game->Engine().SetRenderer(&renderer);
-  DismissTutorial();
+  Tap(SMALL_WATER);  // closes the tutorial
   Step(1);
   Pixel day = Sky(renderer);
   EXPECT_GT(Brightness(day), 450) << "a daylight sky";
