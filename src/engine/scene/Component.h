@@ -113,6 +113,7 @@ class Component {
   bool startQueued_ = false;
   bool destroyPending_ = false;
   bool dead_ = false;  // torn down; no callback runs any more
+  std::uint64_t updateOrder_ = 0;  // its place in the scene's update order
 };
 
 // CRTP helper: derive `class Bait : public ComponentOf<Bait>` to get Clone for free through

@@ -66,7 +66,7 @@ void Scene::RemapTree(GameObject& object, const CloneMap& map) {
 }
 
 void Scene::Register(GameObject& object) {
-  for (const auto& c : object.components_) components_.push_back(c.get());
+  for (const auto& c : object.components_) AddToUpdateOrder(*c);
   for (Transform* child : object.transform_.children_) Register(*child->gameObject_);
 }
 
@@ -136,7 +136,22 @@ void Scene::RefreshComponent(Component& c) {
   }
 }
 
+void Scene::AddToUpdateOrder(Component& c) {
+  c.updateOrder_ = nextUpdateOrder_++;
+  components_.push_back(&c);
+}
+
 void Scene::SetLive(Component& c, bool live) {
+  if (c.live_ != live) {
+    auto at = std::lower_bound(liveComponents_.begin(), liveComponents_.end(), c.updateOrder_,
+                               [](const Component* other, std::uint64_t o) { return other->updateOrder_ < o; });
+    if (live) {
+      liveComponents_.insert(at, &c);
+    } else if (at != liveComponents_.end() && *at == &c) {
+      liveComponents_.erase(at);
+    }
+    ++liveVersion_;
+  }
   c.live_ = live;
   if (!c.HasTag(Component::TAG_LAYOUT)) return;
   if (live) {
@@ -167,18 +182,31 @@ void Scene::RunStarts() {
   startQueue_.clear();
 }
 
-void Scene::RunUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->live_ && !c->destroyPending_) c->Update();
+// In update order, as a walk over every component would: a component that becomes live
+// during the pass is called when its place comes, one that leaves it is not.
+template <class Call>
+void Scene::RunLive(Call call) {
+  for (std::size_t i = 0; i < liveComponents_.size();) {
+    Component* c = liveComponents_[i];
+    const std::uint64_t order = c->updateOrder_;
+    const std::uint64_t version = liveVersion_;
+    if (c->started_ && c->live_ && !c->destroyPending_) call(*c);
+    if (version == liveVersion_) {
+      ++i;
+    } else {
+      auto next = std::upper_bound(liveComponents_.begin(), liveComponents_.end(), order,
+                                   [](std::uint64_t o, const Component* other) { return o < other->updateOrder_; });
+      i = static_cast<std::size_t>(next - liveComponents_.begin());
+    }
   }
 }
 
+void Scene::RunUpdates() {
+  RunLive([](Component& c) { c.Update(); });
+}
+
 void Scene::RunLateUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->live_ && !c->destroyPending_) c->LateUpdate();
-  }
+  RunLive([](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::NotifyPause(bool paused) {
