@@ -141,15 +141,25 @@ void Scene::AddToUpdateOrder(Component& c) {
   components_.push_back(&c);
 }
 
+namespace {
+
+std::vector<Component*>::iterator PlaceOf(std::vector<Component*>& list, std::uint64_t order);
+
+}  // namespace
+
 void Scene::SetLive(Component& c, bool live) {
   if (c.live_ != live) {
-    auto at = std::lower_bound(liveComponents_.begin(), liveComponents_.end(), c.updateOrder_,
-                               [](const Component* other, std::uint64_t o) { return other->updateOrder_ < o; });
-    if (live) {
-      liveComponents_.insert(at, &c);
-    } else if (at != liveComponents_.end() && *at == &c) {
-      liveComponents_.erase(at);
-    }
+    auto change = [&c, live](std::vector<Component*>& list, bool baseOnly) {
+      if (baseOnly) return;
+      auto at = PlaceOf(list, c.updateOrder_);
+      if (live) {
+        list.insert(at, &c);
+      } else if (at != list.end() && *at == &c) {
+        list.erase(at);
+      }
+    };
+    change(liveUpdates_, c.baseUpdate_);
+    change(liveLateUpdates_, c.baseLateUpdate_);
     ++liveVersion_;
   }
   c.live_ = live;
@@ -182,31 +192,44 @@ void Scene::RunStarts() {
   startQueue_.clear();
 }
 
+namespace {
+
+std::vector<Component*>::iterator PlaceOf(std::vector<Component*>& list, std::uint64_t order) {
+  return std::lower_bound(list.begin(), list.end(), order,
+                          [](const Component* other, std::uint64_t o) { return other->UpdateOrder() < o; });
+}
+
+}  // namespace
+
 // In update order, as a walk over every component would: a component that becomes live
 // during the pass is called when its place comes, one that leaves it is not.
 template <class Call>
-void Scene::RunLive(Call call) {
-  for (std::size_t i = 0; i < liveComponents_.size();) {
-    Component* c = liveComponents_[i];
+void Scene::RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call) {
+  for (std::size_t i = 0; i < live.size();) {
+    Component* c = live[i];
     const std::uint64_t order = c->updateOrder_;
     const std::uint64_t version = liveVersion_;
     if (c->started_ && c->live_ && !c->destroyPending_) call(*c);
+    if (c->*baseOnly && !c->dead_) {
+      // It does nothing per frame, now or later: it leaves the list for good.
+      auto at = PlaceOf(live, order);
+      if (at != live.end() && *at == c) live.erase(at);
+      ++liveVersion_;
+    }
     if (version == liveVersion_) {
       ++i;
     } else {
-      auto next = std::upper_bound(liveComponents_.begin(), liveComponents_.end(), order,
-                                   [](std::uint64_t o, const Component* other) { return o < other->updateOrder_; });
-      i = static_cast<std::size_t>(next - liveComponents_.begin());
+      i = static_cast<std::size_t>(PlaceOf(live, order + 1) - live.begin());
     }
   }
 }
 
 void Scene::RunUpdates() {
-  RunLive([](Component& c) { c.Update(); });
+  RunLive(liveUpdates_, &Component::baseUpdate_, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdates() {
-  RunLive([](Component& c) { c.LateUpdate(); });
+  RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::NotifyPause(bool paused) {

@@ -93,7 +93,7 @@ class Scene {
   void SetLive(Component& component, bool live);
   void AddToUpdateOrder(Component& component);
   template <class Call>
-  void RunLive(Call call);
+  void RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call);
 
   void MarkDestroyPending(GameObject& object);
   void TearDown(GameObject& object);
@@ -109,8 +109,10 @@ class Scene {
   std::vector<Component*> liveLayouts_;
   // The live components in update order: a frame visits these, not every component, so that
   // switched-off screens and idle pooled objects cost nothing.
-  std::vector<Component*> liveComponents_;
-  std::uint64_t liveVersion_ = 0;  // changes whenever liveComponents_ does
+  // A component whose Update (LateUpdate) turns out to be the base one leaves that list.
+  std::vector<Component*> liveUpdates_;
+  std::vector<Component*> liveLateUpdates_;
+  std::uint64_t liveVersion_ = 0;  // changes whenever one of the two does
   std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
