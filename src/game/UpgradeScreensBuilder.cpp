@@ -143,8 +143,8 @@ PlayerUpgradeMenu* BuildUpgradeMenu(engine::Scene& scene, engine::Transform* can
   menu->upgradeAlpacaItem = LevelRow<UpgradeAlpacaItem>(scene, &panel->transform(), assets, "UpgradeAlpacaItem", 0,
                                                         "alpaca_idle.svg", "Alpaca");
   menu->upgradeAlpacaItem->updateLevelEvent = &assets.channels.updateLevelEvent;
-  menu->upgradeFishingRodItem = LevelRow<UpgradeFishingRodItem>(scene, &panel->transform(), assets,
-                                                                "UpgradeFishingRodItem", 1, "ui/icon_rod.svg", "Fishing Rod");
+  menu->upgradeFishingRodItem = LevelRow<UpgradeFishingRodItem>(
+      scene, &panel->transform(), assets, "UpgradeFishingRodItem", 1, "ui/icon_rod.svg", "Fishing Rod");
   menu->upgradeFishingRodItem->levelUpFishingRodEvent = &assets.channels.levelUpFishingRodEvent;
   menu->rebornItem = RebornRow(scene, &panel->transform(), assets);
 

@@ -126,8 +126,8 @@ TEST(CommandLine, AnAutoplayKeepsItsValues) {
 }
 
 TEST(CommandLine, AnAutoplayTakesEitherStrategy) {
-  for (auto [name, strategy] : {std::pair{"spend", driftline::AutoplayStrategy::Spend},
-                                std::pair{"tap", driftline::AutoplayStrategy::Tap}}) {
+  for (auto [name, strategy] :
+       {std::pair{"spend", driftline::AutoplayStrategy::Spend}, std::pair{"tap", driftline::AutoplayStrategy::Tap}}) {
     ParsedCommandLine parsed = Parse({"--headless", "--autoplay", "60", "--strategy", name});
     ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
     EXPECT_EQ(parsed.options->strategy, strategy) << name;

@@ -34,7 +34,9 @@ class UpgradeScreenTest : public EconomyFixture {
     EXPECT_TRUE(menu != nullptr && menu->gameObject().activeSelf());
     return menu;
   }
-  UpgradeAlpacaItem& Alpaca() { return *Screen<PlayerUpgradeMenu>(Assets().menus.playerUpgradeMenuID)->upgradeAlpacaItem; }
+  UpgradeAlpacaItem& Alpaca() {
+    return *Screen<PlayerUpgradeMenu>(Assets().menus.playerUpgradeMenuID)->upgradeAlpacaItem;
+  }
   UpgradeFishingRodItem& Rod() {
     return *Screen<PlayerUpgradeMenu>(Assets().menus.playerUpgradeMenuID)->upgradeFishingRodItem;
   }
@@ -82,8 +84,8 @@ TEST_F(UpgradeScreenTest, APressBuysTheLevelExactlyWhenTheGoldCoversIt) {
     double shortBy;
     bool bought;
   };
-  for (const Case& c : {Case{"alpaca", 0, true}, Case{"alpaca", 0.01, false}, Case{"rod", 0, true},
-                        Case{"rod", 1e-6, false}}) {
+  for (const Case& c :
+       {Case{"alpaca", 0, true}, Case{"alpaca", 0.01, false}, Case{"rod", 0, true}, Case{"rod", 1e-6, false}}) {
     SCOPED_TRACE(std::string(c.row) + " short by " + std::to_string(c.shortBy));
     StartPlaying();
     User().SetLevel(0);  // the case before saved its level
@@ -97,7 +99,8 @@ TEST_F(UpgradeScreenTest, APressBuysTheLevelExactlyWhenTheGoldCoversIt) {
     engine::GameObject& probe = *game->Scene().CreateGameObject("Probe");
     Listen(probe, Assets().channels.updateLevelEvent, [&] { raised.push_back("updateLevelEvent"); });
     Listen(probe, Assets().channels.levelUpFishingRodEvent, [&] { raised.push_back("levelUpFishingRodEvent"); });
-    Listen(probe, Assets().channels.updateGoldEvent, [&](BigDouble change) { goldChanges.push_back(change.ToDouble()); });
+    Listen(probe, Assets().channels.updateGoldEvent,
+           [&](BigDouble change) { goldChanges.push_back(change.ToDouble()); });
     OpenUpgrades();
     EXPECT_EQ(LooksEnabled(item), c.bought);
 
