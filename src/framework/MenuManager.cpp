@@ -10,6 +10,8 @@ namespace driftline {
 
 void MenuManager::Init() {
   allOpenedMenus_.clear();
+  allOpenedMenus_.reserve(menus.size());
+  spareIds_.reserve(menus.size());
   menuDict_.clear();
   for (Menu* menu : menus) {
     if (menu == nullptr) continue;
@@ -61,7 +63,9 @@ void MenuManager::OnCloseMenu(const std::string& id) {
     return;
   }
   auto opened = std::find(allOpenedMenus_.begin(), allOpenedMenus_.end(), id);
-  if (opened != allOpenedMenus_.end()) allOpenedMenus_.erase(opened);
+  if (opened == allOpenedMenus_.end()) return;
+  spareIds_.push_back(std::move(*opened));  // its buffer serves the next opening
+  allOpenedMenus_.erase(opened);
 }
 
 void MenuManager::CloseAllMenus() {
@@ -107,11 +111,20 @@ Menu* MenuManager::MenuToOpen(const std::string& id) {
   return menu;
 }
 
+// Screens open and close all through play: the list's entries move, and the text of a
+// closed entry is kept for the next, so that this makes no allocation once warm.
 void MenuManager::BringToFront(Menu& menu, const std::string& id) {
-  std::string key(id);  // id may be an entry of the list itself
-  auto opened = std::find(allOpenedMenus_.begin(), allOpenedMenus_.end(), key);
-  if (opened != allOpenedMenus_.end()) allOpenedMenus_.erase(opened);
-  allOpenedMenus_.push_back(std::move(key));
+  auto opened = std::find(allOpenedMenus_.begin(), allOpenedMenus_.end(), id);
+  if (opened != allOpenedMenus_.end()) {
+    std::rotate(opened, opened + 1, allOpenedMenus_.end());  // id may be that very entry
+  } else if (!spareIds_.empty()) {
+    std::string entry = std::move(spareIds_.back());
+    spareIds_.pop_back();
+    entry.assign(id);
+    allOpenedMenus_.push_back(std::move(entry));
+  } else {
+    allOpenedMenus_.push_back(id);
+  }
   menu.transform().SetAsLastSibling();
 }
 

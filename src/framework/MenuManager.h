@@ -55,6 +55,7 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   void BringToFront(Menu& menu, const std::string& id);
 
   std::vector<std::string> allOpenedMenus_;
+  std::vector<std::string> spareIds_;  // texts of closed entries, kept with their buffers
   std::unordered_map<std::string, Menu*> menuDict_;
 };
 

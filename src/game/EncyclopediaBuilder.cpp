@@ -239,7 +239,7 @@ void BuildInfo(engine::Scene& scene, engine::Transform* canvas, Assets& assets, 
                                .fishCollection = &assets.fishCollection});
   engine::Image* dim = kit::Dim(scene, &root->transform(), 0.45f);
   dim->gameObject().AddComponent<engine::Button>()->onClick.AddListener([menu] { menu->CloseMenu(); });
-  engine::Image* panel = kit::Panel(scene, &root->transform(), assets, {1000, 1330}, {0, 260});
+  engine::Image* panel = kit::Panel(scene, &root->transform(), assets, {1000, 1400}, {0, 230});
   engine::Transform* body = &panel->transform();
   menu->titleText = kit::Label(scene, "Title", body, {0.5f, 1}, {760, 120}, {-30, -40}, 72, INK);
   menu->titleText->wrap = false;

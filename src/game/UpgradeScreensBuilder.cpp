@@ -77,8 +77,8 @@ Item* LevelRow(engine::Scene& scene, engine::Transform* panel, Assets& assets, c
     text->wrap = false;
   }
   engine::Transform* button = &parts.button->transform();
-  kit::Picture(scene, "GoldIcon", button, assets, "ui/icon_gold.svg", {0, 0.5f}, {84, 84}, {30, 6});
-  item->goldText = kit::Label(scene, "Cost", button, {1, 0.5f}, {210, 90}, {-20, 6}, 54, theme::GREEN_BUTTON_INK);
+  kit::Picture(scene, "GoldIcon", button, assets, "ui/icon_gold.svg", {0, 0.5f}, {72, 72}, {22, 6});
+  item->goldText = kit::Label(scene, "Cost", button, {1, 0.5f}, {222, 90}, {-14, 6}, 48, theme::GREEN_BUTTON_INK);
   item->goldText->wrap = false;
   item->buttonImage = parts.buttonImage;
   item->enabledButtonSprite = assets.SpriteAt("ui/button_enabled.svg");

@@ -18,7 +18,7 @@ class FishLocationItem : public engine::ComponentOf<FishLocationItem> {
   static constexpr float OTHER_TAB_OPACITY = 0.6f;
 
   int fishLocation = ALL_LOCATIONS;
-  IntGameEvent* SwitchLocationCategoryEvent = nullptr;
+  IntGameEvent* SwitchLocationCategoryEvent = nullptr;  // NOLINT(readability-identifier-naming): the channel's name
   engine::Text* text = nullptr;
   engine::Button* button = nullptr;
   // nullptr: the process-wide service.

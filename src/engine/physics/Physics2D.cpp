@@ -126,6 +126,8 @@ int Physics2D::bodyCount() const { return world_->GetBodyCount(); }
 void Physics2D::FixedStep(float fixedDeltaTime) {
   if (!isActive()) return;
   SyncTransforms();
+  // An empty world has nothing to move or report; its step would only read the clock.
+  if (world_->GetBodyCount() == 0) return;
   world_->Step(fixedDeltaTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   WriteBack();
 }

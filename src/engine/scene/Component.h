@@ -28,6 +28,9 @@ class Transform;
 // off or destroying it does.
 class Component {
  public:
+  // Its place in the scene's update order: earlier components update first.
+  std::uint64_t UpdateOrder() const { return updateOrder_; }
+
   virtual ~Component() = default;
   Component& operator=(const Component&) = delete;
 
@@ -93,8 +96,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The scene stops calling a component whose Update or LateUpdate is this base one.
+  virtual void Update() { baseUpdate_ = true; }
+  virtual void LateUpdate() { baseLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnDestroy() {}
@@ -113,6 +117,9 @@ class Component {
   bool startQueued_ = false;
   bool destroyPending_ = false;
   bool dead_ = false;  // torn down; no callback runs any more
+  std::uint64_t updateOrder_ = 0;  // its place in the scene's update order
+  bool baseUpdate_ = false;  // Update is Component's own, which does nothing
+  bool baseLateUpdate_ = false;
 };
 
 // CRTP helper: derive `class Bait : public ComponentOf<Bait>` to get Clone for free through

@@ -28,7 +28,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   // Joining a dying object means dying with it (FlushDestroyed picks it up).
   c->destroyPending_ = destroyPending_;
   components_.push_back(std::move(component));
-  scene_->components_.push_back(c);
+  scene_->AddToUpdateOrder(*c);
   scene_->RefreshComponent(*c);
   return c;
 }

@@ -66,7 +66,7 @@ void Scene::RemapTree(GameObject& object, const CloneMap& map) {
 }
 
 void Scene::Register(GameObject& object) {
-  for (const auto& c : object.components_) components_.push_back(c.get());
+  for (const auto& c : object.components_) AddToUpdateOrder(*c);
   for (Transform* child : object.transform_.children_) Register(*child->gameObject_);
 }
 
@@ -136,7 +136,32 @@ void Scene::RefreshComponent(Component& c) {
   }
 }
 
+void Scene::AddToUpdateOrder(Component& c) {
+  c.updateOrder_ = nextUpdateOrder_++;
+  components_.push_back(&c);
+}
+
+namespace {
+
+std::vector<Component*>::iterator PlaceOf(std::vector<Component*>& list, std::uint64_t order);
+
+}  // namespace
+
 void Scene::SetLive(Component& c, bool live) {
+  if (c.live_ != live) {
+    auto change = [&c, live](std::vector<Component*>& list, bool baseOnly) {
+      if (baseOnly) return;
+      auto at = PlaceOf(list, c.updateOrder_);
+      if (live) {
+        list.insert(at, &c);
+      } else if (at != list.end() && *at == &c) {
+        list.erase(at);
+      }
+    };
+    change(liveUpdates_, c.baseUpdate_);
+    change(liveLateUpdates_, c.baseLateUpdate_);
+    ++liveVersion_;
+  }
   c.live_ = live;
   if (!c.HasTag(Component::TAG_LAYOUT)) return;
   if (live) {
@@ -167,18 +192,44 @@ void Scene::RunStarts() {
   startQueue_.clear();
 }
 
-void Scene::RunUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->live_ && !c->destroyPending_) c->Update();
+namespace {
+
+std::vector<Component*>::iterator PlaceOf(std::vector<Component*>& list, std::uint64_t order) {
+  return std::lower_bound(list.begin(), list.end(), order,
+                          [](const Component* other, std::uint64_t o) { return other->UpdateOrder() < o; });
+}
+
+}  // namespace
+
+// In update order, as a walk over every component would: a component that becomes live
+// during the pass is called when its place comes, one that leaves it is not.
+template <class Call>
+void Scene::RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call) {
+  for (std::size_t i = 0; i < live.size();) {
+    Component* c = live[i];
+    const std::uint64_t order = c->updateOrder_;
+    const std::uint64_t version = liveVersion_;
+    if (c->started_ && c->live_ && !c->destroyPending_) call(*c);
+    if (c->*baseOnly && !c->dead_) {
+      // It does nothing per frame, now or later: it leaves the list for good.
+      auto at = PlaceOf(live, order);
+      if (at != live.end() && *at == c) live.erase(at);
+      ++liveVersion_;
+    }
+    if (version == liveVersion_) {
+      ++i;
+    } else {
+      i = static_cast<std::size_t>(PlaceOf(live, order + 1) - live.begin());
+    }
   }
 }
 
+void Scene::RunUpdates() {
+  RunLive(liveUpdates_, &Component::baseUpdate_, [](Component& c) { c.Update(); });
+}
+
 void Scene::RunLateUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->live_ && !c->destroyPending_) c->LateUpdate();
-  }
+  RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::NotifyPause(bool paused) {

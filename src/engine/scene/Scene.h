@@ -91,6 +91,9 @@ class Scene {
   void RefreshComponent(Component& component);
   void QueueStart(Component& component);
   void SetLive(Component& component, bool live);
+  void AddToUpdateOrder(Component& component);
+  template <class Call>
+  void RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call);
 
   void MarkDestroyPending(GameObject& object);
   void TearDown(GameObject& object);
@@ -104,6 +107,13 @@ class Scene {
   std::vector<Component*> components_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> liveLayouts_;
+  // The live components in update order: a frame visits these, not every component, so that
+  // switched-off screens and idle pooled objects cost nothing.
+  // A component whose Update (LateUpdate) turns out to be the base one leaves that list.
+  std::vector<Component*> liveUpdates_;
+  std::vector<Component*> liveLateUpdates_;
+  std::uint64_t liveVersion_ = 0;  // changes whenever one of the two does
+  std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> dying_;

@@ -69,31 +69,38 @@ int Canvas::effectiveSortOrder() const {
   return sortOrder;
 }
 
-float Canvas::scaleFactor() const {
-  const Canvas* root = rootCanvas();
-  if (root != this) return root->scaleFactor();
+float Canvas::RootScaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   float sx = static_cast<float>(Screen::width()) / referenceResolution.x;
   float sy = static_cast<float>(Screen::height()) / referenceResolution.y;
   return std::min(sx, sy);
 }
 
-Vector2 Canvas::canvasSize() const {
-  const Canvas* root = rootCanvas();
-  if (root != this) return root->canvasSize();
-  float s = scaleFactor();
+Vector2 Canvas::RootCanvasSize(float s) const {
   if (letterbox || s <= 0) return referenceResolution;
   return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
+// Each of these finds the root once: labels that follow the world ask every frame.
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  return root != nullptr && root != this ? root->RootScaleFactor() : RootScaleFactor();
+}
+
+Vector2 Canvas::canvasSize() const {
+  const Canvas* root = rootCanvas();
+  if (root == nullptr) root = this;
+  return root->RootCanvasSize(root->RootScaleFactor());
+}
+
 UiRect Canvas::screenRect() const {
   const Canvas* root = rootCanvas();
-  if (root != this) {
+  if (root != nullptr && root != this) {
     // A nested canvas's area is its own rect on the root canvas.
     return CanvasToScreen(root, CanvasRectOf(gameObject()));
   }
-  float s = scaleFactor();
-  Vector2 size = canvasSize() * s;
+  float s = RootScaleFactor();
+  Vector2 size = RootCanvasSize(s) * s;
   float x = (static_cast<float>(Screen::width()) - size.x) / 2;
   float y = (static_cast<float>(Screen::height()) - size.y) / 2;
   return {x, y, size.x, size.y};

@@ -44,7 +44,10 @@ class Canvas final : public ComponentOf<Canvas> {
   // Size in canvas units (the reference resolution when letterboxed).
   Vector2 canvasSize() const;
   // The area in its own canvas units: origin 0, canvasSize (root canvases).
-  UiRect canvasRect() const { return {0, 0, canvasSize().x, canvasSize().y}; }
+  UiRect canvasRect() const {
+    const Vector2 size = canvasSize();
+    return {0, 0, size.x, size.y};
+  }
 
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
@@ -59,6 +62,11 @@ class Canvas final : public ComponentOf<Canvas> {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The same for a root canvas, without looking for the root again.
+  float RootScaleFactor() const;
+  Vector2 RootCanvasSize(float scale) const;
 };
 
 }  // namespace engine

@@ -359,6 +359,21 @@ const InFrameCase IN_FRAME_CASES[] = {
      "a:Update b:Update b:LateUpdate a:OnDisable a:OnDestroy", "b:Update b:LateUpdate"},
     {"SwitchOffLaterObject", [](World&, Recorder&, Recorder& b) { b.gameObject().SetActive(false); },
      "a:Update b:OnDisable a:LateUpdate", "a:Update a:LateUpdate"},
+    // The pass goes on at the next place in update order, whatever switched meanwhile.
+    {"SwitchLaterObjectOffAndOnKeepsItsUpdate",
+     [](World&, Recorder&, Recorder& b) {
+       b.gameObject().SetActive(false);
+       b.gameObject().SetActive(true);
+     },
+     "a:Update b:OnDisable b:OnEnable b:Update a:LateUpdate b:LateUpdate",
+     "a:Update b:Update a:LateUpdate b:LateUpdate"},
+    {"SwitchOwnObjectOffAndOnUpdatesOnce",
+     [](World&, Recorder& a, Recorder&) {
+       a.gameObject().SetActive(false);
+       a.gameObject().SetActive(true);
+     },
+     "a:Update a:OnDisable a:OnEnable b:Update a:LateUpdate b:LateUpdate",
+     "a:Update b:Update a:LateUpdate b:LateUpdate"},
     {"AddThenDestroyInTheSameFrame",
      [](World& w, Recorder& a, Recorder&) { w.scene().Destroy(w.Rec(&a.gameObject(), "n")); },
      "a:Update n:Awake n:OnEnable b:Update a:LateUpdate b:LateUpdate n:OnDisable n:OnDestroy",
