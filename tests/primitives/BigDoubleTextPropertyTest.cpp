@@ -28,14 +28,26 @@ std::string Describe(const BigDouble& value) {
 // fractions whose fifteenth digit is a tie, subnormals and exponents of every size.
 std::vector<BigDouble> Amounts() {
   std::vector<BigDouble> values = {
-      BigDouble::Zero, BigDouble::NaN, BigDouble::PositiveInfinity, BigDouble::NegativeInfinity,
-      BigDouble(std::numeric_limits<double>::infinity(), 50), BigDouble(1.5, BigDouble::ExpLimit),
-      BigDouble(1.5, -BigDouble::ExpLimit), BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
-      BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1), BigDouble(1, BigDouble::ExpLimit - 1),
-      BigDouble::Parse("999999999999999900000000E9223372036854775783"), BigDouble(119.99999999989952),
-      BigDouble(119.99999999989964), BigDouble(12345.0000000001), BigDouble(0.9999999999999999, 30),
-      BigDouble(std::numeric_limits<double>::denorm_min()), BigDouble(9.9999999e-316), BigDouble(-3.3e-320),
-      BigDouble(std::numeric_limits<double>::max()), BigDouble(std::numeric_limits<double>::min()),
+      BigDouble::Zero,
+      BigDouble::NaN,
+      BigDouble::PositiveInfinity,
+      BigDouble::NegativeInfinity,
+      BigDouble(std::numeric_limits<double>::infinity(), 50),
+      BigDouble(1.5, BigDouble::ExpLimit),
+      BigDouble(1.5, -BigDouble::ExpLimit),
+      BigDouble(9.999999999999999, BigDouble::ExpLimit - 1),
+      BigDouble(9.999999999999999, -BigDouble::ExpLimit + 1),
+      BigDouble(1, BigDouble::ExpLimit - 1),
+      BigDouble::Parse("999999999999999900000000E9223372036854775783"),
+      BigDouble(119.99999999989952),
+      BigDouble(119.99999999989964),
+      BigDouble(12345.0000000001),
+      BigDouble(0.9999999999999999, 30),
+      BigDouble(std::numeric_limits<double>::denorm_min()),
+      BigDouble(9.9999999e-316),
+      BigDouble(-3.3e-320),
+      BigDouble(std::numeric_limits<double>::max()),
+      BigDouble(std::numeric_limits<double>::min()),
   };
   for (const char* text : {"9.9999999999999999E5", "10E+30", "0.99999999999999999E9", "99999.999999999E2",
                            "1.00000000000000001E3", "999.995", "999.994999999999", "0.005", "12.345", "1.005"}) {
@@ -116,5 +128,8 @@ TEST(BigDoubleTextProperty, DoubleTextsMatchThePlainWriters) {
     reference::AppendTwoDecimals(expectedTwoDecimals, value, ".");
     ASSERT_EQ(NumberText::General(value), expectedGeneral) << value;
     ASSERT_EQ(NumberText::TwoDecimals(value, ".", ""), expectedTwoDecimals) << value;
+    std::string expectedGrouped;
+    reference::AppendTwoDecimals(expectedGrouped, value, ",", "\u202F");
+    ASSERT_EQ(NumberText::TwoDecimals(value, ",", "\u202F"), expectedGrouped) << value;
   }
 }

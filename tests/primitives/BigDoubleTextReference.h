@@ -87,7 +87,8 @@ inline void AppendGeneral(std::string& out, double value) {
   out += std::to_string(magnitude);
 }
 
-inline void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSeparator) {
+inline void AppendTwoDecimals(std::string& out, double value, std::string_view decimalSeparator,
+                              std::string_view groupSeparator = "") {
   if (AppendSymbol(out, value)) return;
   if (value == 0) {
     out += '0';
@@ -124,7 +125,10 @@ inline void AppendTwoDecimals(std::string& out, double value, std::string_view d
   if (x < 0) {
     out += '0';
   } else {
-    for (int i = 0; i <= x; ++i) out += digitAt(i);
+    for (int i = 0; i <= x; ++i) {
+      if (!groupSeparator.empty() && i > 0 && (x - i + 1) % 3 == 0) out += groupSeparator;
+      out += digitAt(i);
+    }
   }
   const char tenths = digitAt(x + 1);
   const char hundredths = digitAt(x + 2);
