@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "primitives/BigDouble.h"
+#include "primitives/NumberStyle.h"
 #include "core/TokenModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/DateTime.h"
@@ -60,6 +61,8 @@ class PlayerPrefSO {
   static constexpr std::string_view CAN_ASK_TO_REVIEW_KEY = "can_ask_to_review";
   static constexpr std::string_view LAST_ONLINE_TIME_KEY = "last_online_time";
   static constexpr std::string_view HAS_SHOWN_TUTORIAL_KEY = "has_shown_tutorial";
+  // Stored as NumberStyleName's text; absent or unknown means the game notation.
+  static constexpr std::string_view NUMBER_STYLE_KEY = "number_style";
   // An unreadable stored record is kept under this prefix and the UTC time of the find.
   static constexpr std::string_view UNREADABLE_USER_KEY_PREFIX = "user_unreadable_";
   static constexpr int ACTIVE_MILLISECONDS_TO_TRACK = 3000;
@@ -97,6 +100,8 @@ class PlayerPrefSO {
   void SetHasShownTutorial(bool value);
   const std::string& LastOnlineTime() const { return lastOnlineTime_; }
   void SetLastOnlineTime(const std::string& text);
+  NumberStyle CurrentNumberStyle() const { return numberStyle_; }
+  void SetNumberStyle(NumberStyle style);
 
   // The health of the stores, for telling the player.
   RecordSource UserSource() const { return userSource_; }
@@ -110,7 +115,9 @@ class PlayerPrefSO {
   void UpdateActiveDamage();
   BigDouble Dps() const;
   BigDouble IdleDps() const;
-  // Every amount a screen shows goes through here, in the player's number style.
+  // Every amount a screen shows goes through here, in the player's number style. Chinese
+  // units are written in traditional characters for "ZH_TW" and in simplified ones for
+  // every other language, English included: the units have no English names.
   void AppendAmount(const BigDouble& value, std::string& out) const;
   const BigDouble& TotalActiveDamage() const { return totalActiveDamage_; }
   const std::vector<DamageData>& ActiveDamageDatas() const { return activeDamageDatas_; }
@@ -139,6 +146,7 @@ class PlayerPrefSO {
   bool ReadFlag(std::string_view key, int defaultValue) const;
   void WriteFlag(std::string_view key, bool value);
   void LoadUser();
+  void LoadNumberStyle();
   void RestoreUser();
   std::string KeepUnreadableUser(const std::string& text);
 
@@ -154,6 +162,7 @@ class PlayerPrefSO {
   bool canAskToReview_ = true;
   std::string lastOnlineTime_;
   bool hasShownTutorial_ = false;
+  NumberStyle numberStyle_ = NumberStyle::GameNotation;
   RecordSource userSource_ = RecordSource::New;
 
   BigDouble totalActiveDamage_;

@@ -212,6 +212,9 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& anim
   damageText->damageText = label;
   damageText->dynamicPoolSO = &assets.dynamicPoolSO;
   damageText->localizationService = assets.localization;
+  damageText->playerPrefSO = &assets.playerPrefSO;
+  Listen(assets.channels.updateNumberStyleEvent, damageText, &DamageText::Refresh);
+  Listen(assets.channels.updateLocaleEvent, damageText, &DamageText::Refresh);
   alpaca.alpacanDamageTextTemplate = damageText;
 }
 

@@ -58,6 +58,7 @@ InGameUi* AddInGameUi(engine::GameObject& object, const InGameUi::References& re
   Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble) { hud->UpdateGold(); });  // the amount is not shown
   Listen(c.addPerkEvent, hud, &InGameUi::AddPerk);
   Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
+  Listen(c.updateNumberStyleEvent, hud, &InGameUi::UpdateAmounts);
   return hud;
 }
 
@@ -71,8 +72,14 @@ void InGameUi::OpenMenu() {
   RefreshPlayerInfo();
 }
 
+// Chinese units change script with the language, so the gold is written again too.
 void InGameUi::UpdateLocalization() {
   Menu::UpdateLocalization();
+  UpdateAmounts();
+}
+
+void InGameUi::UpdateAmounts() {
+  UpdateGold();
   UpdateFishHp();
   UpdateDps();
 }

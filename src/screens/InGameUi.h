@@ -81,6 +81,8 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   void UpdateGold();
   void UpdateFishHp();
   void UpdateDps();
+  // Writes every amount again: the number style or its script changed.
+  void UpdateAmounts();
   void AddPerk(std::int64_t perkID);
   void SkipToBossStage();
   void LeaveBossStage();
