@@ -20,6 +20,7 @@ namespace driftline {
 
 class BaitController;
 class FishingLine;
+class HookedFish;
 struct GameAnimations;
 class GameScene;
 class InGameUi;
@@ -40,6 +41,7 @@ struct SceneParts {
   PlayerController* playerController = nullptr;
   BaitController* baitController = nullptr;
   FishingLine* fishingLine = nullptr;
+  HookedFish* hookedFish = nullptr;
   InGameUi* inGameUi = nullptr;
   MessageMenu* messageMenu = nullptr;
   engine::GameObject* alpaca = nullptr;

@@ -23,7 +23,7 @@ constexpr engine::Color GREEN_BUTTON = Hex(0x8fe08a);  // ui/button_enabled.svg,
 constexpr engine::Color SEABED = Hex(0xf1dca6);  // the day sand under the loading text
 constexpr engine::Color AREA_BANNER = theme::AREA_BANNER_TINT * PANEL;
 
-constexpr std::array<ColourPair, 15> PAIRS{{
+constexpr std::array<ColourPair, 16> PAIRS{{
     {"stage number on the stage badge", theme::INK, STAGE_BADGE, "ui/stage_badge.svg"},
     {"boss alert on the boss badge", theme::LIGHT, BOSS_BADGE, "ui/stage_badge_boss.svg"},
     {"sub-stage on the HUD plate", theme::LIGHT, HUD_PLATE, "ui/hud_backing.svg", LIGHTEST_SKY},
@@ -39,6 +39,7 @@ constexpr std::array<ColourPair, 15> PAIRS{{
     {"area caption on its banner", theme::CAPTION_LIGHT, AREA_BANNER, "", LIGHTEST_SKY},
     {"area name on its banner", theme::LIGHT, AREA_BANNER, "", LIGHTEST_SKY},
     {"loading text on the seabed", theme::INK, SEABED, ""},
+    {"damage numbers in their outline", theme::DAMAGE_NUMBER, theme::DAMAGE_OUTLINE, ""},
 }};
 
 double Linear(float channel) {
