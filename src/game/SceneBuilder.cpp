@@ -58,7 +58,7 @@ constexpr Vector3 ALPACA_ON_BOAT{-0.15f, 0.55f, 0};
 constexpr Vector3 TIP_ON_ROD{0.96f, 0.02f, 0};
 constexpr Vector3 TIP_ON_BENT_ROD{0.925f, -0.081f, 0};
 // The hooked fish's shadow, under the bobber.
-constexpr Vector3 SHADOW_UNDER_BOBBER{0.05f, -0.6f, 0};
+constexpr Vector3 SHADOW_UNDER_BOBBER{-0.1f, -0.55f, 0};
 constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
 
 engine::SpriteRenderer* Sprite(engine::GameObject& object, Assets& assets, const char* file, int order) {

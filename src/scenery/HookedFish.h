@@ -29,7 +29,7 @@ class HookedFish : public engine::ComponentOf<HookedFish> {
   };
   static constexpr Look FISH{0.55f, 7, 1.6f, 0.06f};
   static constexpr Look BOSS{0.95f, 16, 2.8f, 0.16f};
-  static constexpr float ESCAPE_DISTANCE = 1.1f;  // world units toward the escape side on the point of escaping
+  static constexpr float ESCAPE_DISTANCE = 0.8f;  // world units toward the escape side on the point of escaping
 
   const GameStateSO* gameStateSO = nullptr;
   engine::Transform* shadow = nullptr;  // switched on while a fish is on
