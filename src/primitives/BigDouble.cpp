@@ -217,7 +217,7 @@ Digits Decompose(double value) {
   return d;
 }
 
-// Writes the exponent's decimal digits at out; returns the end.
+// Writes the integer's decimal digits at out (room for 20); returns the end.
 char* WriteInteger(char* out, int64_t value) { return std::to_chars(out, out + 20, value).ptr; }
 
 bool AppendSymbol(std::string& out, double value) {
@@ -307,7 +307,6 @@ std::optional<int64_t> ReadInt64(std::string_view text) {
 
 std::string InvalidArgument(std::string_view text) { return "Invalid argument: " + std::string(text); }
 
-// Letters for the thousands groups from 5 on: A … Z, then BA … ZZ, then AAA …
 // ToDouble's snap to a whole number less than 1e-10 away, for magnitudes below 2^51: adding
 // and removing 1.5 × 2^52 rounds to the nearest integer, ties to even, as nearbyint does.
 double WholeIfNear(double r) {
@@ -315,6 +314,7 @@ double WholeIfNear(double r) {
   return std::fabs(q - r) < 1e-10 ? q : r;
 }
 
+// Letters for the thousands groups from 5 on: A … Z, then BA … ZZ, then AAA …
 char* WriteLetterSuffix(char* out, int64_t group) {
   char text[16];
   char* start = text + sizeof text;
