@@ -208,7 +208,7 @@ ParticleEffect GoldEffectTemplate(engine::Scene& scene, engine::Transform* templ
   flight->particles = glint;
   for (engine::Transform*& coin : flight->coins) {
     engine::GameObject* object = scene.CreateGameObject("Coin", &effect->transform());
-    object->transform().SetLocalScale({0.45f, 0.45f, 1});
+    object->transform().SetLocalScale({0.6f, 0.6f, 1});
     Sprite(*object, assets, "particles/coin.svg", 31);
     coin = &object->transform();
   }
