@@ -1,10 +1,14 @@
 // BigDouble beside plain doubles: arithmetic, comparison, Pow and the text forms.
 // Every benchmark runs over the same 1024 varied inputs; "time/op" is the time of one
 // operation in seconds (4.8n is 4.8 ns) and "allocs/op" the heap allocations it made.
+// At the end it prints the text forms' times as ratios to std::to_chars of a double in the
+// same run (with --benchmark_repetitions, of the medians).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +150,18 @@ void BigDoubleToString(benchmark::State& state) {
   RunOverInputs(state, [&](size_t i) { benchmark::DoNotOptimize(in.wide[i].ToString()); });
 }
 
+// Into a kept buffer, as a save writes the record's amounts.
+void BigDoubleAppendString(benchmark::State& state) {
+  const auto& in = GetInputs();
+  std::string buffer;
+  buffer.reserve(64);
+  RunOverInputs(state, [&](size_t i) {
+    buffer.clear();
+    in.wide[i].AppendString(buffer);
+    benchmark::DoNotOptimize(buffer.data());
+  });
+}
+
 void DoubleFromChars(benchmark::State& state) {
   const auto& in = GetInputs();
   RunOverInputs(state, [&](size_t i) {
@@ -175,6 +191,41 @@ void BigDoubleToGameNotation(benchmark::State& state) {
   RunOverInputs(state, [&](size_t i) { benchmark::DoNotOptimize(in.shown[i].ToGameNotation()); });
 }
 
+// Into a kept buffer, as the HUD and the damage numbers write their labels.
+void BigDoubleAppendGameNotation(benchmark::State& state) {
+  const auto& in = GetInputs();
+  std::string buffer;
+  buffer.reserve(64);
+  RunOverInputs(state, [&](size_t i) {
+    buffer.clear();
+    in.shown[i].AppendGameNotation(buffer);
+    benchmark::DoNotOptimize(buffer.data());
+  });
+}
+
+// The console's report, keeping each benchmark's time per operation for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto found = run.counters.find("time/op");
+      if (found == run.counters.end() || run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      timePerOperation[run.run_name.function_name] = found->second.value;
+    }
+  }
+
+  void PrintRatio(const char* name, const char* measured, const char* reference, const char* target) const {
+    const auto m = timePerOperation.find(measured);
+    const auto r = timePerOperation.find(reference);
+    if (m == timePerOperation.end() || r == timePerOperation.end() || r->second <= 0) return;
+    std::printf("  %-44s %5.2f  %s\n", name, m->second / r->second, target);
+  }
+
+  std::map<std::string, double> timePerOperation;
+};
+
 }  // namespace
 
 BENCHMARK(DoubleAdd);
@@ -190,7 +241,25 @@ BENCHMARK(BigDoublePow);
 BENCHMARK(BigDoublePowOverflow);
 BENCHMARK(DoubleToChars);
 BENCHMARK(BigDoubleToString);
+BENCHMARK(BigDoubleAppendString);
 BENCHMARK(DoubleFromChars);
 BENCHMARK(BigDoubleParse);
 BENCHMARK(DoubleToCharsFixed2);
 BENCHMARK(BigDoubleToGameNotation);
+BENCHMARK(BigDoubleAppendGameNotation);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf("\nText forms against std::to_chars (shortest) of a double, in this run:\n");
+  reporter.PrintRatio("ToString (storage text, a new string)", "BigDoubleToString", "DoubleToChars", "target <= 1.2");
+  reporter.PrintRatio("AppendString (storage text, kept buffer)", "BigDoubleAppendString", "DoubleToChars",
+                      "target <= 1.2");
+  reporter.PrintRatio("ToGameNotation (a new string)", "BigDoubleToGameNotation", "DoubleToChars", "");
+  reporter.PrintRatio("AppendGameNotation (kept buffer)", "BigDoubleAppendGameNotation", "DoubleToChars",
+                      "target <= 1.5");
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fmt/format.h>
 
+#include "primitives/ChineseUnits.h"
 #include "primitives/GameUtil.h"
 #include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
@@ -49,6 +50,7 @@ void PlayerPrefSO::ResetState() {
   canAskToReview_ = ReadFlag(CAN_ASK_TO_REVIEW_KEY, 1);
   hasShownTutorial_ = ReadFlag(HAS_SHOWN_TUTORIAL_KEY, 0);
   ReadBatterySaver();
+  LoadNumberStyle();
 
   activePerks.clear();
   ResetCombinedPerkValues();
@@ -91,6 +93,17 @@ std::string PlayerPrefSO::KeepUnreadableUser(const std::string& text) {
   for (int n = 2; preferenceStore_.HasKey(key); ++n) key = fmt::format("{}_{}", stem, n);
   preferenceStore_.SetString(key, text);
   return key;
+}
+
+void PlayerPrefSO::LoadNumberStyle() {
+  numberStyle_ = NumberStyle::GameNotation;
+  if (!preferenceStore_.HasKey(NUMBER_STYLE_KEY)) return;
+  const std::string name = preferenceStore_.GetString(NUMBER_STYLE_KEY);
+  if (auto style = NumberStyleFromName(name)) {
+    numberStyle_ = *style;
+    return;
+  }
+  engine::Log::Warning(fmt::format("Stored number style \"{}\" is unknown; the game notation is used", name));
 }
 
 void PlayerPrefSO::InitLanguage() {
@@ -272,6 +285,11 @@ void PlayerPrefSO::SetLastOnlineTime(const std::string& text) {
   preferenceStore_.SetString(LAST_ONLINE_TIME_KEY, text);
 }
 
+void PlayerPrefSO::SetNumberStyle(NumberStyle style) {
+  numberStyle_ = style;
+  preferenceStore_.SetString(NUMBER_STYLE_KEY, NumberStyleName(style));
+}
+
 void PlayerPrefSO::AddActiveDamage(const BigDouble& damage) {
   totalActiveDamage_ = totalActiveDamage_ + damage;
   activeDamageDatas_.push_back(DamageData{damage, engine::Clock::Current().Now()});
@@ -306,6 +324,13 @@ BigDouble PlayerPrefSO::IdleDps() const {
          userModel.Attack() * BigDouble(combinedAttacksPerSecond);
 }
 
-void PlayerPrefSO::AppendAmount(const BigDouble& value, std::string& out) const { value.AppendGameNotation(out); }
+void PlayerPrefSO::AppendAmount(const BigDouble& value, std::string& out) const {
+  if (numberStyle_ == NumberStyle::GameNotation) {
+    value.AppendGameNotation(out);
+    return;
+  }
+  ChineseUnits::Append(value, currentLanguage_ == "ZH_TW" ? ChineseScript::Traditional : ChineseScript::Simplified,
+                       out);
+}
 
 }  // namespace driftline

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "primitives/BigDouble.h"
+#include "primitives/NumberStyle.h"
 #include "core/TokenModel.h"
 #include "core/UserModel.h"
 #include "engine/runtime/DateTime.h"
@@ -62,6 +63,8 @@ class PlayerPrefSO {
   static constexpr std::string_view HAS_SHOWN_TUTORIAL_KEY = "has_shown_tutorial";
   // 1 (the default): the window draws half as often after a while without a touch; 0: never.
   static constexpr std::string_view BATTERY_SAVER_KEY = "battery_saver";
+  // Stored as NumberStyleName's text; absent or unknown means the game notation.
+  static constexpr std::string_view NUMBER_STYLE_KEY = "number_style";
   // An unreadable stored record is kept under this prefix and the UTC time of the find.
   static constexpr std::string_view UNREADABLE_USER_KEY_PREFIX = "user_unreadable_";
   static constexpr int ACTIVE_MILLISECONDS_TO_TRACK = 3000;
@@ -104,6 +107,8 @@ class PlayerPrefSO {
   void SetBatterySaver(bool value);
   const std::string& LastOnlineTime() const { return lastOnlineTime_; }
   void SetLastOnlineTime(const std::string& text);
+  NumberStyle CurrentNumberStyle() const { return numberStyle_; }
+  void SetNumberStyle(NumberStyle style);
 
   // The health of the stores, for telling the player.
   RecordSource UserSource() const { return userSource_; }
@@ -117,7 +122,9 @@ class PlayerPrefSO {
   void UpdateActiveDamage();
   BigDouble Dps() const;
   BigDouble IdleDps() const;
-  // Every amount a screen shows goes through here, in the player's number style.
+  // Every amount a screen shows goes through here, in the player's number style. Chinese
+  // units are written in traditional characters for "ZH_TW" and in simplified ones for
+  // every other language, English included: the units have no English names.
   void AppendAmount(const BigDouble& value, std::string& out) const;
   const BigDouble& TotalActiveDamage() const { return totalActiveDamage_; }
   const std::vector<DamageData>& ActiveDamageDatas() const { return activeDamageDatas_; }
@@ -149,6 +156,7 @@ class PlayerPrefSO {
   void ReadBatterySaver();
   void WriteFlag(std::string_view key, bool value);
   void LoadUser();
+  void LoadNumberStyle();
   void RestoreUser();
   std::string KeepUnreadableUser(const std::string& text);
 
@@ -165,6 +173,7 @@ class PlayerPrefSO {
   std::string lastOnlineTime_;
   bool hasShownTutorial_ = false;
   bool batterySaver_ = true;
+  NumberStyle numberStyle_ = NumberStyle::GameNotation;
   RecordSource userSource_ = RecordSource::New;
 
   BigDouble totalActiveDamage_;

@@ -1,5 +1,7 @@
 #include "game/Animations.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "game/Assets.h"
@@ -23,8 +25,20 @@ void BuildAlpaca(engine::AnimatorController& alpaca, Assets& assets) {
   for (int position = 0; position < 3; ++position) {
     std::string name = "Pull" + std::to_string(position);
     AnimationClip& clip = alpaca.AddClip(AnimationClip(name, 0.25f));
-    clip.AddSpriteTrack().Key(0, pull).Key(0.2f, idle);
+    constexpr float SWAP = GameAnimations::PULL_POSE_SECONDS;
+    clip.AddSpriteTrack().Key(0, pull).Key(SWAP, idle);
     clip.AddRotationTrack().Key(0, -4.0f * static_cast<float>(position - 1)).Key(0.25f, 0);
+    // The rod stays in the hoof: two keys at the swap make a step with the picture.
+    const engine::Vector3 pulled = GameAnimations::RodCentreFor(GameAnimations::PULL_HOOF,
+                                                                GameAnimations::PULL_ROD_DEGREES);
+    const engine::Vector3 resting = GameAnimations::RodCentreFor(GameAnimations::IDLE_HOOF,
+                                                                 GameAnimations::ROD_DEGREES);
+    clip.AddPositionTrack("Rod").Key(0, pulled).Key(SWAP, pulled).Key(SWAP, resting).Key(0.25f, resting);
+    clip.AddRotationTrack("Rod")
+        .Key(0, GameAnimations::PULL_ROD_DEGREES)
+        .Key(SWAP, GameAnimations::PULL_ROD_DEGREES)
+        .Key(SWAP, GameAnimations::ROD_DEGREES)
+        .Key(0.25f, GameAnimations::ROD_DEGREES);
     alpaca.AddTransition(AnimatorTransition::OnTrigger("", "PullRod", name).AndIntEquals("FishPosition", position));
     alpaca.AddTransition(AnimatorTransition::AtEnd(name, "Struggle"));
   }
@@ -70,6 +84,13 @@ void BuildBait(engine::AnimatorController& bait) {
 }
 
 }  // namespace
+
+engine::Vector3 GameAnimations::RodCentreFor(engine::Vector2 hoof, float degrees) {
+  const float a = degrees * std::numbers::pi_v<float> / 180;
+  const float c = std::cos(a);
+  const float s = std::sin(a);
+  return {hoof.x - (ROD_GRIP.x * c - ROD_GRIP.y * s), hoof.y - (ROD_GRIP.x * s + ROD_GRIP.y * c), 0};
+}
 
 void BuildGameAnimations(GameAnimations& animations, Assets& assets) {
   BuildAlpaca(animations.alpaca, assets);

@@ -27,6 +27,7 @@ class IdleGoldMenu;
 class FishingLine;
 class FollowerManager;
 class FollowerMenu;
+class HookedFish;
 struct GameAnimations;
 class GameScene;
 class InGameUi;
@@ -51,6 +52,7 @@ struct SceneParts {
   PlayerController* playerController = nullptr;
   BaitController* baitController = nullptr;
   FishingLine* fishingLine = nullptr;
+  HookedFish* hookedFish = nullptr;
   InGameUi* inGameUi = nullptr;
   MessageMenu* messageMenu = nullptr;
   engine::GameObject* alpaca = nullptr;

@@ -31,6 +31,7 @@
 #include "game/Animations.h"
 #include "game/Assets.h"
 #include "game/BackendBuilder.h"
+#include "game/CoinFlight.h"
 #include "game/DialogBuilder.h"
 #include "game/FollowersBuilder.h"
 #include "game/Game.h"
@@ -46,6 +47,7 @@
 #include "primitives/Listen.h"
 #include "scenery/Border.h"
 #include "scenery/DamageText.h"
+#include "scenery/HookedFish.h"
 #include "screens/InGameUi.h"
 
 namespace driftline {
@@ -57,12 +59,12 @@ using engine::Vector3;
 // World placement (the camera shows 10 units of height, about 4.6 of width).
 constexpr Vector3 BOAT_POSITION{-0.9f, 0.1f, 0};
 constexpr Vector3 ALPACA_ON_BOAT{-0.15f, 0.55f, 0};
-// The alpaca's hoof is at (206, 176) of its 256 x 256 art and the rod's grip at (20, 36) of its
-// 320 x 64 art: the rod's centre sits 0.88 units up the rod from the grip.
-constexpr float ROD_ANGLE = 30;
-constexpr Vector3 ROD_ON_ALPACA{0.49f + 0.745f, -0.30f + 0.459f, 0};
-// The line ties on at (314, 29) of the 320 x 64 rod art: that point from the sprite centre.
+// The line ties on at (314, 29) of the 320 x 64 rod art, (308, 45) of the bent one: that
+// point from the sprite centre.
 constexpr Vector3 TIP_ON_ROD{0.96f, 0.02f, 0};
+constexpr Vector3 TIP_ON_BENT_ROD{0.925f, -0.081f, 0};
+// The hooked fish's shadow, under the bobber.
+constexpr Vector3 SHADOW_UNDER_BOBBER{-0.1f, -0.55f, 0};
 constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
 
 engine::SpriteRenderer* Sprite(engine::GameObject& object, Assets& assets, const char* file, int order) {
@@ -122,6 +124,7 @@ void BuildBait(engine::Scene& scene, Assets& assets, const GameAnimations& anima
   auto* bait = baitObject->AddComponent<BaitController>();
   bait->animator = baitObject->AddComponent<engine::Animator>(&animations.bait);
   bait->animator->BindEvent(GameAnimations::BAIT_CATCH_END, bait, &BaitController::OnFishCaughtAnimationEnd);
+  Listen(assets.channels.mouseDownEvent, bait, &BaitController::OnTouchDown);
   bait->proceedToNextStageEvent = &assets.channels.proceedToNextStageEvent;
   bait->defaultfishBaitSprite = nullptr;  // the empty bait shows the bobber alone
   bait->fishBaitSprite = caught->AddComponent<engine::SpriteRenderer>(nullptr, 21);
@@ -141,6 +144,28 @@ void BuildLine(engine::Scene& scene, engine::GameObject& rodTip, SceneParts& par
   parts.fishingLine = line;
 }
 
+// The shadow swims under the bobber, as the bait's child; its keeper stays on, as the bait
+// goes off for a reborn.
+void BuildHookedFish(engine::Scene& scene, Assets& assets, engine::SpriteRenderer& rod, SceneParts& parts) {
+  engine::GameObject* shadow = scene.CreateGameObject("FishShadow", &parts.baitController->transform());
+  shadow->transform().SetLocalPosition(SHADOW_UNDER_BOBBER);
+  Sprite(*shadow, assets, "fish_shadow.svg", 19);
+  auto* hooked = scene.CreateGameObject("HookedFish")->AddComponent<HookedFish>();
+  hooked->gameStateSO = &assets.gameStateSO;
+  hooked->shadow = &shadow->transform();
+  hooked->shadowRest = SHADOW_UNDER_BOBBER;
+  hooked->rod = &rod;
+  hooked->straightRod = assets.SpriteAt("rod.svg");
+  hooked->bentRod = assets.SpriteAt("rod_bent.svg");
+  hooked->rodTip = rod.transform().GetChild(0);
+  hooked->straightTip = TIP_ON_ROD;
+  hooked->bentTip = TIP_ON_BENT_ROD;
+  Listen(assets.channels.initStageEvent, hooked, &HookedFish::OnFishSetUp);
+  Listen(assets.channels.caughtFishEvent, hooked, &HookedFish::OnFishCaught);
+  Listen(assets.channels.startRebornEvent, hooked, &HookedFish::OnLineReeledIn);
+  parts.hookedFish = hooked;
+}
+
 // Answers with the boat's animator, which plays the reborn trip.
 engine::Animator* BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& animations,
                               SceneParts& parts) {
@@ -156,17 +181,41 @@ engine::Animator* BuildAlpaca(engine::Scene& scene, Assets& assets, const GameAn
   engine::GameObject* rod = scene.CreateGameObject("Rod", &alpacaObject->transform());
   // Held at its grip by the hoof, raised 30 degrees: the grip's offset from the rod's centre,
   // turned, put on the hoof.
-  rod->transform().SetLocalPosition(ROD_ON_ALPACA);
-  rod->transform().SetLocalRotation(ROD_ANGLE);
-  Sprite(*rod, assets, "rod.svg", 6);
+  rod->transform().SetLocalPosition(
+      GameAnimations::RodCentreFor(GameAnimations::IDLE_HOOF, GameAnimations::ROD_DEGREES));
+  rod->transform().SetLocalRotation(GameAnimations::ROD_DEGREES);
+  engine::SpriteRenderer* rodSprite = Sprite(*rod, assets, "rod.svg", 6);
   engine::GameObject* rodTip = scene.CreateGameObject("RodTip", &rod->transform());
   rodTip->transform().SetLocalPosition(TIP_ON_ROD);
 
   BuildBait(scene, assets, animations, parts);
   BuildLine(scene, *rodTip, parts);
+  BuildHookedFish(scene, assets, *rodSprite, parts);
 
   parts.alpaca = alpacaObject;
   return boatAnimator;
+}
+
+// The gold of a catch: a glint at the bait and the coins that fly from there to the HUD's
+// gold counter.
+ParticleEffect GoldEffectTemplate(engine::Scene& scene, engine::Transform* templates, Assets& assets,
+                                  SceneParts& parts) {
+  engine::GameObject* effect = scene.CreateGameObject("GoldSpawnFx", templates);
+  engine::ParticleSystem* glint = AddBurst(*effect, assets,
+                                           {"GoldSpawnFx", "particles/sparkle.svg", 6, 0.45f, 1.5f, 0});
+  auto* flight = effect->AddComponent<CoinFlight>();
+  flight->particles = glint;
+  for (engine::Transform*& coin : flight->coins) {
+    engine::GameObject* object = scene.CreateGameObject("Coin", &effect->transform());
+    object->transform().SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(*object, assets, "particles/coin.svg", 31);
+    coin = &object->transform();
+  }
+  engine::Transform& hud = parts.inGameUi->transform();
+  for (int i = 0; i < hud.childCount(); ++i) {
+    if (hud.GetChild(i)->gameObject().name() == "GoldIcon") flight->target = engine::ui::RectOf(*hud.GetChild(i));
+  }
+  return effect;
 }
 
 // After the HUD: the damage numbers sit on its canvas.
@@ -196,14 +245,15 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& anim
                                             {"FishingFx", "particles/droplet.svg", 6, 0.5f, 2, 0.4f});
   alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets,
                                             {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
-  alpaca.goldSpawnFxTemplate = EffectTemplate(scene, templates, assets,
-                                              {"GoldSpawnFx", "particles/coin.svg", 10, 0.8f, 3, 0.6f});
+  alpaca.goldSpawnFxTemplate = GoldEffectTemplate(scene, templates, assets, parts);
 
   engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
   number->AddComponent<engine::RectTransform>()->Pin({0, 0}, {0.5f, 0.5f}, {420, 110});
   number->AddComponent<WorldAnchoredLabel>();
   auto* label = number->AddComponent<engine::Text>();
-  label->color = engine::Color{1, 1, 1, 1};
+  label->color = theme::DAMAGE_NUMBER;
+  label->outlineColor = theme::DAMAGE_OUTLINE;
+  label->outlineWidth = 3;  // a pixel in a phone-sized window, also round the small label
   label->fontSize = 56;
   label->alignment = engine::TextAnchor::MiddleCenter;
   label->wrap = false;
@@ -211,6 +261,9 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& anim
   damageText->damageText = label;
   damageText->dynamicPoolSO = &assets.dynamicPoolSO;
   damageText->localizationService = assets.localization;
+  damageText->playerPrefSO = &assets.playerPrefSO;
+  Listen(assets.channels.updateNumberStyleEvent, damageText, &DamageText::Refresh);
+  Listen(assets.channels.updateLocaleEvent, damageText, &DamageText::Refresh);
   alpaca.alpacanDamageTextTemplate = damageText;
 }
 

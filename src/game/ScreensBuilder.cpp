@@ -181,10 +181,27 @@ engine::Dropdown* LanguageDropdown(engine::Scene& scene, engine::Transform* row,
   return dropdown;
 }
 
+engine::Dropdown* NumberStyleDropdown(engine::Scene& scene, engine::Transform* row, Assets& assets,
+                                      SettingsMenu& menu) {
+  engine::Dropdown* dropdown = ui::CreateDropdown(scene, "NumberStyleDropdown", row);
+  PinAt(ui::RectOf(dropdown->transform()), {1, 0.5f}, {480, 140});
+  if (auto* frame = dropdown->GetComponent<engine::Image>()) frame->sprite = assets.SpriteAt("ui/button_enabled.svg");
+  if (dropdown->captionText != nullptr) {
+    dropdown->captionText->fontSize = 42;
+    dropdown->captionText->color = theme::GREEN_BUTTON_INK;
+    dropdown->captionText->alignment = engine::TextAnchor::MiddleCenter;
+    ui::RectOf(dropdown->captionText->transform())->Stretch(10, 70);  // clear of the arrow
+  }
+  dropdown->itemHeight = 130;
+  dropdown->itemFontSize = 48;
+  dropdown->onValueChanged.AddListener([&menu](int value) { menu.OnNumberStyleValueChanged(value); });
+  return dropdown;
+}
+
 SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Assets& assets, MenuManager& manager) {
   engine::RectTransform* root = FullScreen(scene, "SettingsMenu", canvas);
   Dim(scene, &root->transform(), 0.5f);
-  engine::Image* panel = Panel(scene, &root->transform(), assets, {1000, 940}, {0, 80});
+  engine::Image* panel = Panel(scene, &root->transform(), assets, {1000, 1140}, {0, 80});
   auto* menu = root->gameObject().AddComponent<SettingsMenu>();
 
   engine::Image* icon = ui::CreateImage(scene, "SettingsIcon", &panel->transform(), engine::Color::White(),
@@ -201,14 +218,17 @@ SettingsMenu* BuildSettings(engine::Scene& scene, engine::Transform* canvas, Ass
 
   engine::RectTransform* sound = Row(scene, "SoundRow", &panel->transform(), -230, "Sound");
   menu->toggleSfxButton = SoundToggle(scene, &sound->transform(), assets, *menu);
-  engine::RectTransform* saver = Row(scene, "BatterySaverRow", &panel->transform(), -450, "Battery Saver", 600);
+  engine::RectTransform* saver = Row(scene, "BatterySaverRow", &panel->transform(), -430, "Battery Saver", 600);
   menu->toggleBatterySaverButton = BatterySaverToggle(scene, &saver->transform(), assets, *menu);
-  engine::RectTransform* language = Row(scene, "LanguageRow", &panel->transform(), -670, "Language");
+  engine::RectTransform* language = Row(scene, "LanguageRow", &panel->transform(), -630, "Language");
   menu->languageDropdown = LanguageDropdown(scene, &language->transform(), assets, *menu);
+  engine::RectTransform* numbers = Row(scene, "NumberStyleRow", &panel->transform(), -830, "Number Style");
+  menu->numberStyleDropdown = NumberStyleDropdown(scene, &numbers->transform(), assets, *menu);
 
   menu->playerPrefSO = &assets.playerPrefSO;
   menu->localization = assets.localization;
   menu->updateLocaleEvent = &assets.channels.updateLocaleEvent;
+  menu->updateNumberStyleEvent = &assets.channels.updateNumberStyleEvent;
   menu->updateSfxVolumeEvent = &assets.channels.updateSfxVolumeEvent;
   menu->updateBgmVolumeEvent = &assets.channels.updateBgmVolumeEvent;
   menu->SetCanCloseWithAndroidBackButton(true);

@@ -25,7 +25,7 @@ constexpr engine::Color AREA_BANNER = theme::AREA_BANNER_TINT * PANEL;
 constexpr engine::Color IDLE_GOLD_PLAQUE = Hex(0xf7e6c8);  // ui/idle_gold_bg.svg
 constexpr engine::Color IDLE_GOLD_PLAQUE_DOUBLE = Hex(0xffe9a3);  // ui/idle_gold_bg_double.svg, its top
 
-constexpr std::array<ColourPair, 17> PAIRS{{
+constexpr std::array<ColourPair, 18> PAIRS{{
     {"stage number on the stage badge", theme::INK, STAGE_BADGE, "ui/stage_badge.svg"},
     {"boss alert on the boss badge", theme::LIGHT, BOSS_BADGE, "ui/stage_badge_boss.svg"},
     {"sub-stage on the HUD plate", theme::LIGHT, HUD_PLATE, "ui/hud_backing.svg", LIGHTEST_SKY},
@@ -43,6 +43,7 @@ constexpr std::array<ColourPair, 17> PAIRS{{
     {"loading text on the seabed", theme::INK, SEABED, ""},
     {"offline gold on its plaque", theme::INK, IDLE_GOLD_PLAQUE, "ui/idle_gold_bg.svg"},
     {"offline gold on its boosted plaque", theme::INK, IDLE_GOLD_PLAQUE_DOUBLE, "ui/idle_gold_bg_double.svg"},
+    {"damage numbers in their outline", theme::DAMAGE_NUMBER, theme::DAMAGE_OUTLINE, ""},
 }};
 
 double Linear(float channel) {

@@ -22,6 +22,8 @@ constexpr engine::Color GOLD_TEXT = Hex(0xffe07a);  // the gold counter on its p
 constexpr engine::Color GOLD_BUTTON_INK = Hex(0x4a2f06);  // on ui/button_gold.svg
 constexpr engine::Color GREEN_BUTTON_INK = Hex(0x1a4a1c);  // on ui/button_enabled.svg
 constexpr engine::Color CAPTION_LIGHT = Hex(0xd9f5ff);  // the area banner's caption
+constexpr engine::Color DAMAGE_NUMBER = Hex(0xffffff);  // the floating damage numbers
+constexpr engine::Color DAMAGE_OUTLINE = Hex(0x1b2438);  // their ring: they read on pale sky and dark water
 
 // The plate (ui/hud_backing.svg) behind HUD texts that would otherwise sit on the sky.
 constexpr float HUD_PLATE_ALPHA = 0.85f;

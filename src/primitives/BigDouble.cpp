@@ -1,5 +1,6 @@
 #include "primitives/BigDouble.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <numbers>
@@ -89,33 +90,135 @@ namespace {
 
 constexpr double INT64_BOUND = 9.223372036854776e18;  // 2^63
 
-// The 15 significant digits of a finite non-zero double: value = ±d.dddd × 10^exponent.
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr int FAST_POWERS = 23;
+
+// 10^0 … 10^22 as 128-bit integers.
+constexpr std::array<Uint128, FAST_POWERS> POWERS_OF_TEN = [] {
+  std::array<Uint128, FAST_POWERS> powers{};
+  Uint128 power = 1;
+  for (Uint128& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+constexpr uint64_t SMALLEST_15_DIGITS = 100'000'000'000'000;
+constexpr uint64_t LARGEST_15_DIGITS_PLUS_ONE = 1'000'000'000'000'000;
+
+// "00" … "99".
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The 15 significant digits of a finite non-zero double: value = ±d.dddd × 10^exponent,
+// rounded to nearest with ties to even, as printf rounds.
 struct Digits {
   bool negative = false;
-  std::string digits;  // exactly 15
+  std::array<char, 15> digits{};
   int exponent = 0;
+  // Significant digits without the trailing zeros (at least 1).
+  size_t Count() const {
+    size_t count = digits.size();
+    while (count > 1 && digits[count - 1] == '0') --count;
+    return count;
+  }
 };
 
-Digits Decompose(double value) {
+// Exact in 128-bit integers: magnitude × 10^(14 - x) is below 2^53 × 10^22 < 2^128 for
+// magnitudes from 1e-8 to 1e15, which hold nearly every amount the game writes. False
+// outside that range.
+bool FastDigits(double magnitude, uint64_t& digits, int& exponent) {
+  if (!(magnitude >= 1e-8 && magnitude < 1e15)) return false;
+  const auto bits = std::bit_cast<uint64_t>(magnitude);
+  const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int shift = 1075 - static_cast<int>(bits >> 52);  // magnitude = significand / 2^shift, 3…80
+  int x = static_cast<int>(BigDouble::FloorLog10(magnitude));
+  const Uint128 scaled = Uint128{significand} * POWERS_OF_TEN[static_cast<size_t>(14 - x)];
+  // Rounded to nearest, ties to the even quotient, without a branch to mispredict.
+  const Uint128 half = Uint128{1} << (shift - 1);
+  const Uint128 quotient = (scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift;
+  auto d = static_cast<uint64_t>(quotient);
+  if (d == LARGEST_15_DIGITS_PLUS_ONE) {
+    d = SMALLEST_15_DIGITS;
+    ++x;
+  }
+  digits = d;
+  exponent = x;
+  return true;
+}
+
+// The fifteen digits of a mantissa from 1 to 10 (exclusive), false when they round up to
+// ten: FastDigits with its power of ten known.
+bool MantissaDigits(double magnitude, uint64_t& digits) {
+  if (!(magnitude >= 1 && magnitude < 10)) return false;
+  const auto bits = std::bit_cast<uint64_t>(magnitude);
+  const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int shift = 1075 - static_cast<int>(bits >> 52);  // 49…52
+  const Uint128 scaled = Uint128{significand} * POWERS_OF_TEN[14];
+  const Uint128 half = Uint128{1} << (shift - 1);
+  digits = static_cast<uint64_t>((scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift);
+  return digits != LARGEST_15_DIGITS_PLUS_ONE;
+}
+
+void WritePair(uint64_t value, char* out) {
+  out[0] = DIGIT_PAIRS[2 * value];
+  out[1] = DIGIT_PAIRS[2 * value + 1];
+}
+
+void WriteFourDigits(uint64_t value, char* out) {
+  WritePair(value / 100, out);
+  WritePair(value % 100, out + 2);
+}
+
+// Two halves written side by side: shorter chains of divisions than digit after digit.
+void WriteFifteenDigits(uint64_t value, char* out) {
+  const uint64_t high = value / 100'000'000;  // 7 digits
+  const uint64_t low = value % 100'000'000;  // 8 digits
+  out[0] = static_cast<char>('0' + high / 1'000'000);
+  WritePair(high / 10'000 % 100, out + 1);
+  WriteFourDigits(high % 10'000, out + 3);
+  WriteFourDigits(low / 10'000, out + 7);
+  WriteFourDigits(low % 10'000, out + 11);
+}
+
+// The standard library's printf-style digits, for magnitudes outside the fast range.
+void SlowDigits(double value, Digits& d) {
   char buffer[40];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-  Digits d;
-  size_t pos = 0;
-  if (text[pos] == '-') {
-    d.negative = true;
-    ++pos;
-  }
-  d.digits.reserve(15);
+  size_t pos = d.negative ? 1 : 0;
+  size_t count = 0;
   for (; text[pos] != 'e'; ++pos) {
-    if (text[pos] != '.') d.digits.push_back(text[pos]);
+    if (text[pos] != '.') d.digits[count++] = text[pos];
   }
   ++pos;  // 'e'
   const bool negativeExponent = text[pos] == '-';
   std::from_chars(text.data() + pos + 1, text.data() + text.size(), d.exponent);
   if (negativeExponent) d.exponent = -d.exponent;
+}
+
+Digits Decompose(double value) {
+  Digits d;
+  d.negative = std::signbit(value);
+  uint64_t digits = 0;
+  if (FastDigits(std::fabs(value), digits, d.exponent)) {
+    WriteFifteenDigits(digits, d.digits.data());
+  } else {
+    SlowDigits(value, d);
+  }
   return d;
 }
+
+// Writes the integer's decimal digits at out (room for 20); returns the end.
+char* WriteInteger(char* out, int64_t value) { return std::to_chars(out, out + 20, value).ptr; }
 
 bool AppendSymbol(std::string& out, double value) {
   if (std::isnan(value)) {
@@ -130,8 +233,7 @@ bool AppendSymbol(std::string& out, double value) {
 
 void AppendInteger(std::string& out, int64_t value) {
   char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  out.append(buffer, WriteInteger(buffer, value));
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -205,18 +307,110 @@ std::optional<int64_t> ReadInt64(std::string_view text) {
 
 std::string InvalidArgument(std::string_view text) { return "Invalid argument: " + std::string(text); }
 
+// ToDouble's snap to a whole number less than 1e-10 away, for magnitudes below 2^51: adding
+// and removing 1.5 × 2^52 rounds to the nearest integer, ties to even, as nearbyint does.
+double WholeIfNear(double r) {
+  const double q = (r + 0x1.8p52) - 0x1.8p52;
+  return std::fabs(q - r) < 1e-10 ? q : r;
+}
+
 // Letters for the thousands groups from 5 on: A … Z, then BA … ZZ, then AAA …
-std::string LetterSuffix(int64_t group) {
-  std::string text;
+char* WriteLetterSuffix(char* out, int64_t group) {
+  char text[16];
+  char* start = text + sizeof text;
   int64_t k = group - static_cast<int64_t>(BigDouble::units.size());
   int64_t remembered = 0;
   do {
-    if (text.size() >= 2) --k;
-    text.insert(text.begin(), static_cast<char>('A' + k % 26));
+    if (text + sizeof text - start >= 2) --k;
+    *--start = static_cast<char>('A' + k % 26);
     remembered = k;
     k /= 26;
   } while (remembered > 25);
-  return text;
+  return std::copy(start, text + sizeof text, out);
+}
+
+char* WriteGroupSuffix(char* out, int64_t group) {
+  if (group < static_cast<int64_t>(BigDouble::units.size())) {
+    const std::string_view unit = BigDouble::units[static_cast<size_t>(group)];
+    return std::copy(unit.begin(), unit.end(), out);
+  }
+  return WriteLetterSuffix(out, group);
+}
+
+// Room for a two-decimal text of the fast range: 17 digits, their group separators, sign,
+// decimal separator and two decimals, with separators of up to MAX_SEPARATOR bytes.
+constexpr size_t MAX_SEPARATOR = 4;
+constexpr size_t TWO_DECIMALS_ROOM = 64;
+
+constexpr std::array<uint64_t, 20> POWERS_OF_TEN_64 = [] {
+  std::array<uint64_t, 20> powers{};
+  uint64_t power = 1;
+  for (uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// digits / 10^count, rounded half up: the digit-by-digit rounding looks at the first
+// dropped digit alone, which is what adding half of 10^count decides. Amounts shown with
+// a suffix drop 10 to 12 digits; those divide by constants, without a division.
+uint64_t DropDigits(uint64_t digits, int count) {
+  switch (count) {
+    case 10: return (digits + 5'000'000'000) / 10'000'000'000;
+    case 11: return (digits + 50'000'000'000) / 100'000'000'000;
+    case 12: return (digits + 500'000'000'000) / 1'000'000'000'000;
+    default: {
+      const uint64_t dropped = POWERS_OF_TEN_64[static_cast<size_t>(count)];
+      return (digits + dropped / 2) / dropped;
+    }
+  }
+}
+
+// "0.##" / "#,##0.##" from the fifteen digits: half away from zero at the second decimal,
+// as the digit-by-digit rounding does. False outside the fast range of FastDigits (or for
+// separators longer than MAX_SEPARATOR); out then is unchanged.
+bool WriteTwoDecimals(char*& out, double value, std::string_view decimalSeparator, std::string_view groupSeparator) {
+  uint64_t digits = 0;
+  int x = 0;
+  if (decimalSeparator.size() > MAX_SEPARATOR || groupSeparator.size() > MAX_SEPARATOR ||
+      !FastDigits(std::fabs(value), digits, x)) {
+    return false;
+  }
+  // The kept digits weigh down to 10^-2: hundredths of the value.
+  const int keep = x + 3;
+  uint64_t hundredths = 0;
+  if (keep >= 15) {
+    hundredths = digits * POWERS_OF_TEN_64[static_cast<size_t>(keep - 15)];
+  } else if (keep >= 0) {
+    hundredths = DropDigits(digits, 15 - keep);
+  }
+  char* end = out;
+  if (hundredths == 0) {
+    *end++ = '0';
+    out = end;
+    return true;
+  }
+  if (std::signbit(value)) *end++ = '-';
+  if (groupSeparator.empty()) {
+    end = std::to_chars(end, end + 24, hundredths / 100).ptr;
+  } else {
+    char whole[24];
+    char* wholeEnd = std::to_chars(whole, whole + sizeof whole, hundredths / 100).ptr;
+    const auto count = wholeEnd - whole;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+      if (i > 0 && (count - i) % 3 == 0) end = std::copy(groupSeparator.begin(), groupSeparator.end(), end);
+      *end++ = whole[i];
+    }
+  }
+  const uint64_t fraction = hundredths % 100;
+  if (fraction != 0) {
+    end = std::copy(decimalSeparator.begin(), decimalSeparator.end(), end);
+    *end++ = static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) *end++ = static_cast<char>('0' + fraction % 10);
+  }
+  out = end;
+  return true;
 }
 
 }  // namespace
@@ -228,35 +422,39 @@ void NumberText::AppendGeneral(std::string& out, double value) {
     return;
   }
   const Digits d = Decompose(value);
-  const size_t last = d.digits.find_last_not_of('0');
-  const std::string_view digits(d.digits.data(), last + 1);
+  const size_t count = d.Count();
+  const char* digits = d.digits.data();
   const int x = d.exponent;
-  if (d.negative) out += '-';
+  char text[40];
+  char* end = text;
+  if (d.negative) *end++ = '-';
   if (x > -5 && x < 15) {
     if (x >= 0) {
       const auto whole = static_cast<size_t>(x) + 1;
-      for (size_t i = 0; i < whole; ++i) out += i < digits.size() ? digits[i] : '0';
-      if (digits.size() > whole) {
-        out += '.';
-        out += digits.substr(whole);
+      for (size_t i = 0; i < whole; ++i) *end++ = i < count ? digits[i] : '0';
+      if (count > whole) {
+        *end++ = '.';
+        end = std::copy(digits + whole, digits + count, end);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<size_t>(-x - 1), '0');
-      out += digits;
+      *end++ = '0';
+      *end++ = '.';
+      end = std::fill_n(end, -x - 1, '0');
+      end = std::copy(digits, digits + count, end);
     }
-    return;
+  } else {
+    *end++ = digits[0];
+    if (count > 1) {
+      *end++ = '.';
+      end = std::copy(digits + 1, digits + count, end);
+    }
+    *end++ = 'E';
+    *end++ = x < 0 ? '-' : '+';
+    const int magnitude = x < 0 ? -x : x;
+    if (magnitude < 10) *end++ = '0';
+    end = WriteInteger(end, magnitude);
   }
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += '.';
-    out += digits.substr(1);
-  }
-  out += 'E';
-  out += x < 0 ? '-' : '+';
-  const int magnitude = x < 0 ? -x : x;
-  if (magnitude < 10) out += '0';
-  AppendInteger(out, magnitude);
+  out.append(text, end);
 }
 
 std::string NumberText::General(double value) {
@@ -278,8 +476,18 @@ void NumberText::AppendTwoDecimals(std::string& out, double value, std::string_v
     out += '0';
     return;
   }
-  Digits d = Decompose(value);
-  std::string& ds = d.digits;
+  char text[TWO_DECIMALS_ROOM];
+  char* end = text;
+  if (WriteTwoDecimals(end, value, decimalSeparator, groupSeparator)) {
+    out.append(text, end);
+    return;
+  }
+  const Digits d = Decompose(value);
+  // One place in front for a carry out of the first digit.
+  std::array<char, 16> kept{};
+  std::copy(d.digits.begin(), d.digits.end(), kept.begin() + 1);
+  char* ds = kept.data() + 1;
+  int size = static_cast<int>(d.digits.size());
   int x = d.exponent;
   // Digit i weighs 10^(x - i); keep those down to 10^-2 and round half away from zero.
   const int keep = x + 3;
@@ -287,31 +495,36 @@ void NumberText::AppendTwoDecimals(std::string& out, double value, std::string_v
     out += '0';
     return;
   }
-  if (keep < static_cast<int>(ds.size())) {
-    const bool up = ds[static_cast<size_t>(keep)] >= '5';
-    ds.resize(static_cast<size_t>(keep));
+  if (keep < size) {
+    const bool up = ds[keep] >= '5';
+    size = keep;
     if (up) {
       int i = keep - 1;
-      for (; i >= 0 && ds[static_cast<size_t>(i)] == '9'; --i) ds[static_cast<size_t>(i)] = '0';
+      for (; i >= 0 && ds[i] == '9'; --i) ds[i] = '0';
       if (i >= 0) {
-        ++ds[static_cast<size_t>(i)];
+        ++ds[i];
       } else {
-        ds.insert(ds.begin(), '1');
+        *--ds = '1';
+        ++size;
         ++x;
       }
     }
   }
-  if (ds.find_first_not_of('0') == std::string::npos) {
+  if (std::all_of(ds, ds + size, [](char c) { return c == '0'; })) {
     out += '0';
     return;
   }
-  auto digitAt = [&](int i) { return i >= 0 && i < static_cast<int>(ds.size()) ? ds[static_cast<size_t>(i)] : '0'; };
+  auto digitAt = [&](int i) { return i >= 0 && i < size ? ds[i] : '0'; };
   if (d.negative) out += '-';
   if (x < 0) {
     out += '0';
+  } else if (groupSeparator.empty()) {
+    const int written = std::min(x + 1, size);
+    out.append(ds, static_cast<size_t>(written));
+    out.append(static_cast<size_t>(x + 1 - written), '0');
   } else {
     for (int i = 0; i <= x; ++i) {
-      if (!groupSeparator.empty() && i > 0 && (x - i + 1) % 3 == 0) out += groupSeparator;
+      if (i > 0 && (x - i + 1) % 3 == 0) out += groupSeparator;
       out += digitAt(i);
     }
   }
@@ -370,6 +583,25 @@ void BigDouble::AppendString(std::string& out) const {
 // above it would otherwise be written "10E+30", read back as 1E+31 and written differently
 // at the next save.
 void BigDouble::AppendScientific(std::string& out) const {
+  // Saved on every catch: a mantissa from 1 to 10 whose digits stay below ten, written
+  // straight into one buffer.
+  uint64_t digits = 0;
+  if (MantissaDigits(std::fabs(mantissa_), digits)) {
+    char text[48];
+    char* first = text;
+    if (mantissa_ < 0) *first++ = '-';
+    WriteFifteenDigits(digits, first + 1);
+    first[0] = first[1];
+    first[1] = '.';
+    char* end = first + 16;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    *end++ = 'E';
+    if (exponent_ >= 0) *end++ = '+';
+    end = WriteInteger(end, exponent_);
+    out.append(text, end);
+    return;
+  }
   const Digits d = Decompose(mantissa_);
   int64_t shifted = 0;
   if (__builtin_add_overflow(exponent_, d.exponent, &shifted) || shifted >= ExpLimit || shifted <= -ExpLimit) {
@@ -388,24 +620,24 @@ void BigDouble::AppendScientific(std::string& out) const {
     return;
   }
   // Saved on every catch: built in a buffer of its own, not in a string.
-  char text[24];
-  size_t length = 0;
-  if (d.negative) text[length++] = '-';
-  const size_t count = d.digits.find_last_not_of('0') + 1;
-  text[length++] = d.digits[0];
-  if (count > 1) text[length++] = '.';
-  for (size_t i = 1; i < count; ++i) text[length++] = d.digits[i];
+  char text[48];
+  char* end = text;
+  if (d.negative) *end++ = '-';
+  const size_t count = d.Count();
+  *end++ = d.digits[0];
+  if (count > 1) *end++ = '.';
+  end = std::copy(d.digits.begin() + 1, d.digits.begin() + static_cast<std::ptrdiff_t>(count), end);
   if (shifted > -7 && shifted < 21) {
     // Now in the range written as a double: write what reading the text back would give.
     double value = 0;
-    std::from_chars(text, text + length, value);
+    std::from_chars(text, end, value);
     Raw(value, shifted).AppendString(out);
     return;
   }
-  out.append(text, length);
-  out += 'E';
-  if (shifted >= 0) out += '+';
-  AppendInteger(out, shifted);
+  *end++ = 'E';
+  if (shifted >= 0) *end++ = '+';
+  end = WriteInteger(end, shifted);
+  out.append(text, end);
 }
 
 // The reader snaps what it reads to a whole number less than 1e-10 away (ToDouble); 15
@@ -416,6 +648,9 @@ void BigDouble::AppendAsDouble(std::string& out) const {
   const double value = ToDouble();
   NumberText::AppendGeneral(out, value);
   if (exponent_ < 0 || exponent_ >= 15) return;  // below 1 nothing snaps; from 1e15 the text is whole
+  // From 1e5 the fifteen digits leave at most nine decimals, at least 1e-9 from a whole
+  // number unless whole; further than 1e-9 from one the text cannot read back as one.
+  if (std::fabs(value) >= 1e5 || std::fabs(value - std::nearbyint(value)) > 1e-9) return;
   const std::optional<double> text = ReadDouble(std::string_view(out).substr(start));
   if (!text) return;
   const double read = FromDouble(*text).ToDouble();
@@ -458,6 +693,19 @@ std::string BigDouble::ToGameNotation() const {
 
 void BigDouble::AppendGameNotation(std::string& out) const {
   const auto& format = device::NumberFormat::Current();
+  // The group of a normal-form amount from 1000 on is its exponent's thirds, as the
+  // logarithm below gives it, unless the mantissa is within a hair of ten where a third
+  // might round up, or the exponent is too large for a double to hold its fraction.
+  if (mantissa_ >= 1 && mantissa_ < 9.99 && exponent_ >= 3 && exponent_ < (int64_t{1} << 36)) {
+    char text[TWO_DECIMALS_ROOM + 16];
+    char* end = text;
+    if (WriteTwoDecimals(end, WholeIfNear(mantissa_ * PowersOf10::values[PowersOf10::IndexOf0 + exponent_ % 3]),
+                         format.decimalSeparator, "")) {
+      end = WriteGroupSuffix(end, exponent_ / 3);
+      out.append(text, end);
+      return;
+    }
+  }
   // NaN and infinities have no thousands group; they show as their symbol.
   if (!std::isfinite(mantissa_) || *this < 1000) {
     NumberText::AppendTwoDecimals(out, ToDouble(), format.decimalSeparator, "");
@@ -466,11 +714,8 @@ void BigDouble::AppendGameNotation(std::string& out) const {
   const auto group = static_cast<int64_t>(Log(*this, 1000));
   const double scaled = (*this / Pow(BigDouble(1000), group)).ToDouble();
   NumberText::AppendTwoDecimals(out, scaled, format.decimalSeparator, "");
-  if (group < static_cast<int64_t>(units.size())) {
-    out += units[static_cast<size_t>(group)];
-  } else {
-    out += LetterSuffix(group);  // a few letters: short enough to need no allocation
-  }
+  char suffix[16];
+  out.append(suffix, WriteGroupSuffix(suffix, group));
 }
 
 BigDouble BigDouble::NormalizeOutOfLine(double mantissa, int64_t exponent) noexcept {

@@ -94,6 +94,9 @@ class BigDouble {
   static double Log(const BigDouble& value, double base) noexcept;
   static double Log10(const BigDouble& value) noexcept;
 
+  // floor(log10(a)) for a finite a > 0, where 10^k means the table's double.
+  static int64_t FloorLog10(double a) noexcept;
+
   static bool IsNaN(const BigDouble& value) noexcept { return std::isnan(value.mantissa_); }
   static bool IsInfinity(const BigDouble& value) noexcept { return std::isinf(value.mantissa_); }
   static bool IsZero(double value) noexcept { return value == 0; }
@@ -147,8 +150,6 @@ class BigDouble {
   static bool IsSmallExponent(int64_t e) noexcept {
     return static_cast<uint64_t>(e) + (uint64_t{1} << 61) < (uint64_t{1} << 62);
   }
-  // floor(log10(a)) for a finite a > 0, where 10^k means the table's double.
-  static int64_t FloorLog10(double a) noexcept;
   static bool LessNonFinite(const BigDouble& a, const BigDouble& b) noexcept;
   // low <= magnitude < high for non-negative doubles (NaN is outside), in one comparison.
   static bool InRange(double magnitude, double low, double high) noexcept {

@@ -51,6 +51,7 @@ namespace driftline {
   X(StringLongGameEvent, openAnotherMenuWithData) /* menu identifier, 64-bit value */                       \
   X(StringMessageMenuDataGameEvent, openMenuWithDataEvent) /* menu identifier, dialog contents */           \
   X(GameEvent, updateLocaleEvent) /* a language was picked */                                               \
+  X(GameEvent, updateNumberStyleEvent) /* a number style was picked */                                      \
   X(IntGameEvent, SwitchLocationCategoryEvent) /* location number, -1 for all */                            \
   /* Sound and input */                                                                                     \
   X(AudioSOGameEvent, playBGMEvent) /* music */                                                             \

@@ -1,5 +1,6 @@
 #include "scenery/DamageText.h"
 
+#include "core/PlayerPrefSO.h"
 #include "engine/ui/Text.h"
 #include "localization/LocalizationService.h"
 #include "primitives/BigDouble.h"
@@ -9,14 +10,24 @@ namespace driftline {
 
 void DamageText::SetDamageText(std::string_view text) {
   if (damageText == nullptr) return;
+  value_.reset();
   shown_.assign(text);
   ShowBuffer();
 }
 
 void DamageText::SetDamageText(const BigDouble& value) {
-  if (damageText == nullptr) return;
+  value_ = value;
+  Refresh();
+}
+
+void DamageText::Refresh() {
+  if (damageText == nullptr || !value_) return;
   shown_.clear();
-  value.AppendGameNotation(shown_);
+  if (playerPrefSO != nullptr) {
+    playerPrefSO->AppendAmount(*value_, shown_);
+  } else {
+    value_->AppendGameNotation(shown_);
+  }
   ShowBuffer();
 }
 

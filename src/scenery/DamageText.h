@@ -1,9 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/DamageNumber.h"
 #include "engine/scene/Component.h"
+#include "primitives/BigDouble.h"
 
 namespace engine {
 class Text;
@@ -11,9 +13,9 @@ class Text;
 
 namespace driftline {
 
-class BigDouble;
 class DynamicPoolSO;
 class LocalizationService;
+class PlayerPrefSO;
 
 // The floating damage number. Each time the pool switches it on it waits
 // secondsToSetInactive real seconds (so it also leaves while the game is paused by a zero
@@ -26,13 +28,19 @@ class DamageText : public engine::ComponentOf<DamageText, DamageNumber> {
   engine::Text* damageText = nullptr;  // on the template or below it: copies get their own
   DynamicPoolSO* dynamicPoolSO = nullptr;
   float secondsToSetInactive = 1;
+  // Writes the amount in the player's number style; the game notation when not set.
+  const PlayerPrefSO* playerPrefSO = nullptr;
   // nullptr: the process-wide service.
   const LocalizationService* localizationService = nullptr;
 
   // Shows the number followed by the localised "Metres Left" label in small type.
   void SetDamageText(std::string_view text);
-  // The same for a number in game notation; built in a kept buffer, as this runs per tap.
+  void SetDamageText(const char* text) { SetDamageText(std::string_view(text)); }
+  // The same for an amount, in the player's number style; built in a kept buffer, as this
+  // runs per tap.
   void SetDamageText(const BigDouble& value) override;
+  // Writes the shown amount again, in the current number style and language.
+  void Refresh();
 
   void RemapReferences(const engine::CloneMap& map) override { map.Remap(damageText); }
 
@@ -45,6 +53,7 @@ class DamageText : public engine::ComponentOf<DamageText, DamageNumber> {
   void ShowBuffer();
 
   std::string shown_;
+  std::optional<BigDouble> value_;  // the amount shown, when it was given as one
 };
 
 }  // namespace driftline

@@ -9,6 +9,7 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Clock.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -55,9 +56,10 @@ InGameUi* AddInGameUi(engine::GameObject& object, const InGameUi::References& re
   Listen(c.initStageEvent, hud, &InGameUi::UpdateStage);
   Listen(c.updateFishHpEvent, hud, &InGameUi::UpdateFishHp);
   Listen(c.updateDpsEvent, hud, &InGameUi::UpdateDps);
-  Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble) { hud->UpdateGold(); });  // the amount is not shown
+  Listen(hud->gameObject(), c.updateGoldEvent, [hud](BigDouble change) { hud->OnGoldChanged(change); });
   Listen(c.addPerkEvent, hud, &InGameUi::AddPerk);
   Listen(c.refreshPlayerInfoEvent, hud, &InGameUi::RefreshPlayerInfo);
+  Listen(c.updateNumberStyleEvent, hud, &InGameUi::UpdateAmounts);
   return hud;
 }
 
@@ -71,8 +73,14 @@ void InGameUi::OpenMenu() {
   RefreshPlayerInfo();
 }
 
+// Chinese units change script with the language, so the gold is written again too.
 void InGameUi::UpdateLocalization() {
   Menu::UpdateLocalization();
+  UpdateAmounts();
+}
+
+void InGameUi::UpdateAmounts() {
+  UpdateGold();
   UpdateFishHp();
   UpdateDps();
 }
@@ -111,8 +119,36 @@ void InGameUi::UpdateStage() {
 }
 
 void InGameUi::UpdateGold() {
+  goldTicking_ = false;
+  ShowGold(playerPrefSO->userModel.gold);
+}
+
+void InGameUi::OnGoldChanged(BigDouble change) {
+  if (!(change > BigDouble::Zero)) {
+    UpdateGold();
+    return;
+  }
+  // A second catch before the first has landed counts on from what is shown.
+  tickFrom_ = shownGold_;
+  tickStart_ = engine::Time::unscaledTime();
+  goldTicking_ = true;
+}
+
+void InGameUi::TickGold() {
+  const BigDouble& gold = playerPrefSO->userModel.gold;
+  const double seconds = engine::Time::unscaledTime() - tickStart_ - GOLD_TICK_DELAY;
+  if (seconds >= GOLD_TICK_SECONDS || !(gold > tickFrom_)) {
+    UpdateGold();
+    return;
+  }
+  if (seconds <= 0) return;
+  ShowGold(tickFrom_ + (gold - tickFrom_) * BigDouble(seconds / GOLD_TICK_SECONDS));
+}
+
+void InGameUi::ShowGold(const BigDouble& gold) {
+  shownGold_ = gold;
   goldBuffer_.clear();
-  playerPrefSO->AppendAmount(playerPrefSO->userModel.gold, goldBuffer_);
+  playerPrefSO->AppendAmount(gold, goldBuffer_);
   SetLabel(goldText, goldBuffer_);
 }
 
@@ -183,6 +219,7 @@ void InGameUi::LeaveBossStage() {
 }
 
 void InGameUi::Update() {
+  if (goldTicking_) TickGold();
   if (perkBg != nullptr && perkBg->activeSelf()) UpdateAdPerkBar();
 }
 

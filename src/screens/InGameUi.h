@@ -5,6 +5,7 @@
 
 #include "engine/runtime/DateTime.h"
 #include "framework/Menu.h"
+#include "primitives/BigDouble.h"
 #include "primitives/GameEvent.h"
 
 namespace engine {
@@ -33,6 +34,10 @@ struct PerkModel;
 class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
  public:
   static constexpr int ACTIVE_PERK_POOL_LIMIT = 100;
+  // A catch's gold counts up on the counter as its coins land there: from the first coin's
+  // arrival, over the time the others take.
+  static constexpr float GOLD_TICK_DELAY = 0.55f;
+  static constexpr float GOLD_TICK_SECONDS = 0.35f;
 
   // What it cannot work without, passed at construction.
   struct References {
@@ -78,9 +83,17 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
 
   void RefreshPlayerInfo();
   void UpdateStage();
+  // Shows the record's gold at once.
   void UpdateGold();
+  // The gold changed by the amount (updateGoldEvent): a gain counts up to the record's gold,
+  // anything else shows at once. Only the shown number moves; the record is as it was.
+  void OnGoldChanged(BigDouble change);
+  const BigDouble& ShownGold() const { return shownGold_; }
+  bool IsGoldTicking() const { return goldTicking_; }
   void UpdateFishHp();
   void UpdateDps();
+  // Writes every amount again: the number style or its script changed.
+  void UpdateAmounts();
   void AddPerk(std::int64_t perkID);
   void SkipToBossStage();
   void LeaveBossStage();
@@ -94,8 +107,14 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
  private:
   const std::string& Localized(const char* key) const;
   void UpdateAdPerkBar();
+  void ShowGold(const BigDouble& gold);
+  void TickGold();
 
   std::unordered_map<std::int64_t, ActivePerksItem*> activePerksItems_;
+  BigDouble shownGold_;
+  BigDouble tickFrom_;
+  double tickStart_ = 0;  // real seconds
+  bool goldTicking_ = false;
   const PerkModel* adPerkModel_ = nullptr;
   engine::DateTime adPerkEndTime_;
   int shownAdPerkSeconds_ = -1;  // the caption is rewritten only when its number changes

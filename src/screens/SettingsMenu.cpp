@@ -22,6 +22,7 @@ void RaiseIfSet(GameEvent* channel) {
 
 void SettingsMenu::Init() {
   Menu::Init();
+  UpdateLocalization();
   ShowLanguage();
   ShowSound();
   ShowBatterySaver();
@@ -32,6 +33,20 @@ void SettingsMenu::OpenMenu() {
   ShowLanguage();
   ShowSound();
   ShowBatterySaver();
+  ShowNumberStyle();
+}
+
+void SettingsMenu::UpdateLocalization() {
+  Menu::UpdateLocalization();
+  if (numberStyleDropdown == nullptr) return;
+  const LocalizationService* service = Service();
+  numberStyleDropdown->options.resize(numberStyleKeys.size());
+  for (std::size_t i = 0; i < numberStyleKeys.size(); ++i) {
+    numberStyleDropdown->options[i].text = service != nullptr ? service->GetTextByKey(numberStyleKeys[i])
+                                                              : numberStyleKeys[i];
+  }
+  ShowNumberStyle();
+  numberStyleDropdown->RefreshShownValue();
 }
 
 void SettingsMenu::OnToggleSoundClick() {
@@ -61,6 +76,15 @@ void SettingsMenu::OnLocaleButtonValueChanged(int val) {
   RaiseIfSet(updateLocaleEvent);
 }
 
+void SettingsMenu::OnNumberStyleValueChanged(int val) {
+  if (val < 0 || val >= static_cast<int>(numberStyleList.size())) {
+    engine::Log::Warning("No number style at drop-down entry " + std::to_string(val));
+    return;
+  }
+  if (playerPrefSO != nullptr) playerPrefSO->SetNumberStyle(numberStyleList[static_cast<std::size_t>(val)]);
+  RaiseIfSet(updateNumberStyleEvent);
+}
+
 LocalizationService* SettingsMenu::Service() const {
   return localization != nullptr ? localization : LocalizationService::InstanceIfExists();
 }
@@ -73,6 +97,13 @@ void SettingsMenu::ShowLanguage() {
   if (found == languageList.end()) return;
   // Without notifying: showing the language must not pick it again.
   languageDropdown->SetValueWithoutNotify(static_cast<int>(found - languageList.begin()));
+}
+
+void SettingsMenu::ShowNumberStyle() {
+  if (numberStyleDropdown == nullptr || playerPrefSO == nullptr) return;
+  auto found = std::find(numberStyleList.begin(), numberStyleList.end(), playerPrefSO->CurrentNumberStyle());
+  if (found == numberStyleList.end()) return;
+  numberStyleDropdown->SetValueWithoutNotify(static_cast<int>(found - numberStyleList.begin()));
 }
 
 void SettingsMenu::ShowSound() {

@@ -181,6 +181,53 @@ TEST_F(PlayerPrefSOTest, WithoutALocalisationServiceInitLanguageDoesNothing) {
   EXPECT_EQ(profile->Language(), "");
 }
 
+// --- number style ---------------------------------------------------------------------------
+
+TEST_F(PlayerPrefSOTest, TheNumberStyleIsStoredAtOnceAndReadBack) {
+  {
+    auto profile = Start();
+    EXPECT_EQ(profile->CurrentNumberStyle(), NumberStyle::GameNotation);
+    EXPECT_FALSE(preferences.HasKey(PlayerPrefSO::NUMBER_STYLE_KEY));  // the default is not stored
+    profile->SetNumberStyle(NumberStyle::ChineseUnits);
+  }
+  EXPECT_EQ(preferences.GetString(PlayerPrefSO::NUMBER_STYLE_KEY), "chinese_units");
+  EXPECT_EQ(Start()->CurrentNumberStyle(), NumberStyle::ChineseUnits);
+  EXPECT_TRUE(log->entries().empty());
+}
+
+TEST_F(PlayerPrefSOTest, AnUnknownStoredNumberStyleGivesTheGameNotationAndIsLogged) {
+  for (const char* stored : {"roman", "", "CHINESE_UNITS", "chinese_units "}) {
+    SCOPED_TRACE(stored);
+    log->Clear();
+    preferences.SetString(PlayerPrefSO::NUMBER_STYLE_KEY, stored);
+    EXPECT_EQ(Start()->CurrentNumberStyle(), NumberStyle::GameNotation);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Stored number style \"" + std::string(stored) + "\" is unknown"));
+  }
+  preferences.SetInt(PlayerPrefSO::NUMBER_STYLE_KEY, 1);  // another type altogether
+  EXPECT_EQ(Start()->CurrentNumberStyle(), NumberStyle::GameNotation);
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "number style"));
+}
+
+TEST_F(PlayerPrefSOTest, AmountsFollowTheNumberStyleAndTheLanguagesScript) {
+  struct Case {
+    NumberStyle style;
+    const char* language;
+    const char* shown;
+  } cases[] = {
+      {NumberStyle::GameNotation, "EN", "123.46M"},   {NumberStyle::GameNotation, "ZH_TW", "123.46M"},
+      {NumberStyle::ChineseUnits, "ZH_CN", "1.23亿"}, {NumberStyle::ChineseUnits, "ZH_TW", "1.23億"},
+      {NumberStyle::ChineseUnits, "EN", "1.23亿"},  // the units have no English names
+  };
+  auto profile = Start();
+  for (const Case& c : cases) {
+    profile->SetNumberStyle(c.style);
+    profile->SetLanguage(c.language);
+    std::string shown = "x";
+    profile->AppendAmount(BigDouble(123456789), shown);
+    EXPECT_EQ(shown, std::string("x") + c.shown) << c.language;
+  }
+}
+
 // --- the record -----------------------------------------------------------------------------
 
 TEST_F(PlayerPrefSOTest, SavedRecordIsLoadedAtTheNextStart) {

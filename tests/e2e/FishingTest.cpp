@@ -85,7 +85,7 @@ TEST_F(FishingTest, SevenTapsCatchTheFirstFishPayTenGoldAndTheNextFishFollowsThe
   Tap();
   EXPECT_EQ(caught, 1);
   EXPECT_DOUBLE_EQ(User().gold.ToDouble(), 10);
-  EXPECT_EQ(Hud().goldText->text(), "10");
+  EXPECT_EQ(Hud().goldText->text(), "0");  // the coins are on their way to the counter
   EXPECT_FLOAT_EQ(Hud().fishMeter->value(), 1);
   EXPECT_EQ(User().UserFishes().Size(), 1);
 
@@ -100,6 +100,8 @@ TEST_F(FishingTest, SevenTapsCatchTheFirstFishPayTenGoldAndTheNextFishFollowsThe
   EXPECT_EQ(Hud().subStageText->text(), "2/10");
   EXPECT_EQ(Hud().fishHpText->text(), Hp("10"));  // the same game stage: 10 hit points again
   EXPECT_FLOAT_EQ(Hud().fishMeter->value(), 0);
+  StepSeconds(InGameUi::GOLD_TICK_SECONDS);
+  EXPECT_EQ(Hud().goldText->text(), "10");
 }
 
 TEST_F(FishingTest, TheBossStartsHalfCaughtAndEscapesAfter250QuietFrames) {

@@ -60,6 +60,11 @@ class GameFixture : public ::testing::Test {
     while (!Assets().newFishDiscoverySO.Pending().empty()) Tap();
   }
 
+  // Every species in the record already, so that no catch opens a discovery dialog.
+  void KnowEverySpecies() {
+    for (const FishModel& species : Assets().fishCollection.Array()) User().AddFish(species.id, 1, species.rarity);
+  }
+
   driftline::Assets& Assets() { return game->Assets(); }
   const SceneParts& Parts() { return game->Parts(); }
   UserModel& User() { return Assets().playerPrefSO.userModel; }

@@ -188,6 +188,43 @@ TEST_F(ScreensTest, ALanguageChangeReachesTheDamageNumbersAndThePerkRowOnScreen)
   EXPECT_EQ(perkRow->fontFamily, engine::FontFamily::Latin);
 }
 
+// The number style picked in the settings reaches the HUD and the damage numbers floating
+// now, and the next start.
+TEST_F(ScreensTest, PickingChineseUnitsInTheSettingsRewritesTheHudAndTheDamageNumbers) {
+  StartGame();
+  Tap();  // the tutorial goes
+  User().gold = BigDouble(1.5, 8);
+  Assets().channels.updateGoldEvent.Raise(BigDouble::Zero);
+  engine::Text* gold = Parts().inGameUi->goldText;
+  ASSERT_EQ(std::string(gold->text()), "150M");
+  Assets().playerPrefSO.combinedAlpacaAttackMultiplier = 1e6f;  // a pull of 1.5M
+  Tap();
+  ASSERT_FALSE(DamageNumbersOnScreen().empty());
+  EXPECT_EQ(std::string(DamageNumbersOnScreen()[0]->text()).substr(0, 5), "1.5M ");
+
+  Assets().channels.openMenuEvent.Raise("SettingsMenu");
+  auto* settings = Screen<SettingsMenu>("SettingsMenu");
+  engine::Dropdown* styles = settings->numberStyleDropdown;
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->options[styles->value()].text, "Game Notation");
+  Tap(Centre(*styles->GetComponent<engine::RectTransform>()));
+  ASSERT_TRUE(styles->IsExpanded());
+  Tap(Centre(*styles->itemWidget(1)->rectTransform()));
+
+  EXPECT_EQ(Assets().playerPrefSO.CurrentNumberStyle(), NumberStyle::ChineseUnits);
+  EXPECT_EQ(std::string(gold->text()), "1.5亿");
+  const std::vector<engine::Text*> numbers = DamageNumbersOnScreen();
+  ASSERT_FALSE(numbers.empty());
+  for (engine::Text* number : numbers) {
+    EXPECT_EQ(std::string(number->text()), "150万 <size=15>Metres Left</size >");
+  }
+
+  QuitGame();
+  StartGame();
+  EXPECT_EQ(std::string(Parts().inGameUi->goldText->text()), "1.5亿");
+  EXPECT_EQ(Screen<SettingsMenu>("SettingsMenu")->numberStyleDropdown->value(), 1);
+}
+
 TEST_F(ScreensTest, TheSoundButtonMutesTheGameAndTheBackKeyClosesTheSettings) {
   StartGame();
   Tap();

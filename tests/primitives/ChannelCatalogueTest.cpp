@@ -79,6 +79,7 @@ TEST(ChannelCatalogueTest, HoldsOneChannelOfTheRightKindPerRow) {
       ROW(openAnotherMenuWithData, "StringLongGameEvent"),
       ROW(openMenuWithDataEvent, "StringMessageMenuDataGameEvent"),
       ROW(updateLocaleEvent, "GameEvent"),
+      ROW(updateNumberStyleEvent, "GameEvent"),
       ROW(SwitchLocationCategoryEvent, "IntGameEvent"),
       ROW(playBGMEvent, "AudioSOGameEvent"),
       ROW(playSoundEvent, "AudioSOGameEvent"),

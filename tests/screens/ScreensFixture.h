@@ -26,8 +26,10 @@ class ScreensFixture : public ::testing::Test {
   void SetUp() override {
     const auto folder = dir.Path() / "assets" / "Localization";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "EN.csv") << "Key,EN\nNileRiver,Nile River\nSeaOfJapan,Sea of Japan\n";
-    std::ofstream(folder / "ZH_CN.csv") << "Key,ZH_CN\nNileRiver,尼罗河\nSeaOfJapan,日本海\n";
+    std::ofstream(folder / "EN.csv") << "Key,EN\nNileRiver,Nile River\nSeaOfJapan,Sea of Japan\n"
+                                        "Game Notation,Game Notation\nChinese Units,Chinese Units\n";
+    std::ofstream(folder / "ZH_CN.csv") << "Key,ZH_CN\nNileRiver,尼罗河\nSeaOfJapan,日本海\n"
+                                           "Game Notation,游戏记数\nChinese Units,中文单位\n";
     std::ofstream(folder / "ZH_TW.csv") << "Key,ZH_TW\nNileRiver,尼羅河\nSeaOfJapan,日本海\n";
     std::ofstream(folder / "FR.csv") << "Key,FR\nNileRiver,Nil\n";
     service.emplace(preferences, dir.Path() / "assets");

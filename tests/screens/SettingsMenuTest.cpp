@@ -29,6 +29,11 @@ class SettingsMenuTest : public ScreensFixture {
     toggle->offIcon = Object("Off", &toggle->gameObject());
     menu->toggleSfxButton = toggle;
     menu->updateLocaleEvent = &updateLocale;
+    numberStyles = Object("NumberStyles", root)->AddComponent<engine::Dropdown>();
+    numberStyles->onValueChanged.AddListener([this](int value) { menu->OnNumberStyleValueChanged(value); });
+    menu->numberStyleDropdown = numberStyles;
+    menu->updateNumberStyleEvent = &updateNumberStyle;
+    Record(updateNumberStyle, "number style");
     menu->updateSfxVolumeEvent = &updateSfx;
     menu->updateBgmVolumeEvent = &updateBgm;
     Record(updateLocale, "locale");
@@ -42,7 +47,8 @@ class SettingsMenuTest : public ScreensFixture {
   }
 
   StringVariable id{"SettingsMenu"};
-  GameEvent updateLocale, updateSfx, updateBgm;
+  GameEvent updateLocale, updateSfx, updateBgm, updateNumberStyle;
+  engine::Dropdown* numberStyles = nullptr;
   SettingsMenu* menu = nullptr;
   engine::Dropdown* dropdown = nullptr;
   ToggleImageButton* toggle = nullptr;
@@ -135,6 +141,42 @@ TEST_F(SettingsMenuTest, ADropDownPickRunsTheWholeLanguageChange) {
   EXPECT_EQ(raised, (std::vector<std::string>{"dropdown changed", "locale"}));
   EXPECT_EQ(service->Localization(), "ZH_CN");
   EXPECT_EQ(service->GetTextByKey("NileRiver"), "尼罗河");
+}
+
+TEST_F(SettingsMenuTest, TheNumberStylesAreNamedInTheCurrentLanguage) {
+  service->SetLocalization("EN");
+  menu->Init();
+  ASSERT_EQ(numberStyles->options.size(), 2u);
+  EXPECT_EQ(numberStyles->options[0].text, "Game Notation");
+  EXPECT_EQ(numberStyles->options[1].text, "Chinese Units");
+  EXPECT_EQ(numberStyles->value(), 0);
+
+  profile.SetNumberStyle(NumberStyle::ChineseUnits);
+  service->SetLocalization("ZH_CN");
+  raised.clear();
+  menu->UpdateLocalization();
+  EXPECT_EQ(numberStyles->options[0].text, "游戏记数");
+  EXPECT_EQ(numberStyles->options[1].text, "中文单位");
+  EXPECT_EQ(numberStyles->value(), 1);  // the stored style, shown without picking it again
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(SettingsMenuTest, EachNumberStyleEntryIsStoredAndAnnounced) {
+  menu->Init();
+  numberStyles->SetValue(1);
+  EXPECT_EQ(profile.CurrentNumberStyle(), NumberStyle::ChineseUnits);
+  EXPECT_EQ(preferences.GetString(PlayerPrefSO::NUMBER_STYLE_KEY), "chinese_units");
+  EXPECT_EQ(raised, std::vector<std::string>{"number style"});
+  raised.clear();
+  numberStyles->SetValue(0);
+  EXPECT_EQ(profile.CurrentNumberStyle(), NumberStyle::GameNotation);
+  EXPECT_EQ(preferences.GetString(PlayerPrefSO::NUMBER_STYLE_KEY), "game_notation");
+  EXPECT_EQ(raised, std::vector<std::string>{"number style"});
+
+  raised.clear();
+  for (int entry : {-1, 2}) menu->OnNumberStyleValueChanged(entry);
+  EXPECT_EQ(profile.CurrentNumberStyle(), NumberStyle::GameNotation);
+  EXPECT_TRUE(raised.empty());
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ class Text : public ComponentOf<Text, Widget> {
   bool richText = true;
   float lineSpacing = 1;  // multiple of the line height
   FontFamily fontFamily = FontFamily::Latin;
+  // A ring of outlineColor around the glyphs, outlineWidth canvas units wide (0: none), so
+  // that light text reads on light art too. Drawn at the text's own alpha.
+  Color outlineColor = Color{0, 0, 0, 1};
+  float outlineWidth = 0;
 
   Text() { raycastTarget = false; }
 

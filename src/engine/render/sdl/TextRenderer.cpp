@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/render/sdl/TextSystem.h"
 #include "engine/ui/Text.h"
@@ -14,6 +15,10 @@ namespace engine {
 namespace {
 
 constexpr int SWEEP_EVERY_FRAMES = 60;
+
+// The outline is the glyphs drawn in its colour at eight points around the text.
+constexpr std::pair<float, float> OUTLINE_DIRECTIONS[] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
+                                                          {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -91,6 +96,8 @@ DrawnText TextRenderer::Draw(const Text& text, const UiRect& rect, float scale, 
   }
 
   bool visible = color.a > 0;
+  // At least a pixel wide once the text has one.
+  const float outline = text.outlineWidth > 0 ? std::max(1.0f, text.outlineWidth * scale) : 0;
   std::size_t index = 0;
   float minX = rect.xMax();
   float maxX = rect.x;
@@ -108,6 +115,15 @@ DrawnText TextRenderer::Draw(const Text& text, const UiRect& rect, float scale, 
       SDL_FRect dst{std::round(left + segment.x),
                     std::round(static_cast<float>(outputHeight) - (baseline + segment.ascent)), static_cast<float>(w),
                     static_cast<float>(h)};
+      if (outline > 0) {
+        SDL_SetTextureColorMod(texture, Channel(text.outlineColor.r), Channel(text.outlineColor.g),
+                               Channel(text.outlineColor.b));
+        SDL_SetTextureAlphaMod(texture, Channel(text.outlineColor.a * color.a));
+        for (const auto& [dx, dy] : OUTLINE_DIRECTIONS) {
+          SDL_FRect ring{dst.x + std::round(dx * outline), dst.y + std::round(dy * outline), dst.w, dst.h};
+          SDL_RenderCopyF(renderer_, texture, nullptr, &ring);
+        }
+      }
       SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
       SDL_SetTextureAlphaMod(texture, Channel(color.a));
       SDL_RenderCopyF(renderer_, texture, nullptr, &dst);

@@ -1,0 +1,59 @@
+#include "scenery/HookedFish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/GameStateSO.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+
+namespace driftline {
+
+void HookedFish::Start() { Show(hooked_); }
+
+void HookedFish::OnFishSetUp() {
+  boss_ = gameStateSO != nullptr && gameStateSO->isBossStage;
+  Show(true);
+}
+
+void HookedFish::OnFishCaught(std::int64_t fishID) {
+  (void)fishID;
+  Show(false);
+}
+
+void HookedFish::OnLineReeledIn() { Show(false); }
+
+void HookedFish::Show(bool hooked) {
+  hooked_ = hooked;
+  if (shadow != nullptr) shadow->gameObject().SetActive(hooked);
+  if (rod != nullptr && straightRod != nullptr && bentRod != nullptr) rod->sprite = hooked ? bentRod : straightRod;
+  if (rodTip != nullptr) rodTip->SetLocalPosition(hooked ? bentTip : straightTip);
+  Update();
+}
+
+float HookedFish::EscapeShare() const {
+  if (!hooked_ || !boss_ || gameStateSO == nullptr) return 0;
+  const BigDouble& full = gameStateSO->fishFullHp;
+  if (!(full > BigDouble::Zero)) return 0;
+  return std::clamp(static_cast<float>((gameStateSO->FishCurrentHp() / full).ToDouble()), 0.0f, 1.0f);
+}
+
+// Game time, so a paused game holds the fish still; a pure function of it, so a seeded run
+// draws the same picture.
+void HookedFish::Update() {
+  if (!hooked_ || shadow == nullptr) return;
+  const Look& look = boss_ ? BOSS : FISH;
+  const auto t = static_cast<float>(engine::Time::time());
+  const float phase = 2 * std::numbers::pi_v<float> * look.wigglesPerSecond * t;
+  engine::Vector3 at = shadowRest;
+  at.x += ESCAPE_DISTANCE * EscapeShare() + look.sway * std::sin(phase * 0.5f);
+  at.y += look.sway * 0.4f * std::sin(phase * 1.3f);
+  shadow->SetLocalPosition(at);
+  shadow->SetLocalRotation(look.wiggleDegrees * std::sin(phase));
+  const float breath = 1 + 0.04f * std::sin(phase * 0.7f);
+  shadow->SetLocalScale({look.scale * breath, look.scale, 1});
+}
+
+}  // namespace driftline
