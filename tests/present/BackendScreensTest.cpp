@@ -1,5 +1,5 @@
 // The save-conflict dialog and the account screen's three views, drawn off-screen from
-// scripted taps against a loopback server. scripts/make-screenshots keeps the pictures
+// scripted taps against a loopback server. scripts/screenshots keeps the pictures
 // (DRIFTLINE_SCREENSHOTS names the folder); otherwise they go to a temporary one.
 #include <gtest/gtest.h>
 
