@@ -97,7 +97,7 @@ std::optional<ReceiptRefusal> ReceiptAudit::Check(int64_t accountId, const UserM
     Log::Info(fmt::format("an upload was refused: receipt {}: {}", LoggedId(transactionId), refused.reason));
     return refused.answer;
   };
-  std::map<std::string, std::string> credited = ledger_.Credited(accountId);
+  std::map<std::string, ReceiptLedger::Held> credited = ledger_.Credited(accountId);
   std::optional<std::vector<std::string>> keys;  // read at the first receipt not credited yet
   std::vector<ReceiptLedger::Credit> credits;
   std::set<std::string> seen;
@@ -106,19 +106,23 @@ std::optional<ReceiptRefusal> ReceiptAudit::Check(int64_t accountId, const UserM
     if (!seen.insert(receipt.TransactionID).second) {
       return refuse(receipt.TransactionID, {{422, "A purchase receipt is listed twice"}, "it is listed twice"});
     }
+    std::string hash = PayloadHash(receipt.Payload);
+    // Checked when it was credited: a pack taken off the catalogue since stays bought.
+    auto before = credited.find(receipt.TransactionID);
+    if (before != credited.end() && before->second.payloadHash == hash) {
+      removesAds = removesAds || before->second.removesAds;
+      continue;
+    }
     auto read = ReadOrder(receipt, catalogue_);
     if (auto* refused = std::get_if<Refused>(&read)) return refuse(receipt.TransactionID, *refused);
     const Order& order = std::get<Order>(read);
     removesAds = removesAds || order.product->removesAds;
-    std::string hash = PayloadHash(receipt.Payload);
-    auto before = credited.find(receipt.TransactionID);
-    if (before != credited.end() && before->second == hash) continue;
     if (!keys) keys = ledger_.Keys(accountId);
     if (!SignedByOneOf(order, *keys)) {
       return refuse(receipt.TransactionID, {{403, "A purchase receipt is not signed by a device of this account"},
                                             "no key of the account signed it"});
     }
-    credits.push_back({receipt.TransactionID, order.productId, std::move(hash)});
+    credits.push_back({receipt.TransactionID, order.productId, order.product->removesAds, std::move(hash)});
   }
   if (record.can_skip_ads && !removesAds) {
     Log::Info("an upload was refused: it removes ads without a receipt for it");

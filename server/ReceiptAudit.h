@@ -20,7 +20,7 @@ struct ReceiptRefusal {
 
 // The receipts of an uploaded record, checked before it is stored: each is read, signed by a
 // key of the account, a completed purchase of a known pack, and credited to this account
-// once. Receipts credited before with the same payload are not verified again.
+// once. Receipts credited before with the same payload are not checked again.
 class ReceiptAudit {
  public:
   static constexpr const char* PACKAGE = "driftline";

@@ -30,12 +30,15 @@ std::vector<std::string> ReceiptLedger::Keys(int64_t accountId) {
   return keys;
 }
 
-std::map<std::string, std::string> ReceiptLedger::Credited(int64_t accountId) {
+std::map<std::string, ReceiptLedger::Held> ReceiptLedger::Credited(int64_t accountId) {
   auto connection = pool_.Acquire();
-  SqlRows rows = connection->Run("SELECT transaction_id, payload_hash FROM credited_receipts WHERE account_id = $1",
-                                 {accountId});
-  std::map<std::string, std::string> credited;
-  for (size_t r = 0; r < rows.rows.size(); ++r) credited.emplace(rows.Text(r, 0), rows.Text(r, 1));
+  SqlRows rows = connection->Run(
+      "SELECT transaction_id, payload_hash, product_id, removes_ads FROM credited_receipts WHERE account_id = $1",
+      {accountId});
+  std::map<std::string, Held> credited;
+  for (size_t r = 0; r < rows.rows.size(); ++r) {
+    credited.emplace(rows.Text(r, 0), Held{rows.Text(r, 1), rows.Text(r, 2), rows.Integer(r, 3) != 0});
+  }
   return credited;
 }
 
@@ -49,9 +52,10 @@ std::optional<ReceiptLedger::Clash> ReceiptLedger::CreditAll(int64_t accountId, 
     std::string_view hash = credit.payloadHash;
     // The key decides between two accounts crediting one receipt at once.
     connection->Run(
-        "INSERT INTO credited_receipts (transaction_id, account_id, product_id, payload_hash, credited_at) "
-        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (transaction_id) DO NOTHING",
-        {id, accountId, std::string_view(credit.productId), hash, now});
+        "INSERT INTO credited_receipts (transaction_id, account_id, product_id, removes_ads, payload_hash, "
+        "credited_at) "
+        "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (transaction_id) DO NOTHING",
+        {id, accountId, std::string_view(credit.productId), int64_t{credit.removesAds}, hash, now});
     SqlRows holder = connection->Run("SELECT account_id, payload_hash FROM credited_receipts WHERE transaction_id = $1",
                                      {id});
     if (holder.Integer(0, 0) != accountId) return Clash{credit.transactionId, true};

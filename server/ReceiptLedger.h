@@ -22,7 +22,14 @@ class ReceiptLedger {
   struct Credit {
     std::string transactionId;
     std::string productId;
+    bool removesAds = false;
     std::string payloadHash;
+  };
+  struct Held {
+    std::string payloadHash;
+    std::string productId;
+    bool removesAds = false;  // as the catalogue had it then
+    bool operator==(const Held&) const = default;
   };
   struct Clash {
     std::string transactionId;
@@ -33,8 +40,8 @@ class ReceiptLedger {
 
   KeyResult AddKey(int64_t accountId, std::string_view publicKey, int64_t now);
   std::vector<std::string> Keys(int64_t accountId);
-  // TransactionID → payload hash of what the account was credited.
-  std::map<std::string, std::string> Credited(int64_t accountId);
+  // What the account was credited, by TransactionID.
+  std::map<std::string, Held> Credited(int64_t accountId);
   // Every credit or none, as one transaction: the first receipt that another account holds,
   // or that this one holds with another payload, stops it.
   std::optional<Clash> CreditAll(int64_t accountId, const std::vector<Credit>& credits, int64_t now);

@@ -1,6 +1,8 @@
 // Receipts of uploaded records: checked against the keys the account registered, credited
 // once across every account, on both engines over real HTTP.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,7 +92,7 @@ class ServerReceiptTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     std::string why;
-    std::string location = NewDatabase(GetParam(), folder.Path(), why);
+    location = NewDatabase(GetParam(), folder.Path(), why);
     if (location.empty()) GTEST_SKIP() << "PostgreSQL cannot run here, so no test of it: " << why;
     server = std::make_unique<TestServer>(location);
     client = std::make_unique<httplib::Client>(server->Client());
@@ -102,7 +104,7 @@ class ServerReceiptTest : public ::testing::TestWithParam<std::string> {
     return Call(*client, "PUT", KEYS_PATH, Json{{"public_key", key}}.dump(), as);
   }
   int64_t AccountOf(const std::string& as) { return Call(*client, "GET", "/api/v1/me", "", as).json["id"]; }
-  std::map<std::string, std::string> Credited(const std::string& as) {
+  std::map<std::string, ReceiptLedger::Held> Credited(const std::string& as) {
     return ReceiptLedger(server->Store().Pool()).Credited(AccountOf(as));
   }
   int StoredStage(const std::string& as) {
@@ -111,6 +113,7 @@ class ServerReceiptTest : public ::testing::TestWithParam<std::string> {
   }
 
   testsupport::TempDir folder;
+  std::string location;
   std::unique_ptr<TestServer> server;
   std::unique_ptr<httplib::Client> client;
   std::string token;
@@ -266,6 +269,26 @@ TEST_P(ServerReceiptTest, ACreditedReceiptCannotBeSwappedForABiggerPack) {
   Answer refused = Put(RecordWith({device.Receipt(id, "driftline.gems_6500")}), token);
   EXPECT_TRUE(IsNetworkError(refused, 409)) << refused.text;
   EXPECT_EQ(Credited(token).size(), 1u);
+}
+
+TEST_P(ServerReceiptTest, APackTakenOffTheCatalogueStaysBoughtButIsSoldNoMore) {
+  ASSERT_EQ(Register(device.PublicKey(), token).status, 200);
+  PurchaseParams removeAds = device.Receipt("DLT.00000000000000000000000c", REMOVE_ADS);
+  std::string record = RecordWith({removeAds}, 5, true);
+  ASSERT_EQ(Put(record, token).status, 200);
+
+  std::filesystem::path fewer = folder.Path() / "iap.json";
+  std::ofstream(fewer) << R"({"packs": [{"id": "driftline.gems_100", "gem": 100}]})";
+  client.reset();
+  server.reset();
+  driftline::server::ApiSettings settings;
+  settings.productCatalogue = fewer;
+  server = std::make_unique<TestServer>(location, settings);
+  client = std::make_unique<httplib::Client>(server->Client());
+  Answer again = Put(record, token);
+  EXPECT_EQ(again.status, 200) << again.text;
+  Answer newOne = Put(RecordWith({removeAds, device.Receipt("DLT.00000000000000000000000d", PACK)}, 6, true), token);
+  EXPECT_TRUE(IsNetworkError(newOne, 422)) << newOne.text;
 }
 
 TEST_P(ServerReceiptTest, OneReceiptUploadedByManyAccountsAtOnceIsCreditedToOne) {
