@@ -14,6 +14,8 @@ class Database {
   virtual ~Database() = default;
 
   virtual std::unique_ptr<SqlConnection> Connect() = 0;
+  // A connection for the upload lanes, which commit all the time.
+  virtual std::unique_ptr<SqlConnection> ConnectWriter() { return Connect(); }
   virtual std::string_view EngineName() const = 0;
   // The column type of an identifier that the database counts up itself.
   virtual std::string_view IdentityColumn() const = 0;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -156,6 +157,41 @@ void SqliteDatabase::RefuseDamagedFile() const {
   }
   if (!ours) {
     throw StorageError(fmt::format("the database {} holds the tables of another program; it was left as it is", path_));
+  }
+}
+
+SqliteDatabase::~SqliteDatabase() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+std::unique_ptr<SqlConnection> SqliteDatabase::ConnectWriter() {
+  auto connection = std::make_unique<SqliteConnection>(path_, SQLITE_OPEN_READWRITE);
+  connection->Pragma("PRAGMA synchronous=FULL");
+  connection->Pragma("PRAGMA wal_autocheckpoint=0");
+  std::lock_guard lock(mutex_);
+  if (!checkpointer_.joinable()) checkpointer_ = std::thread([this] { Checkpoint(); });
+  return connection;
+}
+
+// Copies the log into the database beside the commits; readers and writers go on meanwhile.
+void SqliteDatabase::Checkpoint() {
+  constexpr auto EVERY = std::chrono::milliseconds(100);
+  std::unique_ptr<SqliteConnection> connection;
+  std::unique_lock lock(mutex_);
+  while (!stop_.wait_for(lock, EVERY, [&] { return stopping_; })) {
+    lock.unlock();
+    try {
+      if (!connection) connection = std::make_unique<SqliteConnection>(path_, SQLITE_OPEN_READWRITE);
+      connection->Pragma("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const StorageError&) {
+      connection.reset();  // tried again at the next turn
+    }
+    lock.lock();
   }
 }
 

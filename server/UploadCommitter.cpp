@@ -8,7 +8,7 @@ UploadCommitter::UploadCommitter(Database& database, std::function<int64_t()> no
     : database_(database), now_(std::move(now)) {
   for (size_t i = 0; i < database_.WriteLanes(); ++i) {
     auto lane = std::make_unique<Lane>();
-    lane->connection = database_.Connect();
+    lane->connection = database_.ConnectWriter();
     lanes_.push_back(std::move(lane));
   }
   for (auto& lane : lanes_) lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
@@ -69,7 +69,7 @@ void UploadCommitter::CommitGroup(Lane& lane, std::deque<Upload*>& group) {
 
 bool UploadCommitter::TryCommit(Lane& lane, std::deque<Upload*>& group) {
   try {
-    if (!lane.connection || !lane.connection->IsUsable()) lane.connection = database_.Connect();
+    if (!lane.connection || !lane.connection->IsUsable()) lane.connection = database_.ConnectWriter();
     int64_t now = now_();
     SqlTransaction transaction(*lane.connection);
     for (Upload* upload : group) {

@@ -301,6 +301,39 @@ TEST_P(ServerAddressLimitTest, PinSendsAreLimitedPerClientAddress) {
   EXPECT_EQ(server->sms.Last("852-79999999"), "");
 }
 
+class ServerBehindAProxyTest : public ServerApiTest {
+ protected:
+  void SetUp() override {
+    ApiSettings settings;
+    settings.pinLimits.perAddress = 2;
+    settings.trustedProxies = {"127.0.0.1"};
+    Start(settings);
+  }
+  int LoginFrom(const std::string& forwardedFor, const std::string& phone) {
+    auto result = client->Post("/api/v1/users/login", {{"X-Forwarded-For", forwardedFor}}, LoginBody(phone).dump(),
+                               "application/json");
+    return result ? result->status : 0;
+  }
+};
+
+// Behind a trusted load balancer the limit counts the players, by the address it appends last.
+TEST_P(ServerBehindAProxyTest, TheAddressLimitCountsTheAddressTheProxySaw) {
+  EXPECT_EQ(LoginFrom("203.0.113.7", "852-70000001"), 200);
+  EXPECT_EQ(LoginFrom("198.51.100.1, 203.0.113.7", "852-70000002"), 200);
+  EXPECT_EQ(LoginFrom("203.0.113.7", "852-70000003"), 429);
+  EXPECT_EQ(LoginFrom("203.0.113.7, 203.0.113.8", "852-70000004"), 200) << "a client's own header is not believed";
+}
+
+// Without a trusted proxy, a client cannot dodge the limit with a header of its own.
+TEST_P(ServerAddressLimitTest, AForwardedForHeaderFromAClientIsNotBelieved) {
+  for (int i = 0; i < 9; ++i) {
+    auto result = client->Post("/api/v1/users/login", {{"X-Forwarded-For", "10.0.0." + std::to_string(i)}},
+                               LoginBody("852-7100000" + std::to_string(i)).dump(), "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, i < 8 ? 200 : 429) << i;
+  }
+}
+
 TEST_P(ServerApiTest, AGatewayThatFailsIsSaidAndTheNextSendWorks) {
   server->sms.failing = true;
   Answer failed = Login(PHONE);
@@ -352,5 +385,6 @@ TEST_P(ServerApiTest, VersionIsTheLowestAppVersionAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerApiTest, ENGINES);
 INSTANTIATE_TEST_SUITE_P(Engines, ServerAddressLimitTest, ENGINES);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerBehindAProxyTest, ENGINES);
 
 }  // namespace
