@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <sodium.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -37,6 +38,17 @@ void Reply(httplib::Response& response, int status, const std::string& body) {
 
 void Refuse(httplib::Response& response, int status, std::string_view message) {
   Reply(response, status, JsonBody::Error(status, message));
+}
+
+// Base64 (standard alphabet, padded) of exactly 32 bytes, as the device writes its key.
+bool IsPublicKeyText(const std::string& text) {
+  unsigned char key[crypto_sign_PUBLICKEYBYTES];
+  size_t length = 0;
+  const char* end = nullptr;
+  return text.size() == sodium_base64_encoded_len(sizeof key, sodium_base64_VARIANT_ORIGINAL) - 1 &&
+         sodium_base642bin(key, sizeof key, text.data(), text.size(), nullptr, &length, &end,
+                           sodium_base64_VARIANT_ORIGINAL) == 0 &&
+         end == text.data() + text.size() && length == sizeof key;
 }
 
 void RefuseUnauthorized(httplib::Response& response) { Refuse(response, 401, UNAUTHORIZED); }
@@ -89,7 +101,11 @@ void WidenBacklog(int port) {
 }  // namespace
 
 ApiServer::ApiServer(const References& references, ApiSettings settings)
-    : references_(references), settings_(std::move(settings)) {
+    : references_(references),
+      settings_(std::move(settings)),
+      products_(ProductCatalogue::Read(settings_.productCatalogue)),
+      receiptLedger_(references_.storage.Pool()),
+      receiptAudit_(receiptLedger_, products_) {
   if (!settings_.tlsCert.empty()) {
     auto tls = std::make_unique<httplib::SSLServer>(settings_.tlsCert.c_str(), settings_.tlsKey.c_str());
     if (!tls->is_valid()) throw std::invalid_argument("the TLS certificate and key cannot be used together");
@@ -142,6 +158,7 @@ void ApiServer::Route() {
   http_->Get("/api/v1/refresh_token", bind(&ApiServer::RefreshToken));
   http_->Get("/api/v1/me", bind(&ApiServer::GetMe));
   http_->Put("/api/v1/me", bind(&ApiServer::PutMe));
+  http_->Put("/api/v1/me/receipt-keys", bind(&ApiServer::PutReceiptKey));
   http_->Post("/api/v1/users/login", bind(&ApiServer::Login));
   http_->Post("/api/v1/users/phone_pin", bind(&ApiServer::PhonePin));
   http_->Post("/api/v1/auth", bind(&ApiServer::Auth));
@@ -233,12 +250,17 @@ void ApiServer::PutMe(const httplib::Request& request, httplib::Response& respon
   if (!account) return;
   auto record = RequestObject(request, response);
   if (!record) return;
+  UserModel model;
   try {
-    UserModelJson::Read(*record);
+    model = UserModelJson::Read(*record);
   } catch (const RecordReadError& error) {
     std::string reason = error.what();
     if (reason.size() > MOST_REASON_CHARS) reason.resize(MOST_REASON_CHARS);
     Refuse(response, 422, fmt::format("The record cannot be read: {}", reason));
+    return;
+  }
+  if (auto refusal = receiptAudit_.Check(account->id, model, references_.now())) {
+    Refuse(response, refusal->status, refusal->message);
     return;
   }
   (*record)["id"] = account->id;
@@ -247,6 +269,23 @@ void ApiServer::PutMe(const httplib::Request& request, httplib::Response& respon
   std::string body = record->dump();
   references_.committer.Commit(account->id, body, std::move(saveId));
   Reply(response, 200, body);
+}
+
+void ApiServer::PutReceiptKey(const httplib::Request& request, httplib::Response& response) {
+  auto account = Authorized(request, response);
+  if (!account) return;
+  auto params = RequestObject(request, response);
+  if (!params) return;
+  auto key = JsonBody::Text(*params, "public_key");
+  if (!key || !IsPublicKeyText(*key)) {
+    Refuse(response, 400, "A receipt key is the base64 text of a 32-byte Ed25519 public key");
+    return;
+  }
+  if (receiptLedger_.AddKey(account->id, *key, references_.now()) == ReceiptLedger::KeyResult::TooMany) {
+    Refuse(response, 409, "This account holds the receipt keys of too many devices");
+    return;
+  }
+  Reply(response, 200, Json{{"public_key", *key}}.dump());
 }
 
 std::string ApiServer::ClientAddress(const httplib::Request& request) const {

@@ -1,10 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ProductCatalogue.h"
+#include "ReceiptAudit.h"
+#include "ReceiptLedger.h"
 #include "SmsSender.h"
 #include "Storage.h"
 #include "UploadCommitter.h"
@@ -25,6 +29,8 @@ struct ApiSettings {
   size_t threads = 128;  // each keep-alive connection holds one while it is open
   std::string tlsCert;
   std::string tlsKey;
+  // The packs a receipt may have bought.
+  std::filesystem::path productCatalogue = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "content" / "iap.json";
 };
 
 // The game's REST API over HTTP (or HTTPS with a certificate). Keeps nothing of a player
@@ -41,7 +47,8 @@ class ApiServer {
     std::function<int64_t()> now;  // Unix seconds
   };
 
-  // Throws std::invalid_argument when the certificate or key cannot be used.
+  // Throws std::invalid_argument when the certificate or key, or the product catalogue,
+  // cannot be used.
   ApiServer(const References& references, ApiSettings settings);
   ~ApiServer();
   ApiServer(const ApiServer&) = delete;
@@ -58,6 +65,7 @@ class ApiServer {
   void RefreshToken(const httplib::Request& request, httplib::Response& response);
   void GetMe(const httplib::Request& request, httplib::Response& response);
   void PutMe(const httplib::Request& request, httplib::Response& response);
+  void PutReceiptKey(const httplib::Request& request, httplib::Response& response);
   void Login(const httplib::Request& request, httplib::Response& response);
   void PhonePin(const httplib::Request& request, httplib::Response& response);
   void Auth(const httplib::Request& request, httplib::Response& response);
@@ -69,6 +77,9 @@ class ApiServer {
 
   References references_;
   ApiSettings settings_;
+  ProductCatalogue products_;
+  ReceiptLedger receiptLedger_;
+  ReceiptAudit receiptAudit_;
   std::unique_ptr<httplib::Server> http_;
 };
 

@@ -95,6 +95,9 @@ ServerOptions ServerOptions::Parse(int argc, const char* const* argv) {
   app.add_option("--pin-sends-per-address", options.api.pinLimits.perAddress,
                  "PIN sends an hour from one client address (default 20; 5 an hour per number)")
       ->check(CLI::Range(1, 1'000'000));
+  app.add_option("--product-catalogue", options.api.productCatalogue,
+                 "The game's packs, which receipts are checked against (default the build's content/iap.json)")
+      ->check(CLI::ExistingFile);
   app.add_option("--trusted-proxy", options.api.trustedProxies,
                  "Address of a load balancer whose X-Forwarded-For names the client (repeatable)")
       ->check(CLI::Validator(CheckProxy, "ADDRESS"));

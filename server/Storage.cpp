@@ -28,6 +28,11 @@ constexpr const char* SCHEMA[] = {
     "CREATE TABLE IF NOT EXISTS revisions (id {id}, account_id BIGINT NOT NULL, body TEXT NOT NULL, save_id TEXT NOT "
     "NULL, created_at BIGINT NOT NULL, kind TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS revisions_by_account ON revisions (account_id, kind, created_at)",
+    "CREATE TABLE IF NOT EXISTS receipt_keys (account_id BIGINT NOT NULL, public_key TEXT NOT NULL, "
+    "added_at BIGINT NOT NULL, PRIMARY KEY (account_id, public_key))",
+    "CREATE TABLE IF NOT EXISTS credited_receipts (transaction_id TEXT PRIMARY KEY, account_id BIGINT NOT NULL, "
+    "product_id TEXT NOT NULL, removes_ads BIGINT NOT NULL, payload_hash TEXT NOT NULL, credited_at BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS credited_receipts_by_account ON credited_receipts (account_id)",
 };
 
 // Holds a row lock until the transaction ends, so sends of one number (or one address)

@@ -93,6 +93,8 @@ TEST(ServerProgram, EveryBadValueIsRefusedWithItsReason) {
       {{"--sms-webhook", "ftp://gateway", "--database", db}, "http:// or https://"},
       {{"--tls-cert", (folder.Path() / "missing.pem").string()}, "--tls-cert"},
       {{"--tls-cert", readable}, "go together"},
+      {{"--product-catalogue", (folder.Path() / "missing.json").string()}, "--product-catalogue"},
+      {{"--product-catalogue", readable, "--database", db}, "is not JSON with a \"packs\" list"},
       {{"--bogus"}, "--bogus"},
       {{"extra"}, "extra"},
       {{"revisions"}, "--phone"},

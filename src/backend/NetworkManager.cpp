@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <memory>
 
 #include "backend/WireRecords.h"
 #include "core/GameStateSO.h"
 #include "core/PlayerPrefSO.h"
 #include "core/UserModelJson.h"
 #include "device/HttpClient.h"
+#include "device/ReceiptSigner.h"
 #include "engine/runtime/Log.h"
 #include "localization/LocalizationService.h"
 #include "primitives/ChannelCatalogue.h"
@@ -138,6 +140,44 @@ void NetworkManager::SaveMe(bool isSaveInBackground) {
     return;
   }
   uploadInFlight_ = true;
+  if (NeedsReceiptKey()) {
+    RegisterReceiptKey(isSaveInBackground);
+    return;
+  }
+  Upload(isSaveInBackground);
+}
+
+bool NetworkManager::NeedsReceiptKey() const {
+  return receiptSigner != nullptr && !playerPrefSO->userModel.ReceiptList().empty() &&
+         receiptKeyToken_ != playerPrefSO->AccessToken();
+}
+
+// The server checks receipts against the keys of the account only.
+void NetworkManager::RegisterReceiptKey(bool isSaveInBackground) {
+  std::string error;
+  const std::optional<std::string> key = receiptSigner->PublicKey(error);
+  if (!key) {
+    engine::Log::Warning("The receipt key cannot be read: " + error);
+    Upload(isSaveInBackground);
+    return;
+  }
+  device::HttpRequest request = Build("PUT", "/api/v1/me/receipt-keys", true);
+  request.body = WriteReceiptKeyParams({*key});
+  auto registered = std::make_shared<bool>(false);
+  const std::string token = playerPrefSO->AccessToken();
+  Send(
+      std::move(request), isSaveInBackground, [registered](const std::string&) { *registered = true; },
+      [this, registered, token, isSaveInBackground] {
+        if (!*registered) {
+          UploadReturned();
+          return;
+        }
+        receiptKeyToken_ = token;
+        Upload(isSaveInBackground);
+      });
+}
+
+void NetworkManager::Upload(bool isSaveInBackground) {
   device::HttpRequest request = Build("PUT", "/api/v1/me", true);
   request.body = UserModelJson::WriteText(playerPrefSO->userModel);
   Send(

@@ -11,6 +11,7 @@
 
 namespace device {
 class HttpClient;
+class ReceiptSigner;
 struct HttpRequest;
 struct HttpResponse;
 }  // namespace device
@@ -57,6 +58,9 @@ class NetworkManager : public engine::ComponentOf<NetworkManager> {
   const StringVariable* const messageMenuID;
   const StringVariable* const blockerID;
   const LocalizationService* localization = nullptr;  // the process-wide one when not set
+  // The installation's receipt key, registered with the account before the first upload
+  // that carries receipts; none: receipts go up unregistered.
+  device::ReceiptSigner* receiptSigner = nullptr;
 
   GameEvent* networkSendPinSuccessEvent = nullptr;
   GameEvent* networkAuthSuccessEvent = nullptr;
@@ -96,12 +100,18 @@ class NetworkManager : public engine::ComponentOf<NetworkManager> {
   device::HttpRequest Build(const char* method, const std::string& path, bool authorized) const;
   void Send(device::HttpRequest request, bool isBackground, OnAnswer onAnswer, std::function<void()> after = {});
   void Complete(const device::HttpResponse& response, bool isBackground, const OnAnswer& onAnswer);
+  void Upload(bool isSaveInBackground);
+  bool NeedsReceiptKey() const;
+  void RegisterReceiptKey(bool isSaveInBackground);
   void UploadReturned();
   std::string Text(const char* key) const;
 
   device::HttpClient* const http_;
   std::map<ServerEnvEnum, std::string> baseUrls_;
   bool uploadInFlight_ = false;
+  // The token whose account holds this installation's receipt key: a new sign-in (perhaps
+  // another account) registers it again.
+  std::string receiptKeyToken_;
   std::optional<bool> pendingUploadInBackground_;  // an upload asked for during one in flight
 };
 

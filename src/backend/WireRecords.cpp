@@ -48,6 +48,12 @@ std::string WriteSendPhonePinParams(const SendPhonePinParams& params) {
   return json.dump();
 }
 
+std::string WriteReceiptKeyParams(const ReceiptKeyParams& params) {
+  nlohmann::ordered_json json;
+  json["public_key"] = params.public_key;
+  return json.dump();
+}
+
 LoginResponse ReadLoginResponse(std::string_view text) {
   const nlohmann::json json = Object(text);
   LoginResponse response;

@@ -20,6 +20,10 @@ struct SendPhonePinParams {
   std::string phone;
 };
 
+struct ReceiptKeyParams {
+  std::string public_key;  // the installation's receipt key, base64
+};
+
 struct LoginResponse {
   int32_t status = 0;
   std::string pin;
@@ -38,6 +42,7 @@ struct NetworkError {
 // object or a known key has the wrong type.
 std::string WriteLoginParams(const LoginParams& params);
 std::string WriteSendPhonePinParams(const SendPhonePinParams& params);
+std::string WriteReceiptKeyParams(const ReceiptKeyParams& params);
 LoginResponse ReadLoginResponse(std::string_view text);
 TokenModel ReadTokenModel(std::string_view text);
 VersionResponse ReadVersionResponse(std::string_view text);

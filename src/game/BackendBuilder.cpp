@@ -272,6 +272,7 @@ NetworkManager* BuildNetwork(engine::Scene& scene, Assets& assets) {
                                                .blockerID = &assets.menus.blockerMenuID},
                                               assets.channels);
   network->localization = assets.localization;
+  if (assets.services.purchaseService) network->receiptSigner = &assets.services.purchaseService->Signer();
   network->SetBaseUrls(assets.serverBaseUrls);
   return network;
 }

@@ -2,6 +2,7 @@
 
 #include "backend/BackendFixture.h"
 #include "core/UserModelJson.h"
+#include "device/ReceiptSigner.h"
 
 namespace driftline::backendtest {
 namespace {
@@ -166,6 +167,74 @@ TEST_F(NetworkManagerTest, AnUploadAskedForDuringOneInFlightSendsTheNewestRecord
   EXPECT_EQ(nlohmann::json::parse(server.Requests()[1].body)["stage"], 3);
   EXPECT_TRUE(Raised("saveMeSuccess")) << "a foreground ask made the second upload a foreground one";
   EXPECT_FALSE(network->IsUploading());
+}
+
+class ReceiptKeyTest : public NetworkManagerTest {
+ protected:
+  void SetUp() override {
+    NetworkManagerTest::SetUp();
+    network->receiptSigner = &signer;
+    GiveToken();
+    gameState.isPreloaded = true;
+    profile.userModel.AddReceipt({"Driftline Test Store", "DLT.000000000000000000000001", "{}"});
+  }
+  std::vector<std::string> Paths() {
+    std::vector<std::string> paths;
+    for (const Request& r : server.Requests()) paths.push_back(r.method + " " + r.path);
+    return paths;
+  }
+  std::string Key() {
+    std::string error;
+    return signer.PublicKey(error).value_or("");
+  }
+  testsupport::TempDir keyFolder;
+  device::ReceiptSigner signer{keyFolder.Path()};
+};
+
+TEST_F(ReceiptKeyTest, TheKeyIsRegisteredOnceForEachSignInBeforeTheFirstUploadWithReceipts) {
+  Answer([](const Request& r) { return Answer(200, r.path == "/api/v1/me" ? r.body : R"({"public_key":""})"); });
+  network->SaveMe(true);
+  ASSERT_TRUE(FramesUntil([this] { return server.Requests().size() == 2 && !network->IsUploading(); }));
+  network->SaveMe(true);
+  ASSERT_TRUE(FramesUntil([this] { return server.Requests().size() == 3 && !network->IsUploading(); }));
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"PUT /api/v1/me/receipt-keys", "PUT /api/v1/me", "PUT /api/v1/me"}));
+  const Request key = server.Requests()[0];
+  EXPECT_EQ(key.headers.at("authorization"), std::string("Bearer ") + TOKEN);
+  EXPECT_EQ(nlohmann::json::parse(key.body), nlohmann::json({{"public_key", Key()}}));
+
+  // Another sign-in may be another account.
+  profile.SetAccessToken(TokenModel{0, FAR_EXPIRY, "another-token-0123456789"});
+  network->SaveMe(true);
+  ASSERT_TRUE(FramesUntil([this] { return server.Requests().size() == 5 && !network->IsUploading(); }));
+  EXPECT_EQ(Paths()[3], "PUT /api/v1/me/receipt-keys");
+  EXPECT_FALSE(log->ContainsAnywhere(TOKEN));
+}
+
+TEST_F(ReceiptKeyTest, ARefusedKeyHoldsTheUploadBackUntilTheNextAsk) {
+  Answer([](const Request& r) {
+    return Answer(r.path == "/api/v1/me" ? 200 : 503, r.path == "/api/v1/me" ? r.body : "");
+  });
+  network->SaveMe(true);
+  ASSERT_TRUE(FramesUntil([this] { return !network->IsUploading() && http.InFlight() == 0; }));
+  EXPECT_EQ(Paths(), std::vector<std::string>{"PUT /api/v1/me/receipt-keys"});
+  EXPECT_TRUE(Raised("preloadFail"));
+  network->SaveMe(true);
+  ASSERT_TRUE(FramesUntil([this] { return server.Requests().size() == 2 && !network->IsUploading(); }));
+  EXPECT_EQ(Paths()[1], "PUT /api/v1/me/receipt-keys") << "asked again, not skipped";
+}
+
+TEST_F(NetworkManagerTest, ARecordWithoutReceiptsRegistersNoKey) {
+  testsupport::TempDir keyFolder;
+  device::ReceiptSigner signer(keyFolder.Path());
+  network->receiptSigner = &signer;
+  Answer([](const Request& r) { return Answer(200, r.body); });
+  GiveToken();
+  gameState.isPreloaded = true;
+  network->SaveMe(true);
+  ASSERT_TRUE(FramesUntilIdle());
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].path, "/api/v1/me");
+  EXPECT_FALSE(std::filesystem::exists(keyFolder.Path() / device::ReceiptSigner::KEY_FILE)) << "no key pair made";
 }
 
 TEST_F(NetworkManagerTest, LoginPinAndAuthSendTheirBodiesAndAnnounceTheirSuccess) {

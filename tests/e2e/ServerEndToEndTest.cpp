@@ -1,18 +1,21 @@
 // The game against the real driftline-server over real HTTP on loopback: a new player
 // linked by a PIN read from the SMS outbox, a second device restored from the server, a save
-// conflict settled each way, and an expired token.
+// conflict settled each way, an expired token, and a pack bought with its receipt checked.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "backend/AccountMenu.h"
 #include "backend/SyncDataMenu.h"
+#include "device/LocalPurchaseService.h"
+#include "device/ReceiptSigner.h"
 #include "e2e/OnlineFixture.h"
 #include "engine/runtime/Clock.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "framework/MessageMenu.h"
+#include "store/IapManager.h"
 #include "support/RealServer.h"
 
 namespace driftline::e2e {
@@ -201,6 +204,55 @@ TEST_F(ServerEndToEndTest, AnExpiredTokenIsClearedAndUploadsStopUntilTheNextLink
   EXPECT_TRUE(Assets().playerPrefSO.IsAccessTokenValid());
   EXPECT_TRUE(Account().accountUi->activeSelf());
   EXPECT_EQ(ServerRecord()["stage"], linkedStage + 1) << "the catch made without a token is on the server now";
+}
+
+TEST_F(ServerEndToEndTest, APackBoughtWhileLinkedIsAcceptedWithItsReceiptAndAForgedReceiptIsRefused) {
+  StartServer();
+  StartDevice(folder.Path());
+  LinkByPin();
+  Assets().services.scriptedPayments.outcomes.push_back(device::PaymentOutcome::Paid);
+  Parts().iapManager->StoreController()->InitiatePurchase("driftline.gems_550");
+  ASSERT_TRUE(FramesUntil([this] { return ServerRecord()["receipts"].size() == 1; })) << backend->Log();
+  ASSERT_TRUE(FramesUntilIdle());
+  ASSERT_EQ(User().ReceiptList().size(), 1u);
+  const PurchaseParams bought = User().ReceiptList()[0];
+  nlohmann::json stored = ServerRecord();
+  EXPECT_EQ(stored["receipts"][0]["TransactionID"], bought.TransactionID);
+  EXPECT_EQ(stored["gem_str"], "550");
+  EXPECT_NE(backend->Log().find("receipt " + bought.TransactionID + " credited"), std::string::npos) << backend->Log();
+
+  // The same order under another TransactionID, signed by another installation's key.
+  testsupport::TempDir elsewhere;
+  device::ReceiptSigner forger(elsewhere.Path());
+  nlohmann::ordered_json order = nlohmann::ordered_json::parse(
+      nlohmann::json::parse(bought.Payload)["json"].get<std::string>());
+  const std::string forgedId = "DLT.0123456789abcdef01234567";
+  order["orderId"] = forgedId;
+  order["productId"] = "driftline.gems_6500";
+  const std::string orderText = order.dump();
+  std::string error;
+  const std::string signature = forger.Sign(orderText, error).value_or("");
+  ASSERT_FALSE(signature.empty()) << error;
+  User().AddReceipt({bought.Store, forgedId, nlohmann::json({{"json", orderText}, {"signature", signature}}).dump()});
+  User().gem = User().gem + BigDouble(6500);
+  Assets().playerPrefSO.SaveUserInPlayerPref();
+  Assets().channels.networkSaveMeEvent.Raise(false);
+  ASSERT_TRUE(FramesUntilIdle());
+
+  EXPECT_EQ(std::string(Parts().messageMenu->messageText->text()),
+            "A purchase receipt is not signed by a device of this account");
+  stored = ServerRecord();
+  EXPECT_EQ(stored["receipts"].size(), 1u) << "the server keeps the record it had";
+  EXPECT_EQ(stored["gem_str"], "550");
+  EXPECT_EQ(User().ReceiptList().size(), 2u) << "the local record is kept";
+  const nlohmann::json saved = nlohmann::json::parse(Assets().preferences.GetString(PlayerPrefSO::USER_KEY, "{}"));
+  EXPECT_EQ(saved["receipts"].size(), 2u);
+  EXPECT_EQ(saved["gem_str"], "7050");
+  const std::string serverLog = backend->Log();
+  EXPECT_NE(serverLog.find("receipt " + forgedId + ": no key of the account signed it"), std::string::npos)
+      << serverLog;
+  EXPECT_EQ(serverLog.find(signature), std::string::npos) << "the log names the receipt, not its payload";
+  EXPECT_FALSE(log->ContainsAnywhere(Assets().playerPrefSO.AccessToken()));
 }
 
 }  // namespace

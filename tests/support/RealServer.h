@@ -20,7 +20,7 @@ namespace testsupport {
 class RealServer {
  public:
   RealServer(const std::string& program, const std::filesystem::path& folder, std::vector<std::string> extra = {})
-      : outbox_((folder / "sms-outbox").string()) {
+      : outbox_((folder / "sms-outbox").string()), log_((folder / "server.log").string()) {
     std::vector<std::string> args = {
         program,        "--listen", "127.0.0.1:0", "--database", "sqlite:" + (folder / "server.db").string(),
         "--sms-outbox", outbox_};
@@ -30,6 +30,8 @@ class RealServer {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], STDOUT_FILENO);
+      const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      if (log >= 0) ::dup2(log, STDERR_FILENO);
       ::close(out[0]);
       ::close(out[1]);
       std::vector<char*> argv;
@@ -50,6 +52,13 @@ class RealServer {
   int Port() const { return port_; }
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
   const std::string& Output() const { return output_; }
+  // What the server logged so far (its standard error).
+  std::string Log() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
   // The newest PIN the outbox holds for the number; "" when none.
   std::string PinFor(const std::string& phone) const {
@@ -96,6 +105,7 @@ class RealServer {
   }
 
   std::string outbox_;
+  std::string log_;
   int pid_ = -1;
   int out_ = -1;
   int port_ = 0;
