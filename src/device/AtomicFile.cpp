@@ -101,4 +101,16 @@ bool ReadFileText(const std::filesystem::path& file, std::size_t maxBytes, std::
   return ok;
 }
 
+std::filesystem::path SetDamagedFileAside(const std::filesystem::path& file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path aside = file;
+    aside += attempt == 0 ? ".damaged" : ".damaged" + std::to_string(attempt);
+    std::error_code error;
+    if (std::filesystem::exists(aside, error) || error) continue;
+    std::filesystem::rename(file, aside, error);
+    return error ? std::filesystem::path{} : aside;
+  }
+  return {};
+}
+
 }  // namespace device

@@ -14,6 +14,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
 // Reads a regular file of at most maxBytes into `text`; on failure `error` says why.
 bool ReadFileText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error);
 
+// Moves a damaged file aside as FILE.damaged (or .damaged1, …), never deleting it, so that
+// a new one can take its place; the new path, or empty when it could not be moved.
+std::filesystem::path SetDamagedFileAside(const std::filesystem::path& file);
+
 // A write past the file-size limit (ulimit -f) then fails with EFBIG instead of the signal
 // ending the game. Safe to call more than once.
 void IgnoreFileSizeLimitSignal();

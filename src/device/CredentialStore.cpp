@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "device/AtomicFile.h"
 #include "device/KeyedFile.h"
 #include "engine/runtime/Log.h"
 
@@ -99,15 +100,9 @@ bool WriteNewKeyFile(const std::filesystem::path& folder, const std::filesystem:
 
 // Moves a damaged key file aside (never deleting it) so a new key can take its place.
 void SetDamagedKeyAside(const std::filesystem::path& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path aside = path;
-    aside += attempt == 0 ? ".damaged" : fmt::format(".damaged{}", attempt);
-    std::error_code error;
-    if (std::filesystem::exists(aside, error) || error) continue;
-    std::filesystem::rename(path, aside, error);
-    if (!error) engine::Log::Warning(fmt::format("{} is damaged; it was moved to {}", path.string(), aside.string()));
-    return;
-  }
+  std::filesystem::path aside = SetDamagedFileAside(path);
+  if (!aside.empty())
+    engine::Log::Warning(fmt::format("{} is damaged; it was moved to {}", path.string(), aside.string()));
 }
 
 }  // namespace

@@ -35,15 +35,9 @@ std::int64_t NowMilliseconds() {
 }
 
 void SetLedgerAside(const std::filesystem::path& file) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path aside = file;
-    aside += attempt == 0 ? ".damaged" : fmt::format(".damaged{}", attempt);
-    std::error_code error;
-    if (std::filesystem::exists(aside, error) || error) continue;
-    std::filesystem::rename(file, aside, error);
-    if (!error) engine::Log::Error(fmt::format("{} is damaged; it was moved to {}", file.string(), aside.string()));
-    return;
-  }
+  std::filesystem::path aside = SetDamagedFileAside(file);
+  if (!aside.empty())
+    engine::Log::Error(fmt::format("{} is damaged; it was moved to {}", file.string(), aside.string()));
 }
 
 }  // namespace

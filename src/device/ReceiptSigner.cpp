@@ -66,15 +66,9 @@ KeyRead ReadKey(const std::filesystem::path& path, unsigned char (&key)[64]) {
 }
 
 void SetAside(const std::filesystem::path& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path aside = path;
-    aside += attempt == 0 ? ".damaged" : fmt::format(".damaged{}", attempt);
-    std::error_code error;
-    if (std::filesystem::exists(aside, error) || error) continue;
-    std::filesystem::rename(path, aside, error);
-    if (!error) engine::Log::Warning(fmt::format("{} is damaged; it was moved to {}", path.string(), aside.string()));
-    return;
-  }
+  std::filesystem::path aside = SetDamagedFileAside(path);
+  if (!aside.empty())
+    engine::Log::Warning(fmt::format("{} is damaged; it was moved to {}", path.string(), aside.string()));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"
+#include "game/ScreenKit.h"
 #include "game/ScreensBuilder.h"
 #include "game/Theme.h"
 #include "primitives/Listen.h"
@@ -34,16 +35,10 @@ using engine::Vector2;
 
 namespace {
 
+using kit::Register;
+
 // Above the screens (5), under the message dialog (10) and the blocker (20).
 constexpr int BACKEND_SORT_ORDER = 6;
-
-template <class M>
-void Register(M& menu, const StringVariable& id, Assets& assets, MenuManager& manager) {
-  menu.SetID(&id);
-  menu.SetOnCloseMenuEvent(&assets.channels.onCloseMenuEvent);
-  menu.SetOpenMenuEvent(&assets.channels.openMenuEvent);
-  manager.menus.push_back(&menu);
-}
 
 void PinAt(engine::Transform& t, Vector2 anchor, Vector2 size, Vector2 position = {}) {
   ui::RectOf(t)->Pin(anchor, anchor, size, position);

@@ -14,6 +14,7 @@
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"
+#include "game/ScreenKit.h"
 #include "game/Theme.h"
 #include "perks/BirdAdsConfirmationMenu.h"
 #include "perks/BirdController.h"
@@ -30,6 +31,9 @@ using engine::Vector2;
 
 namespace {
 
+using kit::PinAt;
+using kit::Register;
+
 // Above the screens (5), under the message dialog (10).
 constexpr int OFFERS_SORT_ORDER = 6;
 // The sky between the HUD's labels and the water, over the islands; the bird waits off
@@ -41,18 +45,6 @@ constexpr Vector2 BIRD_BOX{0.8f, 0.7f};
 constexpr int BIRD_SORTING_ORDER = 2;  // in the sky, behind the boat
 constexpr const char* BIRD_FRAMES[] = {"bird/visitor_0.svg", "bird/visitor_1.svg", "bird/visitor_2.svg",
                                        "bird/visitor_1.svg"};
-
-void PinAt(engine::RectTransform* rect, Vector2 anchor, Vector2 size, Vector2 position = {}) {
-  rect->Pin(anchor, anchor, size, position);
-}
-
-template <class M>
-void Register(M& menu, const StringVariable& id, Assets& assets, MenuManager& manager) {
-  menu.SetID(&id);
-  menu.SetOnCloseMenuEvent(&assets.channels.onCloseMenuEvent);
-  menu.SetOpenMenuEvent(&assets.channels.openMenuEvent);
-  manager.menus.push_back(&menu);
-}
 
 engine::Text* Label(engine::Scene& scene, const char* name, engine::Transform* parent, Vector2 size, Vector2 at,
                     float fontSize, engine::Color color) {

@@ -18,6 +18,7 @@
 #include "game/Assets.h"
 #include "game/EncyclopediaBuilder.h"
 #include "game/Game.h"
+#include "game/ScreenKit.h"
 #include "game/StoreBuilder.h"
 #include "game/Theme.h"
 #include "game/UpgradeScreensBuilder.h"
@@ -37,6 +38,11 @@ using engine::Vector2;
 
 namespace {
 
+using kit::Dim;
+using kit::FullScreen;
+using kit::PinAt;
+using kit::Register;
+
 // Above the HUD (0), under the message dialog (10) and the blocker (20).
 constexpr int SCREENS_SORT_ORDER = 5;
 constexpr engine::Color INK = theme::INK;
@@ -48,30 +54,6 @@ constexpr float TRANSITION_SECONDS = 1.5f;
 constexpr float SLIDE_IN_SECONDS = 0.35f;
 constexpr float FADE_OUT_SECONDS = 0.4f;
 constexpr float SLIDE_DISTANCE = 1242;
-
-void PinAt(engine::RectTransform* rect, Vector2 anchor, Vector2 size, Vector2 position = {}) {
-  rect->Pin(anchor, anchor, size, position);
-}
-
-template <class M>
-void Register(M& menu, const StringVariable& id, Assets& assets, MenuManager& manager) {
-  menu.SetID(&id);
-  menu.SetOnCloseMenuEvent(&assets.channels.onCloseMenuEvent);
-  menu.SetOpenMenuEvent(&assets.channels.openMenuEvent);
-  manager.menus.push_back(&menu);
-}
-
-engine::RectTransform* FullScreen(engine::Scene& scene, const char* name, engine::Transform* parent) {
-  engine::RectTransform* root = ui::CreateUiObject(scene, name, parent);
-  root->Stretch();
-  return root;
-}
-
-engine::Image* Dim(engine::Scene& scene, engine::Transform* parent, float alpha) {
-  engine::Image* dim = ui::CreateImage(scene, "Dim", parent, engine::Color{0.02f, 0.05f, 0.12f, alpha});
-  ui::RectOf(dim->transform())->Stretch();  // a raycast target: touches stop here
-  return dim;
-}
 
 engine::Text* Label(engine::Scene& scene, const char* name, engine::Transform* parent, float fontSize,
                     engine::Color color, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
