@@ -6,6 +6,7 @@
 
 #include "core/GameStateSO.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/SteadySine.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 
@@ -48,11 +49,11 @@ void HookedFish::Update() {
   const auto t = static_cast<float>(engine::Time::time());
   const float phase = 2 * std::numbers::pi_v<float> * look.wigglesPerSecond * t;
   engine::Vector3 at = shadowRest;
-  at.x += ESCAPE_DISTANCE * EscapeShare() + look.sway * std::sin(phase * 0.5f);
-  at.y += look.sway * 0.4f * std::sin(phase * 1.3f);
+  at.x += ESCAPE_DISTANCE * EscapeShare() + look.sway * engine::SteadySine(phase * 0.5f);
+  at.y += look.sway * 0.4f * engine::SteadySine(phase * 1.3f);
   shadow->SetLocalPosition(at);
-  shadow->SetLocalRotation(look.wiggleDegrees * std::sin(phase));
-  const float breath = 1 + 0.04f * std::sin(phase * 0.7f);
+  shadow->SetLocalRotation(look.wiggleDegrees * engine::SteadySine(phase));
+  const float breath = 1 + 0.04f * engine::SteadySine(phase * 0.7f);
   shadow->SetLocalScale({look.scale * breath, look.scale, 1});
 }
 
