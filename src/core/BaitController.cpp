@@ -7,6 +7,7 @@
 #include "core/FishModel.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/SteadySine.h"
 #include "engine/runtime/Time.h"
 
 namespace driftline {
@@ -60,7 +61,7 @@ void BaitController::Update() {
   }
   const float left = 1 - t;
   PoseCaughtFish(1 + (FLIP_SCALE - 1) * left * left,
-                 FLIP_DEGREES * left * std::sin(2 * std::numbers::pi_v<float> * 2 * t));
+                 FLIP_DEGREES * left * engine::SteadySine(2 * std::numbers::pi_v<float> * 2 * t));
 }
 
 void BaitController::PoseCaughtFish(float scale, float degrees) {

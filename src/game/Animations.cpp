@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "engine/runtime/SteadySine.h"
 #include "game/Assets.h"
 
 namespace driftline {
@@ -87,8 +88,8 @@ void BuildBait(engine::AnimatorController& bait) {
 
 engine::Vector3 GameAnimations::RodCentreFor(engine::Vector2 hoof, float degrees) {
   const float a = degrees * std::numbers::pi_v<float> / 180;
-  const float c = std::cos(a);
-  const float s = std::sin(a);
+  const float c = engine::SteadyCosine(a);
+  const float s = engine::SteadySine(a);
   return {hoof.x - (ROD_GRIP.x * c - ROD_GRIP.y * s), hoof.y - (ROD_GRIP.x * s + ROD_GRIP.y * c), 0};
 }
 

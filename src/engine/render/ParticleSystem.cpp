@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/runtime/Random.h"
+#include "engine/runtime/SteadySine.h"
 #include "engine/runtime/Time.h"
 
 namespace engine {
@@ -60,11 +61,11 @@ void ParticleSystem::EmitOne() {
   Particle p;
   float placeAngle = Next01() * 2 * std::numbers::pi_v<float>;
   float placeRadius = shapeRadius * std::sqrt(Next01());
-  p.position = {std::cos(placeAngle) * placeRadius, std::sin(placeAngle) * placeRadius};
+  p.position = {SteadyCosine(placeAngle) * placeRadius, SteadySine(placeAngle) * placeRadius};
   if (worldSpace) p.position += Vector2(transform().position());
   float heading = (directionAngle + (Next01() - 0.5f) * spreadAngle) * DEG;
   float speed = Draw(startSpeed);
-  p.velocity = {std::cos(heading) * speed, std::sin(heading) * speed};
+  p.velocity = {SteadyCosine(heading) * speed, SteadySine(heading) * speed};
   p.lifetime = std::max(Draw(startLifetime), 0.0f);
   p.startSize = Draw(startSize);
   p.startColor = Color::Lerp(startColor, startColorAlt, Next01());

@@ -1,4 +1,5 @@
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/SteadySine.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,8 +23,8 @@ Vector2 SpriteRenderer::worldCenter() const {
   Vector3 scale = transform().lossyScale();
   offset = {offset.x * scale.x, offset.y * scale.y};
   float radians = transform().rotation() * std::numbers::pi_v<float> / 180;
-  float c = std::cos(radians);
-  float s = std::sin(radians);
+  float c = SteadyCosine(radians);
+  float s = SteadySine(radians);
   return {position.x + offset.x * c - offset.y * s, position.y + offset.x * s + offset.y * c};
 }
 

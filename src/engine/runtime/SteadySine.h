@@ -2,9 +2,13 @@
 
 namespace engine {
 
-// sin(x) from additions and multiplications alone, so that it gives the same bits on every
-// machine (the C library's sinf picks a different routine per processor). Within 1e-7 of
-// sin; for motion of the picture, not for physics.
-float SteadySine(float x);
+// sin and cos from additions, multiplications and floor alone, so that they give the same
+// bits on every machine (the C library picks a different routine per processor, and a
+// rotated sprite then lands a pixel apart). Within 1e-10 of the true values; for placing
+// and turning what is drawn.
+double SteadySine(double x);
+double SteadyCosine(double x);
+inline float SteadySine(float x) { return static_cast<float>(SteadySine(static_cast<double>(x))); }
+inline float SteadyCosine(float x) { return static_cast<float>(SteadyCosine(static_cast<double>(x))); }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/SteadySine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -15,8 +16,8 @@ namespace {
 Vector3 Rotate(Vector3 v, float degrees) {
   if (degrees == 0) return v;  // the common case stays exact
   double r = degrees * std::numbers::pi / 180.0;
-  double c = std::cos(r);
-  double s = std::sin(r);
+  double c = SteadyCosine(r);
+  double s = SteadySine(r);
   return {static_cast<float>(c * v.x - s * v.y), static_cast<float>(s * v.x + c * v.y), v.z};
 }
 
