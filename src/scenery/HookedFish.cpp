@@ -52,9 +52,9 @@ void HookedFish::Update() {
   at.x += ESCAPE_DISTANCE * EscapeShare() + look.sway * engine::SteadySine(phase * 0.5f);
   at.y += look.sway * 0.4f * engine::SteadySine(phase * 1.3f);
   shadow->SetLocalPosition(at);
-  shadow->SetLocalRotation(look.wiggleDegrees * engine::SteadySine(phase));
+  const float swish = 1 + look.wiggle * engine::SteadySine(phase);
   const float breath = 1 + 0.04f * engine::SteadySine(phase * 0.7f);
-  shadow->SetLocalScale({look.scale * breath, look.scale, 1});
+  shadow->SetLocalScale({look.scale * swish, look.scale * breath, 1});
 }
 
 }  // namespace driftline

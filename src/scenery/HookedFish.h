@@ -23,12 +23,14 @@ class HookedFish : public engine::ComponentOf<HookedFish> {
  public:
   struct Look {
     float scale;
-    float wiggleDegrees;  // the body's swing to either side
+    // The tail's swish, as a share of the body's length it stretches and squeezes by. Not
+    // a turn: a turned see-through sprite is blended a level apart on different processors.
+    float wiggle;
     float wigglesPerSecond;
     float sway;  // world units from side to side
   };
-  static constexpr Look FISH{0.55f, 7, 1.6f, 0.06f};
-  static constexpr Look BOSS{0.95f, 16, 2.8f, 0.16f};
+  static constexpr Look FISH{0.55f, 0.1f, 1.6f, 0.06f};
+  static constexpr Look BOSS{0.95f, 0.22f, 2.8f, 0.16f};
   static constexpr float ESCAPE_DISTANCE = 0.8f;  // world units toward the escape side on the point of escaping
 
   const GameStateSO* gameStateSO = nullptr;

@@ -103,7 +103,8 @@ TEST_F(FeelTest, ABossShadowIsBiggerWilderAndDriftsTowardTheEscapeAsItPullsBack)
     float widest = 0;
     for (int i = 0; i < 120; ++i) {
       Step(1);
-      widest = std::max(widest, std::fabs(Hooked().shadow->localRotation()));
+      const engine::Vector3 scale = Hooked().shadow->localScale();
+      widest = std::max(widest, std::fabs(scale.x / scale.y - 1));
     }
     return widest;
   };
