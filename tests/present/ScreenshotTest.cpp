@@ -250,6 +250,36 @@ TEST(ScreenshotTest, TranslucentShadesDarkenExactlyTheirRect) {
   }
 }
 
+// The clear is left out only under opaque art over every pixel; else last frame's red shows.
+TEST(ScreenshotTest, TheWindowIsClearedUnlessOpaqueArtCoversIt) {
+  struct Case {
+    const char* what;
+    float left;  // world x of the backdrop's left edge
+    float alpha;
+    presenttest::Pixel atLeftEdge;  // pixel (1, middle)
+    presenttest::Pixel inside;
+  };
+  const float windowLeft = -PresentWorld::WIDTH / 2.0f / PresentWorld::PPU;
+  const Case cases[] = {
+      {"covers", windowLeft - 0.2f, 1, Rgb(0, 0, 255), Rgb(0, 0, 255)},
+      {"three pixels short", windowLeft + 3 / PresentWorld::PPU, 1, Rgb(0, 0, 0), Rgb(0, 0, 255)},
+      {"translucent", windowLeft - 0.2f, 0.5f, Rgb(0, 0, 128), Rgb(0, 0, 128)},
+  };
+  for (const Case& c : cases) {
+    PresentWorld w;
+    engine::SpriteRenderer* back = w.WorldSprite(w.FlatSprite("blue", "#0000ff"), {c.left + 3, 0, 0});
+    back->transform().SetLocalScale({6, 10.4f, 1});
+    back->color = Color::White().WithAlpha(c.alpha);
+    engine::SpriteRenderer* over = w.WorldSprite(w.FlatSprite("red", "#ff0000"), {0, 0, 0}, 5);
+    over->transform().SetLocalScale({6, 10.4f, 1});
+    for (int i = 0; i < 5; ++i) w.Frame();
+    over->gameObject().SetActive(false);
+    for (int i = 0; i < 5; ++i) w.Frame();
+    EXPECT_TRUE(Near(w.At(1, PresentWorld::HEIGHT / 2), c.atLeftEdge)) << c.what << ": " << w.At(1, 448);
+    EXPECT_TRUE(Near(w.At(PresentWorld::WIDTH - 2, 2), c.inside)) << c.what << ": " << w.At(412, 2);
+  }
+}
+
 TEST(ScreenshotTest, ButtonsLookPressedAndDisabled) {
   PresentWorld w;
   engine::Button* button = engine::ui::CreateButton(w.scene(), "Button", w.root(), "");

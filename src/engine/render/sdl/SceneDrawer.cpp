@@ -125,12 +125,8 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
   stats_ = {};
   clipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b), 255);
-  SDL_Rect all{0, 0, width, height};
-  SDL_RenderFillRect(renderer_, &all);
-
-  if (camera != nullptr && camera->orthographicSize > 0) {
+  const bool world = camera != nullptr && camera->orthographicSize > 0;
+  if (world) {
     CollectSpriteDraws(scene, worldDraws_);
     lines_.clear();
     if (lineSource) lineSource(scene, lines_);
@@ -141,8 +137,14 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
       });
       std::rotate(at, it, it + 1);
     }
-    DrawWorld(*camera);
   }
+  if (!world || !BackdropCoversAll(*camera)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b), 255);
+    SDL_Rect all{0, 0, width, height};
+    SDL_RenderFillRect(renderer_, &all);
+  }
+  if (world) DrawWorld(*camera);
   DrawUi(scene);
   SDL_RenderSetClipRect(renderer_, nullptr);
   sprites_.EndFrame();
@@ -150,6 +152,26 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
 }
 
 // ---- world --------------------------------------------------------------------------
+
+// The first thing drawn is opaque art copied over every pixel: clearing first would be wasted.
+bool SceneDrawer::BackdropCoversAll(const Camera& camera) {
+  if (worldDraws_.empty()) return false;
+  const SpriteDraw& draw = worldDraws_.front();
+  if (!lines_.empty() && lines_.front().sortingOrder < draw.sortingOrder) return false;
+  if (draw.sprite == nullptr || draw.color.a < 1 || std::abs(draw.rotation) > 0.01f || draw.flipX || draw.flipY)
+    return false;
+  Vector3 eye = camera.transform().position();
+  float ppu = static_cast<float>(height_) / (2 * camera.orthographicSize);
+  float dw = std::abs(draw.size.x) * ppu;
+  float dh = std::abs(draw.size.y) * ppu;
+  float cx = (draw.center.x - eye.x) * ppu + static_cast<float>(width_) / 2;
+  float cy = static_cast<float>(height_) - ((draw.center.y - eye.y) * ppu + static_cast<float>(height_) / 2);
+  const SpriteTextureCache::Entry* entry = sprites_.Get(*draw.sprite, {dw, dh});
+  if (entry == nullptr || !entry->opaque) return false;
+  SDL_FRect dst = Snap({cx - dw / 2, cy - dh / 2, dw, dh}, *entry);
+  return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(width_) &&
+         dst.y + dst.h >= static_cast<float>(height_);
+}
 
 void SceneDrawer::DrawWorld(const Camera& camera) {
   Vector3 eye = camera.transform().position();

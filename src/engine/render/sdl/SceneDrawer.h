@@ -56,6 +56,7 @@ class SceneDrawer {
 
  private:
   void DrawWorld(const Camera& camera);
+  bool BackdropCoversAll(const Camera& camera);
   void DrawLine(const WorldLine& line, Vector3 eye, float ppu);
   void DrawUi(Scene& scene);
   void DrawImage(const Image& image, const UiRect& rect, float scale);
