@@ -183,6 +183,7 @@ void BM_RenderGameSceneWithThirtyFollowers(benchmark::State& state) {
   {
     engine::OffscreenRenderer renderer(WIDTH, HEIGHT);
     driftline::Game game(data, ASSETS, nullptr, 1);
+    game.Assets().preferences.SetInt(driftline::PlayerPrefSO::HAS_SHOWN_TUTORIAL_KEY, 1);
     game.Engine().SetRenderer(&renderer);
     game.Frame(1.0 / 60);
     driftline::Assets& assets = game.Assets();

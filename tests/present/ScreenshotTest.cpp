@@ -211,6 +211,75 @@ TEST(ScreenshotTest, ImagesFillMetersAndScrollViewsClip) {
   EXPECT_NEAR(rows.y1, px({0, 900}).y, 1.5);
 }
 
+// Large shades are blitted in tiles, small ones filled: both cover their rect and no more.
+TEST(ScreenshotTest, TranslucentShadesDarkenExactlyTheirRect) {
+  struct Case {
+    const char* what;
+    engine::UiRect rect;  // canvas units
+    Color color;
+    presenttest::Pixel inside;
+  };
+  const Case cases[] = {
+      {"small", {300, 300, 150, 150}, {0, 0, 0, 0.5f}, Rgb(127, 0, 0)},
+      {"whole window", {0, 0, 1242, 2688}, {0, 0, 0, 0.5f}, Rgb(127, 0, 0)},
+      {"odd size, tinted", {100, 250, 1000, 1301}, {0, 0, 1, 0.25f}, Rgb(191, 0, 64)},
+  };
+  for (const Case& c : cases) {
+    PresentWorld w;
+    engine::Image* back = engine::ui::CreateImage(w.scene(), "Back", w.root(), {1, 0, 0, 1});
+    PresentWorld::Place(back, {0, 0, 1242, 2688});
+    engine::Image* shade = engine::ui::CreateImage(w.scene(), "Shade", w.root(), c.color);
+    PresentWorld::Place(shade, c.rect);
+    w.Frame();
+    engine::Vector2 mid = PresentWorld::CanvasToPixel(c.rect.center());
+    EXPECT_TRUE(Near(w.At(mid), c.inside, 2)) << c.what << ": " << w.At(mid);
+    presenttest::Box box = w.Drawn(0, 0, PresentWorld::WIDTH - 1, PresentWorld::HEIGHT - 1, Rgb(255, 0, 0), 8);
+    engine::Vector2 low = PresentWorld::CanvasToPixel(c.rect.min());
+    engine::Vector2 high = PresentWorld::CanvasToPixel(c.rect.max());
+    EXPECT_NEAR(box.x0, low.x, 1) << c.what;
+    EXPECT_NEAR(box.x1 + 1, high.x, 1) << c.what;
+    EXPECT_NEAR(box.y0, low.y, 1) << c.what;
+    EXPECT_NEAR(box.y1 + 1, high.y, 1) << c.what;
+    // Every pixel inside is shaded alike: no seam where the tiles meet.
+    for (int x = box.x0; x <= box.x1; x += 7) {
+      EXPECT_TRUE(Near(w.At(x, (box.y0 + box.y1) / 2), c.inside, 2)) << c.what << " at x " << x;
+    }
+    for (int y = box.y0; y <= box.y1; y += 7) {
+      EXPECT_TRUE(Near(w.At((box.x0 + box.x1) / 2, y), c.inside, 2)) << c.what << " at y " << y;
+    }
+  }
+}
+
+// The clear is left out only under opaque art over every pixel; else last frame's red shows.
+TEST(ScreenshotTest, TheWindowIsClearedUnlessOpaqueArtCoversIt) {
+  struct Case {
+    const char* what;
+    float left;  // world x of the backdrop's left edge
+    float alpha;
+    presenttest::Pixel atLeftEdge;  // pixel (1, middle)
+    presenttest::Pixel inside;
+  };
+  const float windowLeft = -PresentWorld::WIDTH / 2.0f / PresentWorld::PPU;
+  const Case cases[] = {
+      {"covers", windowLeft - 0.2f, 1, Rgb(0, 0, 255), Rgb(0, 0, 255)},
+      {"three pixels short", windowLeft + 3 / PresentWorld::PPU, 1, Rgb(0, 0, 0), Rgb(0, 0, 255)},
+      {"translucent", windowLeft - 0.2f, 0.5f, Rgb(0, 0, 128), Rgb(0, 0, 128)},
+  };
+  for (const Case& c : cases) {
+    PresentWorld w;
+    engine::SpriteRenderer* back = w.WorldSprite(w.FlatSprite("blue", "#0000ff"), {c.left + 3, 0, 0});
+    back->transform().SetLocalScale({6, 10.4f, 1});
+    back->color = Color::White().WithAlpha(c.alpha);
+    engine::SpriteRenderer* over = w.WorldSprite(w.FlatSprite("red", "#ff0000"), {0, 0, 0}, 5);
+    over->transform().SetLocalScale({6, 10.4f, 1});
+    for (int i = 0; i < 5; ++i) w.Frame();
+    over->gameObject().SetActive(false);
+    for (int i = 0; i < 5; ++i) w.Frame();
+    EXPECT_TRUE(Near(w.At(1, PresentWorld::HEIGHT / 2), c.atLeftEdge)) << c.what << ": " << w.At(1, 448);
+    EXPECT_TRUE(Near(w.At(PresentWorld::WIDTH - 2, 2), c.inside)) << c.what << ": " << w.At(412, 2);
+  }
+}
+
 TEST(ScreenshotTest, ButtonsLookPressedAndDisabled) {
   PresentWorld w;
   engine::Button* button = engine::ui::CreateButton(w.scene(), "Button", w.root(), "");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/sdl/TextSystem.h"
@@ -57,6 +58,11 @@ constexpr float CARET_WIDTH = 4;  // canvas units
 constexpr int LINE_TEXELS = 4;
 constexpr double CARET_BLINK_SECONDS = 0.5;
 constexpr std::string_view ENABLED_LOOK = "_enabled.";
+// Larger translucent fills are blitted from a tile of their colour: the software renderer
+// blends a texture several times faster than it blends a fill.
+constexpr int SHADE_TILE = 128;
+constexpr int SHADE_MIN_PIXELS = SHADE_TILE * SHADE_TILE;
+constexpr std::size_t MAX_SHADES = 8;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -104,10 +110,13 @@ SceneDrawer::SceneDrawer(SDL_Renderer* renderer, std::filesystem::path spritesFo
     SDL_SetTextureBlendMode(lineTexture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(lineTexture_, SDL_ScaleModeLinear);
   }
+  SDL_RendererInfo info{};
+  softwareTarget_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SceneDrawer::~SceneDrawer() {
   if (lineTexture_ != nullptr) SDL_DestroyTexture(lineTexture_);
+  for (const Shade& shade : shades_) SDL_DestroyTexture(shade.tile);
 }
 
 void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height) {
@@ -116,12 +125,8 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
   stats_ = {};
   clipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b), 255);
-  SDL_Rect all{0, 0, width, height};
-  SDL_RenderFillRect(renderer_, &all);
-
-  if (camera != nullptr && camera->orthographicSize > 0) {
+  const bool world = camera != nullptr && camera->orthographicSize > 0;
+  if (world) {
     CollectSpriteDraws(scene, worldDraws_);
     lines_.clear();
     if (lineSource) lineSource(scene, lines_);
@@ -132,8 +137,14 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
       });
       std::rotate(at, it, it + 1);
     }
-    DrawWorld(*camera);
   }
+  if (!world || !BackdropCoversAll(*camera)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b), 255);
+    SDL_Rect all{0, 0, width, height};
+    SDL_RenderFillRect(renderer_, &all);
+  }
+  if (world) DrawWorld(*camera);
   DrawUi(scene);
   SDL_RenderSetClipRect(renderer_, nullptr);
   sprites_.EndFrame();
@@ -141,6 +152,26 @@ void SceneDrawer::Draw(Scene& scene, const Camera* camera, int width, int height
 }
 
 // ---- world --------------------------------------------------------------------------
+
+// The first thing drawn is opaque art copied over every pixel: clearing first would be wasted.
+bool SceneDrawer::BackdropCoversAll(const Camera& camera) {
+  if (worldDraws_.empty()) return false;
+  const SpriteDraw& draw = worldDraws_.front();
+  if (!lines_.empty() && lines_.front().sortingOrder < draw.sortingOrder) return false;
+  if (draw.sprite == nullptr || draw.color.a < 1 || std::abs(draw.rotation) > 0.01f || draw.flipX || draw.flipY)
+    return false;
+  Vector3 eye = camera.transform().position();
+  float ppu = static_cast<float>(height_) / (2 * camera.orthographicSize);
+  float dw = std::abs(draw.size.x) * ppu;
+  float dh = std::abs(draw.size.y) * ppu;
+  float cx = (draw.center.x - eye.x) * ppu + static_cast<float>(width_) / 2;
+  float cy = static_cast<float>(height_) - ((draw.center.y - eye.y) * ppu + static_cast<float>(height_) / 2);
+  const SpriteTextureCache::Entry* entry = sprites_.Get(*draw.sprite, {dw, dh});
+  if (entry == nullptr || !entry->opaque) return false;
+  SDL_FRect dst = Snap({cx - dw / 2, cy - dh / 2, dw, dh}, *entry);
+  return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(width_) &&
+         dst.y + dst.h >= static_cast<float>(height_);
+}
 
 void SceneDrawer::DrawWorld(const Camera& camera) {
   Vector3 eye = camera.transform().position();
@@ -243,7 +274,51 @@ void SceneDrawer::FillRect(const UiRect& rect, const Color& color) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
   SDL_FRect r{rect.x, static_cast<float>(height_) - rect.yMax(), rect.width, rect.height};
+  Uint32 argb = (Uint32{Channel(color.a)} << 24) | (Uint32{Channel(color.r)} << 16) | (Uint32{Channel(color.g)} << 8) |
+                Uint32{Channel(color.b)};
+  if (FillWithTiles(r, argb)) return;
   SDL_RenderFillRectF(renderer_, &r);
+}
+
+// Covers the pixels the software renderer's fill would (it truncates the rect to whole
+// pixels), one unscaled tile copy at a time; false when the fill is better left to SDL.
+bool SceneDrawer::FillWithTiles(const SDL_FRect& rect, Uint32 argb) {
+  if (!softwareTarget_ || (argb >> 24) == 0xFF) return false;
+  float scaleX = 1;
+  float scaleY = 1;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  if (scaleX != 1 || scaleY != 1) return false;
+  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+             std::max(static_cast<int>(rect.h), 1)};
+  if (static_cast<long long>(r.w) * r.h < SHADE_MIN_PIXELS) return false;
+  SDL_Texture* tile = ShadeTile(argb);
+  if (tile == nullptr) return false;
+  for (int y = r.y; y < r.y + r.h; y += SHADE_TILE) {
+    for (int x = r.x; x < r.x + r.w; x += SHADE_TILE) {
+      SDL_Rect src{0, 0, std::min(SHADE_TILE, r.x + r.w - x), std::min(SHADE_TILE, r.y + r.h - y)};
+      SDL_Rect dst{x, y, src.w, src.h};
+      SDL_RenderCopy(renderer_, tile, &src, &dst);
+    }
+  }
+  return true;
+}
+
+SDL_Texture* SceneDrawer::ShadeTile(Uint32 argb) {
+  for (const Shade& shade : shades_) {
+    if (shade.argb == argb) return shade.tile;
+  }
+  SDL_Texture* tile = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, SHADE_TILE,
+                                        SHADE_TILE);
+  if (tile == nullptr) return nullptr;
+  const std::vector<Uint32> pixels(static_cast<std::size_t>(SHADE_TILE) * SHADE_TILE, argb);
+  SDL_UpdateTexture(tile, nullptr, pixels.data(), SHADE_TILE * static_cast<int>(sizeof(Uint32)));
+  SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+  if (shades_.size() >= MAX_SHADES) {
+    SDL_DestroyTexture(shades_.front().tile);
+    shades_.erase(shades_.begin());
+  }
+  shades_.push_back({argb, tile});
+  return tile;
 }
 
 // A control's image shows its pressed or disabled art when the sprite is one of a set named

@@ -12,6 +12,9 @@
 #include "engine/render/sdl/WorldLine.h"
 #include "engine/ui/UiTraversal.h"
 
+#include <cstdint>
+
+struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -53,6 +56,7 @@ class SceneDrawer {
 
  private:
   void DrawWorld(const Camera& camera);
+  bool BackdropCoversAll(const Camera& camera);
   void DrawLine(const WorldLine& line, Vector3 eye, float ppu);
   void DrawUi(Scene& scene);
   void DrawImage(const Image& image, const UiRect& rect, float scale);
@@ -61,10 +65,18 @@ class SceneDrawer {
   void DrawDropdownArrow(const UiRect& rect, const Color& color);
   void SetClip(const UiRect& clip);
   void FillRect(const UiRect& rect, const Color& color);
+  bool FillWithTiles(const SDL_FRect& rect, std::uint32_t argb);
+  SDL_Texture* ShadeTile(std::uint32_t argb);
   const Sprite* LookFor(const Image& image);
 
   SDL_Renderer* renderer_;
   SDL_Texture* lineTexture_ = nullptr;  // a soft-edged stroke, stretched and turned for lines
+  struct Shade {
+    std::uint32_t argb = 0;
+    SDL_Texture* tile = nullptr;
+  };
+  std::vector<Shade> shades_;  // translucent colours of large fills, oldest first
+  bool softwareTarget_ = false;
   std::filesystem::path folder_;
   SpriteTextureCache sprites_;
   TextRenderer texts_;
