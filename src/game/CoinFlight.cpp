@@ -33,12 +33,16 @@ void CoinFlight::RemapReferences(const engine::CloneMap& map) {
 // read at the first frame.
 void CoinFlight::OnEnable() {
   started_ = false;
+  landed_ = false;
   seconds_ = 0;
 }
 
 void CoinFlight::Update() {
   if (particles != nullptr) {
-    if (particles->time() < particlesTime_) started_ = false;
+    if (particles->time() < particlesTime_) {
+      started_ = false;
+      landed_ = false;
+    }
     particlesTime_ = particles->time();
   }
   if (!started_) {
@@ -48,16 +52,21 @@ void CoinFlight::Update() {
     seconds_ += static_cast<float>(engine::Time::unscaledDeltaTime());
   }
   const engine::Camera* camera = engine::Camera::main();
-  if (camera == nullptr || target == nullptr) return;
+  // The copy stays on after its flight: landed coins are switched off and stay put.
+  if (camera == nullptr || target == nullptr || landed_) return;
   const engine::UiRect rect = target->screenRect();
   engine::Vector3 to = camera->ScreenToWorldPoint({rect.x + rect.width / 2, rect.y + rect.height / 2, 0});
+  bool all = true;
   for (int i = 0; i < COINS; ++i) {
     engine::Transform* coin = coins[static_cast<size_t>(i)];
-    if (coin == nullptr) continue;
     bool arrived = false;
-    coin->SetPosition(CoinAt(i, seconds_, from_, to, arrived));
+    engine::Vector3 at = CoinAt(i, seconds_, from_, to, arrived);
+    all = all && arrived;
+    if (coin == nullptr) continue;
+    coin->SetPosition(at);
     coin->gameObject().SetActive(!arrived);
   }
+  landed_ = all;
 }
 
 }  // namespace driftline

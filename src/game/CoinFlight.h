@@ -42,6 +42,7 @@ class CoinFlight : public engine::ComponentOf<CoinFlight> {
 
  private:
   bool started_ = false;
+  bool landed_ = false;  // every coin arrived since the flight started
   float seconds_ = 0;
   float particlesTime_ = 0;
   engine::Vector3 from_;

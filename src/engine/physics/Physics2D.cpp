@@ -117,6 +117,7 @@ Physics2D* Physics2D::active() { return activeWorld; }
 void Physics2D::SetGravity(Vector2 value) {
   gravity_ = value;
   world_->SetGravity(ToB2(value));
+  stirred_ = true;
   // Resting bodies sleep and would not notice the new pull.
   for (b2Body* b = world_->GetBodyList(); b != nullptr; b = b->GetNext()) b->SetAwake(true);
 }
@@ -128,8 +129,19 @@ void Physics2D::FixedStep(float fixedDeltaTime) {
   SyncTransforms();
   // An empty world has nothing to move or report; its step would only read the clock.
   if (world_->GetBodyCount() == 0) return;
+  // Box2D's step over bodies that all sleep, with no proxy moved or fixture made since
+  // the last one, changes nothing and calls no listener; it would only walk the lists.
+  if (!stirred_ && !AnyBodyAwake()) return;
   world_->Step(fixedDeltaTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  stirred_ = false;
   WriteBack();
+}
+
+bool Physics2D::AnyBodyAwake() const {
+  for (const b2Body* b = world_->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    if (b->IsAwake() && b->GetType() != b2_staticBody) return true;
+  }
+  return false;
 }
 
 void Physics2D::WriteBack() {
@@ -154,6 +166,7 @@ void Physics2D::SyncTransforms() {
     if (p == body->syncedPosition_ && r == body->syncedRotation_) continue;
     body->body_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
     body->body_->SetAwake(true);
+    stirred_ = true;
     body->syncedPosition_ = p;
     body->syncedRotation_ = r;
   }
@@ -172,6 +185,7 @@ void Physics2D::SyncTransforms() {
     float r = t.rotation();
     if (p == collider->syncedPosition_ && r == collider->syncedRotation_) continue;
     collider->ownBody_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
+    stirred_ = true;
     collider->syncedPosition_ = p;
     collider->syncedRotation_ = r;
   }
@@ -267,6 +281,7 @@ void Physics2D::CreateBody(Rigidbody2D& body) {
   def.angularDamping = body.angularDrag_;
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
   body.body_ = world_->CreateBody(&def);
+  stirred_ = true;
   body.syncedPosition_ = t.position();
   body.syncedRotation_ = t.rotation();
   RebuildCollidersOf(body);
@@ -286,6 +301,7 @@ void Physics2D::DestroyBody(Rigidbody2D& body) {
   body.angularVelocity_ = body.body_->GetAngularVelocity() / DEG_TO_RAD;
   world_->DestroyBody(body.body_);
   body.body_ = nullptr;
+  stirred_ = true;
   // They belong to the next body up now, or stand on their own.
   for (Collider2D* collider : orphans) BuildCollider(*collider);
 }
@@ -297,6 +313,7 @@ void Physics2D::RebuildCollidersOf(const Rigidbody2D& body) {
 }
 
 void Physics2D::DestroyCollider(Collider2D& collider) {
+  stirred_ = true;
   for (b2Fixture* fixture : collider.fixtures_) {
     if (fixture->GetBody() != collider.ownBody_) fixture->GetBody()->DestroyFixture(fixture);
   }
@@ -369,6 +386,7 @@ void Physics2D::BuildCollider(Collider2D& collider) {
 
 void Physics2D::ApplyMass(Rigidbody2D& body) {
   if (body.body_ == nullptr) return;
+  stirred_ = true;
   body.body_->ResetMassData();
   if (body.type_ != RigidbodyType2D::Dynamic) return;
   // Box2D gives the shapes density 1; scale that to the mass asked for.

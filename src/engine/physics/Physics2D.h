@@ -76,9 +76,13 @@ class Physics2D : public IFixedStepper {
   void RebuildCollidersOf(const Rigidbody2D& body);
   void ApplyMass(Rigidbody2D& body);
   void WriteBack();
+  bool AnyBodyAwake() const;
 
   std::unique_ptr<b2World> world_;
   Vector2 gravity_ = DEFAULT_GRAVITY;
+  // Something since the last step that Box2D settles in its next one (moved proxies, new
+  // fixtures, removed bodies): that step must run even when every body sleeps.
+  bool stirred_ = true;
 };
 
 }  // namespace engine
