@@ -410,13 +410,19 @@ void BuildAudio(engine::Scene& scene, Assets& assets, engine::Transform* templat
   Listen(c.updateBgmVolumeEvent, audio, &AudioManager::UpdateBgmVolume);
 }
 
+// The HUD's row of menu buttons, in world units from the bottom edge (280 of the 2688-unit canvas).
+constexpr float HUD_BUTTON_ROW_HEIGHT = 1.1f;
+
 void BuildBorders(engine::Scene& scene) {
   constexpr BorderType SIDES[] = {BorderType::Top, BorderType::Left, BorderType::Right, BorderType::Bottom};
   engine::GameObject* walls = scene.CreateGameObject("Borders");
   for (BorderType side : SIDES) {
     engine::GameObject* wall = scene.CreateGameObject("Border", &walls->transform());
     wall->AddComponent<engine::BoxCollider2D>();
-    wall->AddComponent<Border>()->borderType = side;
+    auto* border = wall->AddComponent<Border>();
+    border->borderType = side;
+    // The followers stand on the HUD's row of menu buttons, not behind it.
+    if (side == BorderType::Bottom) border->inset = HUD_BUTTON_ROW_HEIGHT;
   }
 }
 

@@ -24,14 +24,14 @@ void Border::Start() {
     case BorderType::Bottom: {
       collider->SetSize({width, 1});
       float side = borderType == BorderType::Top ? 0.5f : -0.5f;
-      transform().SetPosition({cameraPosition.x, side * (height + collider->size().y), 0});
+      transform().SetPosition({cameraPosition.x, side * (height + collider->size().y) - side * 2 * inset, 0});
       break;
     }
     case BorderType::Left:
     case BorderType::Right: {
       collider->SetSize({1, height});
       float side = borderType == BorderType::Left ? -0.5f : 0.5f;
-      transform().SetPosition({side * (width + collider->size().x), cameraPosition.y, 0});
+      transform().SetPosition({side * (width + collider->size().x) - side * 2 * inset, cameraPosition.y, 0});
       break;
     }
   }

@@ -12,6 +12,7 @@ namespace driftline {
 class Border : public engine::ComponentOf<Border> {
  public:
   BorderType borderType = BorderType::Top;
+  float inset = 0;  // world units the wall stands inside its edge
   // The portrait design resolution.
   const std::int32_t widthSize = 1242;
   const std::int32_t heightSize = 2688;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/frame/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -78,6 +79,24 @@ TEST_F(BorderWorld, EachWallLiesHalfAUnitBeyondItsEdgeSizedForTheDesignAspect) {
   }
   EXPECT_NEAR(VIEW_WIDTH, 4.62f, 0.01f);
   EXPECT_NEAR((VIEW_WIDTH + 1) / 2, 2.81f, 0.01f);
+}
+
+// An inset brings each wall in from its edge by that much: the floor can stand above a row
+// of buttons along the bottom of the screen.
+TEST_F(BorderWorld, AnInsetBringsEachWallInFromItsEdge) {
+  const std::pair<BorderType, Vector3> cases[] = {
+      {BorderType::Top, {0, 4.4f, 0}},
+      {BorderType::Bottom, {0, -4.4f, 0}},
+      {BorderType::Left, {-(VIEW_WIDTH + 1) / 2 + 1.1f, 0, 0}},
+      {BorderType::Right, {(VIEW_WIDTH + 1) / 2 - 1.1f, 0, 0}},
+  };
+  for (const auto& [type, position] : cases) {
+    SCOPED_TRACE(static_cast<int>(type));
+    BoxCollider2D* collider = AddBorder(type);
+    collider->GetComponent<Border>()->inset = 1.1f;
+    engine.Frame(0.02);
+    ExpectNear(collider->transform().position(), position);
+  }
 }
 
 TEST_F(BorderWorld, TheWidthFollowsTheDesignAspectNotTheScreenAndOnlyTheAlongCoordinateFollowsTheCamera) {
