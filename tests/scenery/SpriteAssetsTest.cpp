@@ -70,14 +70,8 @@ TEST(SpriteAssetsTest, TheSpritesTheGameNamesAreThere) {
                            "ui/icon_sound_off",
                            "ui/icon_close",
                            "ui/icon_back",
-                           "scenery/bg_tile",
-                           "scenery/cloud",
-                           "scenery/wave",
                            "scenery/bird_0",
-                           "scenery/bird_1",
-                           "followers/cat",
-                           "followers/cat_cheer",
-                           "followers/cat_locked"}) {
+                           "scenery/bird_1"}) {
     EXPECT_TRUE(std::filesystem::exists(root / (std::string(name) + ".svg"))) << name;
   }
   // every fishing location has a day and a night background

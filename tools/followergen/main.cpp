@@ -1,11 +1,9 @@
-// followergen: writes the follower sprites from the parametric painters (scenery/FollowerArt,
-// scenery/FollowerPartArt): the skin parts, one SVG per part and label under parts/<part>/,
-// and with a catalogue each kind's portrait and its not-yet-bought silhouette under the
-// file names the catalogue gives. Without a catalogue it also writes FollowerArt's sample
-// animals.
+// followergen: writes the follower sprites from the parametric painter (scenery/FollowerPartArt):
+// the skin parts, one SVG per part and label under parts/<part>/, and each kind's portrait
+// and its not-yet-bought silhouette under the file names the catalogue gives.
 //
-//   followergen [--out DIR] [--seed N] [--catalogue assets/content/followers.json]
-//   (default DIR assets/sprites/followers, seed 1)
+//   followergen [--out DIR] [--catalogue FILE]
+//   (defaults assets/sprites/followers and assets/content/followers.json)
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +16,6 @@
 #include <string>
 
 #include "companions/FollowerSkinModel.h"
-#include "scenery/FollowerArt.h"
 #include "scenery/FollowerPartArt.h"
 
 namespace {
@@ -86,45 +83,23 @@ int WritePortraits(const std::filesystem::path& outDir, const std::filesystem::p
   return written;
 }
 
-int WriteSamples(const std::filesystem::path& outDir, uint32_t seed) {
-  int written = 0;
-  for (int k = 0; k < FollowerArt::KINDS; ++k) {
-    FollowerArtParams look = FollowerArt::ParamsFor(FollowerKind(k), seed);
-    FollowerArtParams cheer = look;
-    cheer.cheering = true;
-    FollowerArtParams locked = look;
-    locked.silhouette = true;
-    locked.bow = false;
-    std::string name = FollowerArt::Name(FollowerKind(k));
-    for (const auto& [suffix, params] :
-         {std::pair{"", look}, std::pair{"_cheer", cheer}, std::pair{"_locked", locked}}) {
-      if (!Write(outDir / (name + suffix + ".svg"), FollowerArt::Svg(params))) return -1;
-      ++written;
-    }
-  }
-  return written;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path outDir = "assets/sprites/followers";
-  std::filesystem::path catalogue;
-  uint32_t seed = 1;
+  std::filesystem::path catalogue = "assets/content/followers.json";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       outDir = argv[++i];
-    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-      seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
     } else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc) {
       catalogue = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: followergen [--out DIR] [--seed N] [--catalogue FILE]\n");
+      std::fprintf(stderr, "usage: followergen [--out DIR] [--catalogue FILE]\n");
       return 2;
     }
   }
   int parts = WriteParts(outDir);
-  int pictures = catalogue.empty() ? WriteSamples(outDir, seed) : WritePortraits(outDir, catalogue);
+  int pictures = WritePortraits(outDir, catalogue);
   if (parts < 0 || pictures < 0) return 1;
   std::printf("followergen: wrote %d parts and %d pictures to %s\n", parts, pictures, outDir.c_str());
   return 0;

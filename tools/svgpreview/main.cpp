@@ -10,6 +10,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,17 +47,39 @@ void CollectSvgs(const fs::path& path, std::vector<fs::path>& out) {
   }
 }
 
+// A whole number from least to most; anything else is refused with the reason.
+bool ParseCount(const std::string& option, const std::string& text, int least, int most, int& out) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+    std::fprintf(stderr, "svgpreview: %s wants a whole number from %d to %d, not '%s'\n", option.c_str(), least, most,
+                 text.c_str());
+    return false;
+  }
+  out = value;
+  return true;
+}
+
 bool ParseArgs(int argc, char** argv, Options& opt) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--out") opt.sheetPath = next();
-    else if (arg == "--each") opt.eachDir = next();
-    else if (arg == "--cell") opt.cell = std::max(16, std::atoi(next().c_str()));
-    else if (arg == "--cols") opt.cols = std::max(1, std::atoi(next().c_str()));
+    const std::string arg = argv[i];
+    const bool takesValue = arg == "--out" || arg == "--each" || arg == "--cell" || arg == "--cols";
+    if (takesValue && i + 1 >= argc) {
+      std::fprintf(stderr, "svgpreview: %s wants a value\n", arg.c_str());
+      return false;
+    }
+    bool ok = true;
+    if (arg == "--out") opt.sheetPath = argv[++i];
+    else if (arg == "--each") opt.eachDir = argv[++i];
+    else if (arg == "--cell") ok = ParseCount(arg, argv[++i], 16, 4096, opt.cell);
+    else if (arg == "--cols") ok = ParseCount(arg, argv[++i], 1, 256, opt.cols);
     else if (arg == "--dark") opt.dark = true;
     else if (arg == "--help" || arg == "-h") return false;
-    else CollectSvgs(arg, opt.files);
+    else if (arg.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "svgpreview: no option %s\n", arg.c_str());
+      return false;
+    } else CollectSvgs(arg, opt.files);
+    if (!ok) return false;
   }
   return !opt.files.empty() && (!opt.sheetPath.empty() || !opt.eachDir.empty());
 }
