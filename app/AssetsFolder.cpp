@@ -1,4 +1,5 @@
 #include "AssetsFolder.h"
+#include "engine/runtime/PackagedAssets.h"
 
 #include <system_error>
 
@@ -9,5 +10,5 @@ std::filesystem::path FindAssetsFolder() {
     std::filesystem::path installed = program.parent_path().parent_path() / "share" / "games" / "driftline";
     if (std::filesystem::is_directory(installed / "Localization", error)) return installed;
   }
-  return DRIFTLINE_ASSETS_DIR;
+  return engine::PackagedAssetsFolder();
 }

@@ -21,6 +21,7 @@
 #include "perks/PerksManager.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/Listen.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ struct Loop {
     profile.userModel.stage = stage;
     state.playerPrefSO = &profile;
     fishes.playerPrefSO = &profile;
-    LoadFishCollection(FishCataloguePath(DRIFTLINE_ASSETS_DIR), fishes);
-    LoadPerkCollection(PerkCataloguePath(DRIFTLINE_ASSETS_DIR), perks);
+    LoadFishCollection(FishCataloguePath(engine::PackagedAssetsFolder()), fishes);
+    LoadPerkCollection(PerkCataloguePath(engine::PackagedAssetsFolder()), perks);
     fishes.Init();
     perks.Init();
 

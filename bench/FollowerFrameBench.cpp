@@ -11,10 +11,11 @@
 #include "core/PlayerPrefSO.h"
 #include "engine/runtime/AllocationCounter.h"
 #include "game/Game.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
-const std::filesystem::path ASSETS = DRIFTLINE_ASSETS_DIR;
+const std::filesystem::path ASSETS = engine::PackagedAssetsFolder();
 constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr double FRAMES_PER_HOUR = 3600 * 60;
 

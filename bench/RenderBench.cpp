@@ -28,6 +28,7 @@
 #include "core/PlayerPrefSO.h"
 #include "game/Game.h"
 #include "scenery/Backdrop.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ using engine::Vector3;
 constexpr int WIDTH = 414;
 constexpr int HEIGHT = 896;
 
-const std::filesystem::path ASSETS = DRIFTLINE_ASSETS_DIR;
+const std::filesystem::path ASSETS = engine::PackagedAssetsFolder();
 
 class RenderScene {
  public:

@@ -12,6 +12,7 @@
 #include "SmsSender.h"
 #include "Storage.h"
 #include "UploadCommitter.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace httplib {
 class Server;
@@ -30,7 +31,8 @@ struct ApiSettings {
   std::string tlsCert;
   std::string tlsKey;
   // The packs a receipt may have bought.
-  std::filesystem::path productCatalogue = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "content" / "iap.json";
+  std::filesystem::path productCatalogue = std::filesystem::path(engine::PackagedAssetsFolder()) / "content" /
+                                           "iap.json";
 };
 
 // The game's REST API over HTTP (or HTTPS with a certificate). Keeps nothing of a player

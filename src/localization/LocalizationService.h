@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "localization/LocalizationTable.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace device {
 class PreferenceStore;
@@ -32,7 +33,7 @@ class LocalizationService {
   // name of the device language ("English", "Chinese", ...), which falls back to "EN"
   // when no table has that name. The store must outlive the service.
   explicit LocalizationService(device::PreferenceStore& preferences,
-                               std::filesystem::path assetRoot = DRIFTLINE_ASSETS_DIR,
+                               std::filesystem::path assetRoot = engine::PackagedAssetsFolder(),
                                std::string deviceLanguage = "English");
   ~LocalizationService();
   LocalizationService(const LocalizationService&) = delete;
@@ -60,7 +61,8 @@ class LocalizationService {
   // The process-wide service. Configure says what to create it from; Instance creates it
   // on first use and keeps it until TearDown, after which it returns nullptr (callers that
   // may run at shutdown test for that). Configuring again after a tear-down re-arms it.
-  static void Configure(device::PreferenceStore& preferences, std::filesystem::path assetRoot = DRIFTLINE_ASSETS_DIR,
+  static void Configure(device::PreferenceStore& preferences,
+                        std::filesystem::path assetRoot = engine::PackagedAssetsFolder(),
                         std::string deviceLanguage = "English");
   static LocalizationService* Instance();
   // The service if it has been created, never creating it.

@@ -15,6 +15,7 @@
 #include "core/PlayerPrefSO.h"
 #include "device/PreferenceStore.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(AutoplayGoldenTest, HalfAnHourOfSeededAutoplayStoresTheKnownRecord) {
   options.seconds = 30 * 60;
   options.tapsPerSecond = 8;
   options.seed = 1;
-  options.assetsFolder = DRIFTLINE_ASSETS_DIR;
+  options.assetsFolder = engine::PackagedAssetsFolder();
   options.dataFolder = dataFolder.Path();
   driftline::AutoplaySummary summary = driftline::RunAutoplay(options);
   ASSERT_GT(summary.fishCaught, 0);

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string DpsLabelAfterPulls(std::chrono::milliseconds stall) {
   std::string error;
   std::optional<PlayerData> player = PlayerData::Temporary(&error);
   if (!player) return error;
-  SceneChoice choice{false, player->Folder(), DRIFTLINE_ASSETS_DIR, 1};
+  SceneChoice choice{false, player->Folder(), engine::PackagedAssetsFolder(), 1};
   choice.temporaryPlayer = true;
   choice.frameClock = true;
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
@@ -63,7 +64,7 @@ TEST(ShownSceneTest, AScreenshotOfATemporaryPlayerStartsOnTheFixedMorning) {
   std::string error;
   std::optional<PlayerData> player = PlayerData::Temporary(&error);
   ASSERT_TRUE(player) << error;
-  SceneChoice choice{false, player->Folder(), DRIFTLINE_ASSETS_DIR, 1};
+  SceneChoice choice{false, player->Folder(), engine::PackagedAssetsFolder(), 1};
   choice.temporaryPlayer = true;
   choice.frameClock = true;
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);
@@ -74,7 +75,7 @@ TEST(ShownSceneTest, AScreenshotOfATemporaryPlayerStartsOnTheFixedMorning) {
 // next start would count the months between as time away.
 TEST(ShownSceneTest, AScreenshotOfAPlayersOwnDataRunsFromTheRealTime) {
   testsupport::TempDir dataFolder;
-  SceneChoice choice{false, dataFolder.Path(), DRIFTLINE_ASSETS_DIR, 1};
+  SceneChoice choice{false, dataFolder.Path(), engine::PackagedAssetsFolder(), 1};
   choice.frameClock = true;
   const engine::DateTime realStart = engine::SystemClock().UtcNow();
   std::unique_ptr<ShownScene> scene = MakeShownScene(choice);

@@ -25,6 +25,7 @@
 #include "primitives/StringVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline::backendtest {
 
@@ -94,7 +95,7 @@ class BackendFixture : public ::testing::Test {
   device::PreferenceStore preferences{dir.Path() / "preferences.db"};
   device::CredentialStore credentials{dir.Path()};
   PlayerPrefSO profile{preferences, credentials};
-  std::optional<LocalizationService> service{std::in_place, preferences, DRIFTLINE_ASSETS_DIR};
+  std::optional<LocalizationService> service{std::in_place, preferences, engine::PackagedAssetsFolder()};
   GameStateSO gameState;
   ChannelCatalogue channels;
   StringVariable messageMenuID{"MessageMenu"};

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "support/ReadFile.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline {
 namespace {
@@ -30,7 +31,8 @@ TEST(CountryCodeCollectionTest, AListThatIsNotAnArrayOfCountriesIsRefused) {
 
 // Every country once, with a dial code of digits; the default pick lies inside the list.
 TEST(CountryCodeCollectionTest, TheShippedListReadsWithEveryCountryOnce) {
-  const std::string text = testsupport::ReadFile(std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "country_codes.json");
+  const std::string text = testsupport::ReadFile(std::filesystem::path(engine::PackagedAssetsFolder()) /
+                                                 "country_codes.json");
   const CountryCodeCollection c = CountryCodeCollection::Read(text);
   EXPECT_GE(c.array.size(), 240u);
   std::set<std::string> countries;

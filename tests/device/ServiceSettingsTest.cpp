@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace device {
 namespace {
@@ -73,7 +74,8 @@ TEST(ServiceSettingsTest, RefusesABadValueSayingWhich) {
 TEST(ServiceSettingsTest, TheShippedFileReadsAndAMissingOneSaysWhere) {
   ServiceSettings settings;
   std::string error;
-  EXPECT_TRUE(ServiceSettings::Read(std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "services.json", settings, error))
+  EXPECT_TRUE(
+      ServiceSettings::Read(std::filesystem::path(engine::PackagedAssetsFolder()) / "services.json", settings, error))
       << error;
   testsupport::TempDir folder;
   EXPECT_FALSE(ServiceSettings::Read(folder.Path() / "services.json", settings, error));

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST(SettingsTest, AFileSetsWhatItHoldsAndARefusedValueKeepsTheEarlierOne) {
 TEST(SettingsTest, TheShippedSettingsReadWithoutARefusal) {
   device::Settings settings;
   EXPECT_TRUE(
-      device::Settings::ReadFile(std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "settings.json", settings).empty());
+      device::Settings::ReadFile(std::filesystem::path(engine::PackagedAssetsFolder()) / "settings.json", settings)
+          .empty());
   EXPECT_EQ(settings.developmentUrl, "http://127.0.0.1:9004");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Vector.h"
 #include "game/Game.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline::e2e {
 
@@ -26,7 +27,7 @@ class GameFixture : public ::testing::Test {
   // Builds the game; it starts in its first frame.
   void BuildGame(std::uint32_t seed = 1) {
     game.reset();
-    game = std::make_unique<Game>(folder.Path(), DRIFTLINE_ASSETS_DIR, &clock, seed, server);
+    game = std::make_unique<Game>(folder.Path(), engine::PackagedAssetsFolder(), &clock, seed, server);
     if (deviceLocale) Assets().playerPrefSO.deviceLocale = [locale = *deviceLocale] { return locale; };
   }
   void StartGame(std::uint32_t seed = 1) {

@@ -17,6 +17,7 @@
 #include "framework/MessageMenu.h"
 #include "store/IapManager.h"
 #include "support/RealServer.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline::e2e {
 namespace {
@@ -49,7 +50,7 @@ class ServerEndToEndTest : public OnlineFixture {
   // A device: the game on its own data folder.
   void StartDevice(const std::filesystem::path& data) {
     game.reset();
-    game = std::make_unique<Game>(data, DRIFTLINE_ASSETS_DIR, &clock, 1, server);
+    game = std::make_unique<Game>(data, engine::PackagedAssetsFolder(), &clock, 1, server);
     Step(1);
     ASSERT_TRUE(FramesUntilIdle());
     DismissTutorial();

@@ -16,13 +16,14 @@
 #include "localization/LocalizationTable.h"
 #include "perks/PerkCollection.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline {
 namespace {
 
 using ::testing::HasSubstr;
 
-const std::filesystem::path ASSETS = DRIFTLINE_ASSETS_DIR;
+const std::filesystem::path ASSETS = engine::PackagedAssetsFolder();
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -14,13 +14,14 @@
 #include "localization/LocalizationTable.h"
 #include "scenery/FollowerPartArt.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline {
 namespace {
 
 using ::testing::HasSubstr;
 
-const std::filesystem::path ASSETS = DRIFTLINE_ASSETS_DIR;
+const std::filesystem::path ASSETS = engine::PackagedAssetsFolder();
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,11 +10,12 @@
 #include "engine/runtime/Log.h"
 #include "store/IapCollection.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline {
 namespace {
 
-const std::filesystem::path ASSETS = DRIFTLINE_ASSETS_DIR;
+const std::filesystem::path ASSETS = engine::PackagedAssetsFolder();
 
 // Every pack the shop offers is sold by the store, and the best-value pack is one of them.
 TEST(IapContentLoaderTest, TheShippedPacksAreAllSoldByTheShippedStore) {

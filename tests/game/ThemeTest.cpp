@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/Theme.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string HexOf(const engine::Color& c) {
 }
 
 std::string Art(std::string_view file) {
-  std::ifstream in(std::string(DRIFTLINE_ASSETS_DIR) + "/sprites/" + std::string(file));
+  std::ifstream in(std::string(engine::PackagedAssetsFolder()) + "/sprites/" + std::string(file));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/runtime/Log.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ TEST_F(DuplicateKeys, TrailingCommaAndEmptyCellsAreNotDuplicates) {
 const char* const LANGUAGES[] = {"EN", "ZH_CN", "ZH_TW"};
 
 std::string ReadShipped(const std::string& code) {
-  const std::filesystem::path file = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "Localization" / (code + ".csv");
+  const std::filesystem::path file = std::filesystem::path(engine::PackagedAssetsFolder()) / "Localization" /
+                                     (code + ".csv");
   std::ifstream in(file, std::ios::binary);
   EXPECT_TRUE(in) << "missing " << file;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

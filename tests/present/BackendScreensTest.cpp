@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "framework/MessageMenu.h"
 #include "screens/InGameUi.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline::e2e {
 namespace {
@@ -56,7 +57,7 @@ class BackendScreensTest : public OnlineFixture {
     ASSERT_TRUE(FramesUntil([this] { return Account().isShowingPinInput; }));
   }
 
-  engine::OffscreenRenderer renderer{414, 896, std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sprites"};
+  engine::OffscreenRenderer renderer{414, 896, std::filesystem::path(engine::PackagedAssetsFolder()) / "sprites"};
   FakeBackend backend;
   testsupport::TempDir pictures;
   std::filesystem::path folderForShots;

@@ -15,13 +15,14 @@
 #include "engine/audio/sdl/MixerAudioOutput.h"
 #include "engine/frame/Engine.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
 using engine::AudioClip;
 using engine::AudioSource;
 
-const std::filesystem::path SOUNDS = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sounds";
+const std::filesystem::path SOUNDS = std::filesystem::path(engine::PackagedAssetsFolder()) / "sounds";
 
 AudioClip Clip(const char* file) {
   return AudioClip::FromWavFile(file, SOUNDS / file, file).value_or(AudioClip(file, 1));

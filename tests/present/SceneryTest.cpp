@@ -15,13 +15,14 @@
 #include "scenery/BackdropBackground.h"
 #include "scenery/BackdropBackgroundItem.h"
 #include "scenery/BackdropSpawner.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace driftline::e2e {
 namespace {
 
 using presenttest::Pixel;
 
-const std::filesystem::path SPRITES = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sprites";
+const std::filesystem::path SPRITES = std::filesystem::path(engine::PackagedAssetsFolder()) / "sprites";
 
 class SceneryTest : public GameFixture {
  protected:
@@ -49,7 +50,7 @@ class SceneryTest : public GameFixture {
 
 TEST_F(SceneryTest, EveryEnvironmentLoadsItsBackgroundAndItsPieces) {
   std::vector<EnvironmentContent> authored;
-  ContentLoadReport report = LoadEnvironmentContent(EnvironmentCataloguePath(DRIFTLINE_ASSETS_DIR), authored);
+  ContentLoadReport report = LoadEnvironmentContent(EnvironmentCataloguePath(engine::PackagedAssetsFolder()), authored);
   EXPECT_TRUE(report.Ok()) << report.errors.front();
   ASSERT_EQ(authored.size(), 10u);
 

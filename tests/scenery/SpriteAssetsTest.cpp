@@ -1,4 +1,5 @@
 #include "SvgCheck.h"
+#include "engine/runtime/PackagedAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 std::vector<std::filesystem::path> ShippedSprites() {
   std::vector<std::filesystem::path> found;
-  auto root = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sprites";
+  auto root = std::filesystem::path(engine::PackagedAssetsFolder()) / "sprites";
   if (!std::filesystem::exists(root)) return found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (entry.is_regular_file() && entry.path().extension() == ".svg") found.push_back(entry.path());
@@ -43,7 +44,7 @@ TEST(SpriteAssetsTest, EverySpriteIsPlainSvgThatRenders) {
 }
 
 TEST(SpriteAssetsTest, TheSpritesTheGameNamesAreThere) {
-  auto root = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sprites";
+  auto root = std::filesystem::path(engine::PackagedAssetsFolder()) / "sprites";
   for (const char* name : {"alpaca_idle",
                            "alpaca_pull",
                            "alpaca_blink",

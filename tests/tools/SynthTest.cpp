@@ -1,4 +1,5 @@
 #include "../../tools/synth/SoundBank.h"
+#include "engine/runtime/PackagedAssets.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -156,7 +157,7 @@ TEST(SynthTest, WavHeaderIsMonoSixteenBitAndSdlReadsIt) {
 TEST(SynthTest, CommittedSoundsMatchTheRecipes) {
   for (const SoundRecipe& recipe : GameSounds()) {
     SCOPED_TRACE(recipe.name);
-    auto path = std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sounds" / (std::string(recipe.name) + ".wav");
+    auto path = std::filesystem::path(engine::PackagedAssetsFolder()) / "sounds" / (std::string(recipe.name) + ".wav");
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -12,6 +12,7 @@
 #include "engine/frame/Engine.h"
 #include "engine/runtime/Time.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -182,7 +183,8 @@ std::string Wav(int format, int channels, int rate, int bits, const std::string&
 }
 
 TEST(AudioClipTest, ReadsTheShapeOfOurSounds) {
-  auto coin = AudioClip::FromWavFile("coin", std::string(DRIFTLINE_ASSETS_DIR) + "/sounds/coin.wav", "coin.wav");
+  auto coin = AudioClip::FromWavFile("coin", std::string(engine::PackagedAssetsFolder()) + "/sounds/coin.wav",
+                                     "coin.wav");
   ASSERT_TRUE(coin.has_value());
   EXPECT_EQ(coin->frequency, 44100);
   EXPECT_EQ(coin->channels, 1);

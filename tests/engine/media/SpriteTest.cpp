@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteResolver.h"
 #include "support/TempDir.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(SpriteTest, PivotFromImagePixelsCountsFromTheTopLeft) {
 }
 
 TEST(SpriteTest, ReadsThePixelSizeOfOurArtAndRejectsOtherFiles) {
-  auto alpaca = Sprite::ReadImageSize(std::string(DRIFTLINE_ASSETS_DIR) + "/sprites/alpaca_idle.svg");
+  auto alpaca = Sprite::ReadImageSize(std::string(engine::PackagedAssetsFolder()) + "/sprites/alpaca_idle.svg");
   ASSERT_TRUE(alpaca.has_value());
   EXPECT_EQ(*alpaca, Vector2(256, 256));
 

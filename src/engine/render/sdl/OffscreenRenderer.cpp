@@ -6,6 +6,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SceneDrawer.h"
 #include "engine/render/sdl/TextSystem.h"
+#include "engine/runtime/PackagedAssets.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ struct OffscreenRenderer::Impl {
 };
 
 std::filesystem::path OffscreenRenderer::DefaultSpritesFolder() {
-  return std::filesystem::path(DRIFTLINE_ASSETS_DIR) / "sprites";
+  return std::filesystem::path(engine::PackagedAssetsFolder()) / "sprites";
 }
 
 OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::path spritesFolder)
