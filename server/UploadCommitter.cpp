@@ -53,7 +53,16 @@ void UploadCommitter::Run(Lane& lane) {
     lock.unlock();
     CommitGroup(lane, group);
     for (Upload* upload : group) upload->committed.release();
+    Upkeep(lane);
     lock.lock();
+  }
+}
+
+void UploadCommitter::Upkeep(Lane& lane) {
+  try {
+    if (lane.connection) lane.connection->Upkeep();
+  } catch (const StorageError&) {
+    // Tried again after the next group.
   }
 }
 

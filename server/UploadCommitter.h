@@ -53,6 +53,7 @@ class UploadCommitter {
   void Run(Lane& lane);
   void CommitGroup(Lane& lane, std::deque<Upload*>& group);
   bool TryCommit(Lane& lane, std::deque<Upload*>& group);
+  void Upkeep(Lane& lane);
 
   Database& database_;
   std::function<int64_t()> now_;
