@@ -11,7 +11,10 @@ UploadCommitter::UploadCommitter(Database& database, std::function<int64_t()> no
     lane->connection = database_.ConnectWriter();
     lanes_.push_back(std::move(lane));
   }
-  for (auto& lane : lanes_) lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
+  for (auto& lane : lanes_) {
+    lane->answerer = std::thread([this, &lane = *lane] { Answer(lane); });
+    lane->thread = std::thread([this, &lane = *lane] { Run(lane); });
+  }
 }
 
 UploadCommitter::~UploadCommitter() { Stop(); }
@@ -37,6 +40,7 @@ void UploadCommitter::Stop() {
   }
   for (auto& lane : lanes_) {
     if (lane->thread.joinable()) lane->thread.join();
+    if (lane->answerer.joinable()) lane->answerer.join();
   }
 }
 
@@ -44,7 +48,7 @@ void UploadCommitter::Run(Lane& lane) {
   std::unique_lock lock(lane.mutex);
   while (true) {
     lane.arrived.wait(lock, [&] { return lane.stopping || !lane.waiting.empty(); });
-    if (lane.waiting.empty()) return;
+    if (lane.waiting.empty()) break;
     std::deque<Upload*> group;
     while (!lane.waiting.empty() && group.size() < MOST_IN_GROUP) {
       group.push_back(lane.waiting.front());
@@ -52,8 +56,35 @@ void UploadCommitter::Run(Lane& lane) {
     }
     lock.unlock();
     CommitGroup(lane, group);
-    for (Upload* upload : group) upload->committed.release();
+    HandOver(lane, group);
     Upkeep(lane);
+    lock.lock();
+  }
+  lock.unlock();
+  std::lock_guard answerLock(lane.answerMutex);
+  lane.finished = true;
+  lane.committed.notify_one();
+}
+
+void UploadCommitter::HandOver(Lane& lane, const std::deque<Upload*>& group) {
+  {
+    std::lock_guard lock(lane.answerMutex);
+    lane.answering.insert(lane.answering.end(), group.begin(), group.end());
+  }
+  lane.committed.notify_one();
+}
+
+void UploadCommitter::Answer(Lane& lane) {
+  std::vector<Upload*> answered;
+  std::unique_lock lock(lane.answerMutex);
+  while (true) {
+    lane.committed.wait(lock, [&] { return lane.finished || !lane.answering.empty(); });
+    if (lane.answering.empty()) return;
+    answered.swap(lane.answering);
+    lock.unlock();
+    // An upload lives on its caller's stack: nothing of it is touched once it is released.
+    for (Upload* upload : answered) upload->committed.release();
+    answered.clear();
     lock.lock();
   }
 }

@@ -48,9 +48,18 @@ class UploadCommitter {
     std::deque<Upload*> waiting;
     bool stopping = false;
     std::thread thread;
+    // Committed uploads whose callers are still to be woken, by a thread of their own:
+    // waking a group's callers one by one took the writer a third of its time.
+    std::mutex answerMutex;
+    std::condition_variable committed;
+    std::vector<Upload*> answering;
+    bool finished = false;
+    std::thread answerer;
   };
 
   void Run(Lane& lane);
+  void HandOver(Lane& lane, const std::deque<Upload*>& group);
+  void Answer(Lane& lane);
   void CommitGroup(Lane& lane, std::deque<Upload*>& group);
   bool TryCommit(Lane& lane, std::deque<Upload*>& group);
   void Upkeep(Lane& lane);
