@@ -21,14 +21,15 @@ UploadCommitter::~UploadCommitter() { Stop(); }
 
 void UploadCommitter::Commit(int64_t accountId, std::string body, std::string saveId) {
   Lane& lane = *lanes_[static_cast<uint64_t>(accountId) % lanes_.size()];
-  Upload upload{accountId, std::move(body), std::move(saveId), {}};
+  Upload upload(accountId, std::move(body), std::move(saveId));
   {
     std::lock_guard lock(lane.mutex);
     if (lane.stopping) throw StorageError("the server is stopping");
     lane.waiting.push_back(&upload);
   }
   lane.arrived.notify_one();
-  upload.committed.acquire();
+  std::unique_lock answer(upload.mutex);
+  upload.answered.wait(answer, [&] { return upload.done; });
   if (!upload.error.empty()) throw StorageError(upload.error);
 }
 
@@ -82,8 +83,12 @@ void UploadCommitter::Answer(Lane& lane) {
     if (lane.answering.empty()) return;
     answered.swap(lane.answering);
     lock.unlock();
-    // An upload lives on its caller's stack: nothing of it is touched once it is released.
-    for (Upload* upload : answered) upload->committed.release();
+    // An upload lives on its caller's stack: woken with its lock held, and not touched after.
+    for (Upload* upload : answered) {
+      std::lock_guard answer(upload->mutex);
+      upload->done = true;
+      upload->answered.notify_one();
+    }
     answered.clear();
     lock.lock();
   }
