@@ -44,6 +44,8 @@ class SqlConnection {
   virtual void Rollback() = 0;
   // False once the connection cannot be used again (the server went away).
   virtual bool IsUsable() const = 0;
+  // A writer's upkeep between its transactions, run after their callers were answered.
+  virtual void Upkeep() {}
 };
 
 // Ends a write transaction that was not committed.

@@ -15,6 +15,10 @@ namespace driftline::server {
 namespace {
 
 constexpr int BUSY_TIMEOUT_MS = 10'000;
+// Frames in the log after which the writer copies it into the database and starts it anew.
+constexpr int LOG_RESTART_FRAMES = 4096;
+// A reader that holds an old snapshot longer than this keeps the log for the next turn.
+constexpr int LOG_RESTART_WAIT_MS = 5;
 
 // "$7" in the shared SQL is SQLite's "?7".
 std::string SqliteParameters(std::string_view sql) {
@@ -79,6 +83,30 @@ class SqliteConnection : public SqlConnection {
   }
   bool IsUsable() const override { return true; }
 
+  // Under a steady stream of commits the checkpoints beside them never see a still log, so
+  // it is never started anew: it grows without end and every commit's sync pays for the
+  // growth. The writer itself restarts it between its transactions.
+  void WatchLog() {
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+          static_cast<SqliteConnection*>(self)->logFrames_ = frames;
+          return SQLITE_OK;
+        },
+        this);
+  }
+
+  void Upkeep() override {
+    if (logFrames_ < restartAt_) return;
+    sqlite3_busy_timeout(db_, LOG_RESTART_WAIT_MS);
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    // A reader still on the log: not again before the log has grown as much once more, so
+    // a long reader does not make every commit wait.
+    restartAt_ = rc == SQLITE_OK ? LOG_RESTART_FRAMES : logFrames_ + LOG_RESTART_FRAMES;
+    if (rc == SQLITE_OK) logFrames_ = 0;
+  }
+
   // Runs a statement whose result is one text (a pragma) and returns it.
   std::string Pragma(std::string_view sql) {
     SqlRows rows = Run(sql, {});
@@ -117,6 +145,8 @@ class SqliteConnection : public SqlConnection {
   }
 
   sqlite3* db_ = nullptr;
+  int logFrames_ = 0;
+  int restartAt_ = LOG_RESTART_FRAMES;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
@@ -173,6 +203,7 @@ std::unique_ptr<SqlConnection> SqliteDatabase::ConnectWriter() {
   auto connection = std::make_unique<SqliteConnection>(path_, SQLITE_OPEN_READWRITE);
   connection->Pragma("PRAGMA synchronous=FULL");
   connection->Pragma("PRAGMA wal_autocheckpoint=0");
+  connection->WatchLog();
   std::lock_guard lock(mutex_);
   if (!checkpointer_.joinable()) checkpointer_ = std::thread([this] { Checkpoint(); });
   return connection;

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,11 +34,18 @@ class UploadCommitter {
 
  private:
   struct Upload {
+    Upload(int64_t account, std::string text, std::string save)
+        : accountId(account), body(std::move(text)), saveId(std::move(save)) {}
+
     int64_t accountId;
     std::string body;
     std::string saveId;
     std::string error;
-    std::binary_semaphore committed{0};  // its own, so a commit wakes only its waiters
+    // Its own, so a commit wakes only its caller. Not a semaphore: its waiter spins through
+    // sched_yield first, and 64 waiting callers took the processor from the writer.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
   };
   struct Lane {
     std::unique_ptr<SqlConnection> connection;
@@ -48,11 +54,21 @@ class UploadCommitter {
     std::deque<Upload*> waiting;
     bool stopping = false;
     std::thread thread;
+    // Committed uploads whose callers are still to be woken, by a thread of their own:
+    // waking a group's callers one by one took the writer a third of its time.
+    std::mutex answerMutex;
+    std::condition_variable committed;
+    std::vector<Upload*> answering;
+    bool finished = false;
+    std::thread answerer;
   };
 
   void Run(Lane& lane);
+  void HandOver(Lane& lane, const std::deque<Upload*>& group);
+  void Answer(Lane& lane);
   void CommitGroup(Lane& lane, std::deque<Upload*>& group);
   bool TryCommit(Lane& lane, std::deque<Upload*>& group);
+  void Upkeep(Lane& lane);
 
   Database& database_;
   std::function<int64_t()> now_;

@@ -5,16 +5,29 @@
 #include <new>
 
 namespace {
-std::atomic<std::uint64_t> allocations{0};
+// A counter per thread, each on a cache line of its own (threads past SLOTS share one):
+// one counter for all made every allocation of every thread of a server wait for its line.
+constexpr std::size_t SLOTS = 256;
+struct alignas(64) Slot {
+  std::atomic<std::uint64_t> count{0};
+};
+Slot slots[SLOTS];
+std::atomic<std::size_t> nextSlot{0};
+thread_local std::size_t threadSlot = SLOTS;  // SLOTS: none taken yet
+
+void CountOne() {
+  if (threadSlot == SLOTS) threadSlot = nextSlot.fetch_add(1, std::memory_order_relaxed) % SLOTS;
+  slots[threadSlot].count.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* Allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  CountOne();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  CountOne();
   auto alignment = static_cast<std::size_t>(align);
   std::size_t rounded = (size + alignment - 1) / alignment * alignment;
   if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
@@ -22,7 +35,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-std::uint64_t engine::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+std::uint64_t engine::AllocationCount() {
+  std::uint64_t total = 0;
+  for (const Slot& slot : slots) total += slot.count.load(std::memory_order_relaxed);
+  return total;
+}
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
