@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class SpriteRenderer;
+
 // Plays an AnimatorController on its object. Each frame (in LateUpdate, with game time times
 // `speed`) it takes at most one transition whose conditions hold, advances the clip, fires
 // the clip's events that the playback passed, and poses the animated objects.
@@ -98,11 +100,13 @@ class Animator : public ComponentOf<Animator> {
   Parameter& ParameterFor(std::string_view name);
   void EnterClip(const AnimationClip* clip, float time = 0);
   bool TryTransitions(bool atEnd);
-  bool Holds(const AnimatorCondition& condition) const;
+  static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
+  void FindConditionParameters();
   bool FireEvents(float from, float to);
   void Dispatch(const std::string& functionName);
   void ApplyPose();
-  Transform* ResolvePath(std::string_view path);
+  void FindPoseTargets();
+  Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
   std::vector<Parameter> parameters_;
@@ -112,6 +116,20 @@ class Animator : public ComponentOf<Animator> {
   float time_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
+  struct PoseTarget {
+    Transform* transform;
+    SpriteRenderer* renderer;
+  };
+  std::vector<PoseTarget> poseTargets_;
+  const AnimationClip* poseClip_ = nullptr;  // whose tracks poseTargets_ are
+  std::uint64_t poseVersion_ = 0;  // the scene's version they were found at
+  bool poseByOrder_ = false;  // they depend on sibling order: poseVersion_ is the hierarchy's
+  // Per condition of the controller's transitions, in order: its parameter's index, or -1.
+  std::vector<int> conditionParameters_;
+  const AnimatorController* conditionsController_ = nullptr;
+  const AnimatorController::Resolved* conditionsOf_ = nullptr;
+  std::uint64_t conditionsSerial_ = 0;
+  std::size_t conditionsParameterCount_ = 0;
 };
 
 }  // namespace engine
