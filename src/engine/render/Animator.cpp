@@ -21,6 +21,7 @@ Animator::Animator(const Animator& other)
       controller(other.controller),
       speed(other.speed),
       useUnscaledTime(other.useUnscaledTime),
+      cullingMode(other.cullingMode),
       bindings_(other.bindings_) {}
 
 // ---- parameters ----
@@ -38,26 +39,33 @@ Animator::Parameter& Animator::ParameterFor(std::string_view name) {
   }
   Parameter& added = parameters_.emplace_back();
   added.name = std::string(name);
+  ++parametersSerial_;
   return added;
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = true;
   p.isTrigger = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
+  ++parametersSerial_;
   for (Parameter& p : parameters_) {
     if (p.name == name) p.boolValue = false;
   }
 }
 bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
-void Animator::SetInteger(std::string_view name, int value) { ParameterFor(name).intValue = value; }
+void Animator::SetInteger(std::string_view name, int value) {
+  ++parametersSerial_;
+  ParameterFor(name).intValue = value;
+}
 int Animator::GetInteger(std::string_view name) const {
   const Parameter* p = FindParameter(name);
   return p != nullptr ? p->intValue : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
+  ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = value;
   p.isTrigger = false;
@@ -66,7 +74,10 @@ bool Animator::GetBool(std::string_view name) const {
   const Parameter* p = FindParameter(name);
   return p != nullptr && p->boolValue;
 }
-void Animator::SetFloat(std::string_view name, float value) { ParameterFor(name).floatValue = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+  ++parametersSerial_;
+  ParameterFor(name).floatValue = value;
+}
 float Animator::GetFloat(std::string_view name) const {
   const Parameter* p = FindParameter(name);
   return p != nullptr ? p->floatValue : 0;
@@ -140,6 +151,10 @@ void Animator::FindConditionParameters() {
 }
 
 bool Animator::TryTransitions(bool atEnd) {
+  // Nothing that the transitions test has changed since they last failed: they fail again.
+  controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
+  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_, atEnd};
+  if (failed_ == tried) return false;
   FindConditionParameters();
   auto parameter = [this](std::size_t condition) -> Parameter* {
     const int index = conditionParameters_[condition];
@@ -168,6 +183,7 @@ bool Animator::TryTransitions(bool atEnd) {
     EnterClip(target);
     return true;
   }
+  failed_ = tried;
   return false;
 }
 
@@ -189,19 +205,19 @@ void Animator::Advance(float seconds) {
     // Frame times summed in floats land a hair short of the end; that still counts as the end.
     if (next + END_EPSILON < end) {
       time_ = next;
-      ApplyPose();
+      Pose();
       FireEvents(from, next);
       return;
     }
     float leftover = std::max(next - end, 0.0f);
     time_ = end;
-    ApplyPose();
+    Pose();
     if (!FireEvents(from, end)) return;
     if (ends == MAX_CLIP_ENDS_PER_ADVANCE) {
       // A long stall: drop whole loop cycles instead of replaying every one.
       if (current_->loop && end > 0) {
         time_ = std::fmod(leftover, end);
-        ApplyPose();
+        Pose();
       }
       return;
     }
@@ -286,22 +302,26 @@ std::size_t TrackCount(const AnimationClip& clip) {
 
 }  // namespace
 
-// The objects (and sprite renderers) of the current clip's tracks, in ApplyPose's order.
-// Found by name down the tree, so kept until the clip or the tree changes (the order of
-// siblings only matters where two of them have a name of the path).
-void Animator::FindPoseTargets() {
-  const AnimationClip& clip = *current_;
+// The objects (and sprite renderers) of a clip's tracks, in ApplyPose's order. Found by name
+// down the tree, so kept per clip until the tree changes (the order of siblings only matters
+// where two of them have a name of the path).
+const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationClip& clip) {
   const Scene& owner = scene();
-  const std::uint64_t version = poseByOrder_ ? owner.hierarchyVersion() : owner.structureVersion();
-  if (poseClip_ == &clip && poseVersion_ == version && poseTargets_.size() == TrackCount(clip)) return;
-  poseTargets_.clear();
+  PoseCache* cache = nullptr;
+  for (PoseCache& c : poseCaches_) {
+    if (c.clip == &clip) cache = &c;
+  }
+  if (cache == nullptr) cache = &poseCaches_.emplace_back(PoseCache{&clip, 0, false, false, {}});
+  const std::uint64_t version = cache->byOrder ? owner.hierarchyVersion() : owner.structureVersion();
+  if (cache->found && cache->version == version && cache->targets.size() == TrackCount(clip)) return cache->targets;
+  cache->targets.clear();
   bool ambiguous = false;
-  auto add = [this, &ambiguous](const auto& tracks, bool withRenderer) {
+  auto add = [this, cache, &ambiguous](const auto& tracks, bool withRenderer) {
     for (const auto& track : tracks) {
       Transform* t = ResolvePath(track.path, ambiguous);
       SpriteRenderer* renderer = withRenderer && t != nullptr ? t->gameObject().GetComponent<SpriteRenderer>()
                                                               : nullptr;
-      poseTargets_.push_back({t, renderer});
+      cache->targets.push_back({t, renderer});
     }
   };
   add(clip.localPosition, false);
@@ -309,37 +329,52 @@ void Animator::FindPoseTargets() {
   add(clip.rotation, false);
   add(clip.sprite, true);
   add(clip.color, true);
-  poseClip_ = &clip;
-  poseByOrder_ = ambiguous;
-  poseVersion_ = ambiguous ? owner.hierarchyVersion() : owner.structureVersion();
+  cache->found = true;
+  cache->byOrder = ambiguous;
+  cache->version = ambiguous ? owner.hierarchyVersion() : owner.structureVersion();
+  return cache->targets;
 }
 
-void Animator::ApplyPose() {
-  FindPoseTargets();
-  const AnimationClip& clip = *current_;
-  const PoseTarget* target = poseTargets_.data();
+void Animator::Pose() {
+  if (cullingMode == CullingMode::AlwaysAnimate) {
+    ApplyPose(*current_, time_);
+    return;
+  }
+  // The last pose of each clip, in the order they were made: replayed, they leave every
+  // object as the whole sequence would.
+  std::erase_if(duePoses_, [this](const DuePose& due) { return due.clip == current_; });
+  duePoses_.push_back({current_, time_});
+}
+
+void Animator::OnWillRender() {
+  for (const DuePose& due : duePoses_) ApplyPose(*due.clip, due.time);
+  duePoses_.clear();
+}
+
+void Animator::ApplyPose(const AnimationClip& clip, float time) {
+  const PoseTarget* target = PoseTargets(clip).data();
   for (const auto& track : clip.localPosition) {
     if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
-      t->SetLocalPosition(AnimationClip::Sample(track, time_));
+      t->SetLocalPosition(AnimationClip::Sample(track, time));
     }
   }
   for (const auto& track : clip.localScale) {
     if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
-      t->SetLocalScale(AnimationClip::Sample(track, time_));
+      t->SetLocalScale(AnimationClip::Sample(track, time));
     }
   }
   for (const auto& track : clip.rotation) {
     if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
-      t->SetLocalRotation(AnimationClip::Sample(track, time_));
+      t->SetLocalRotation(AnimationClip::Sample(track, time));
     }
   }
   for (const auto& track : clip.sprite) {
     SpriteRenderer* renderer = (target++)->renderer;
-    if (renderer != nullptr && !track.keys.empty()) renderer->sprite = AnimationClip::Sample(track, time_);
+    if (renderer != nullptr && !track.keys.empty()) renderer->sprite = AnimationClip::Sample(track, time);
   }
   for (const auto& track : clip.color) {
     SpriteRenderer* renderer = (target++)->renderer;
-    if (renderer != nullptr && !track.keys.empty()) renderer->color = AnimationClip::Sample(track, time_);
+    if (renderer != nullptr && !track.keys.empty()) renderer->color = AnimationClip::Sample(track, time);
   }
 }
 
@@ -368,6 +403,7 @@ void Animator::OnDisable() {
   for (Parameter& p : parameters_) {
     if (p.isTrigger) p.boolValue = false;
   }
+  ++parametersSerial_;
   current_ = nullptr;
 }
 

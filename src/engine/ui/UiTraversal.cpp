@@ -190,10 +190,17 @@ Widget* RaycastUi(Scene& scene, Vector2 p) {
 }
 
 void RebuildCanvasLayouts(Scene& scene) {
+  const std::vector<Component*>& live = scene.liveLayoutComponents();
+  if (live.empty()) return;
   std::vector<Canvas*>& layers = LayerBuffer();
   Canvas::Layers(scene, layers);
   for (Canvas* c : layers) {
-    if (c->isRootCanvas()) RebuildLayout(c->gameObject());
+    if (!c->isRootCanvas()) continue;
+    // Only a canvas with something to lay out: most have no fitter, group or scroll view on.
+    const Transform& root = c->gameObject().transform();
+    if (std::any_of(live.begin(), live.end(), [&root](const Component* l) { return l->transform().IsChildOf(root); })) {
+      RebuildLayout(c->gameObject());
+    }
   }
 }
 
