@@ -43,7 +43,10 @@ class Engine {
   // false: no frame is drawn, not even by the NullRenderer, and no OnWillRender runs. For a
   // run that nobody looks at (the autoplay): the game plays exactly the same, without the
   // work that only the picture needs.
-  void SetDrawing(bool drawing) { drawing_ = drawing; }
+  void SetDrawing(bool drawing) {
+    drawing_ = drawing;
+    scene_.SetWillRendersKept(drawing);
+  }
   bool drawing() const { return drawing_; }
   // Not owned. nullptr: no physics.
   void SetFixedStepper(IFixedStepper* stepper) { fixedStepper_ = stepper; }

@@ -161,7 +161,7 @@ void Scene::SetLive(Component& c, bool live) {
     };
     change(liveUpdates_, c.baseUpdate_);
     change(liveLateUpdates_, c.baseLateUpdate_);
-    change(liveWillRenders_, c.baseWillRender_);
+    change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
     ++liveVersion_;
   }
   c.live_ = live;
@@ -239,6 +239,18 @@ void Scene::RunLateUpdates() {
 
 void Scene::RunWillRenders() {
   RunLive(liveWillRenders_, &Component::baseWillRender_, [](Component& c) { c.OnWillRender(); });
+}
+
+void Scene::SetWillRendersKept(bool kept) {
+  if (kept == willRendersKept_) return;
+  willRendersKept_ = kept;
+  liveWillRenders_.clear();
+  if (kept) {
+    for (Component* c : components_) {
+      if (c->live_ && !c->baseWillRender_) liveWillRenders_.push_back(c);  // components_ is in update order
+    }
+  }
+  ++liveVersion_;
 }
 
 void Scene::NotifyPause(bool paused) {

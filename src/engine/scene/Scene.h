@@ -90,6 +90,9 @@ class Scene {
   void FlushDestroyed();
   // OnWillRender of the live components, in update order: the engine runs it before drawing.
   void RunWillRenders();
+  // false: nothing will be drawn, so the list of OnWillRender is not kept up (components
+  // that switch on and off in every frame then pay nothing for it); true builds it again.
+  void SetWillRendersKept(bool kept);
   // OnApplicationPause(paused) on every component that is enabled and active.
   void NotifyPause(bool paused);
 
@@ -134,6 +137,7 @@ class Scene {
   std::vector<Component*> liveUpdates_;
   std::vector<Component*> liveLateUpdates_;
   std::vector<Component*> liveWillRenders_;
+  bool willRendersKept_ = true;
   std::uint64_t liveVersion_ = 0;  // changes whenever one of the three does
   std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;

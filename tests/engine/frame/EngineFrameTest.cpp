@@ -260,4 +260,13 @@ TEST(EngineFrameTest, OnWillRenderRunsJustBeforeEachDrawnFrameAndNotWhenNothingI
   EXPECT_TRUE(log.empty()) << "no renderer, not even the NullRenderer, and no look";
   EXPECT_EQ(look->lateUpdates, 10) << "the game's own phases run in every frame";
   EXPECT_EQ(engine.framesDrawn(), 3);
+
+  // Looks switched on while nothing was drawn are brought up to date once drawing resumes.
+  engine::GameObject* later = engine.scene().CreateGameObject("Later");
+  later->AddComponent<Look>(&log);
+  later->SetActive(false);
+  later->SetActive(true);
+  engine.SetDrawing(true);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(log, (Log{"OnWillRender 11", "OnWillRender 11", "render"}));
 }
