@@ -84,21 +84,16 @@ const AnimationClip* AnimatorController::DefaultClip() const {
   return clips_.empty() ? nullptr : clips_.front().get();
 }
 
-const std::vector<AnimatorController::Resolved>& AnimatorController::ResolvedTransitions() const {
-  const AnimatorTransition* first = transitions.empty() ? nullptr : transitions.data();
-  if (resolved_.size() != transitions.size() || resolvedClips_ != clips_.size() || resolvedFirst_ != first) {
-    resolved_.clear();
-    for (const AnimatorTransition& t : transitions) {
-      bool triggered = std::any_of(t.conditions.begin(), t.conditions.end(), [](const AnimatorCondition& c) {
-        return c.mode == AnimatorCondition::Mode::Trigger;
-      });
-      resolved_.push_back({&t, t.from.empty() ? nullptr : FindClip(t.from), FindClip(t.to), t.from.empty(), triggered});
-    }
-    resolvedClips_ = clips_.size();
-    resolvedFirst_ = first;
-    ++resolvedSerial_;
+void AnimatorController::Resolve() const {
+  resolved_.clear();
+  for (const AnimatorTransition& t : transitions) {
+    bool triggered = std::any_of(t.conditions.begin(), t.conditions.end(),
+                                 [](const AnimatorCondition& c) { return c.mode == AnimatorCondition::Mode::Trigger; });
+    resolved_.push_back({&t, t.from.empty() ? nullptr : FindClip(t.from), FindClip(t.to), t.from.empty(), triggered});
   }
-  return resolved_;
+  resolvedClips_ = clips_.size();
+  resolvedFirst_ = transitions.empty() ? nullptr : transitions.data();
+  ++resolvedSerial_;
 }
 
 }  // namespace engine

@@ -74,12 +74,20 @@ class AnimatorController {
   const AnimationClip* FindClip(std::string_view clipName) const;
   const AnimationClip* DefaultClip() const;
   int clipCount() const { return static_cast<int>(clips_.size()); }
-  // The transitions in order, with their clips.
-  const std::vector<Resolved>& ResolvedTransitions() const;
+  // The transitions in order, with their clips. Inline: every animator asks each frame.
+  const std::vector<Resolved>& ResolvedTransitions() const {
+    const AnimatorTransition* first = transitions.empty() ? nullptr : transitions.data();
+    if (resolved_.size() != transitions.size() || resolvedClips_ != clips_.size() || resolvedFirst_ != first) {
+      Resolve();
+    }
+    return resolved_;
+  }
   // Counts the times they were resolved anew.
   std::uint64_t resolvedSerial() const { return resolvedSerial_; }
 
  private:
+  void Resolve() const;
+
   std::vector<std::unique_ptr<AnimationClip>> clips_;
   mutable std::vector<Resolved> resolved_;
   mutable std::size_t resolvedClips_ = 0;

@@ -129,6 +129,8 @@ class GameObject {
   bool dead_ = false;
 };
 
+inline bool Component::isBeingDestroyed() const { return destroyPending_ || gameObject_->destroyPending_; }
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
