@@ -1,6 +1,7 @@
 // A headless frame of the composed game, drawn by nothing as in the autoplay, with thirty
-// followers owned, each hitting the fish at its interval. "hour_s" is the wall time of an hour of game time at
-// this speed (216,000 frames); "allocs_per_frame" counts heap allocations after warm-up.
+// followers owned, each hitting the fish at its interval. "hour_s" is the wall time of an
+// hour of game time at this speed (216,000 frames); "allocs_per_frame" counts heap
+// allocations after warm-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
