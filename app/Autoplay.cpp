@@ -83,6 +83,8 @@ void TakeRecordFigures(Game& game, AutoplaySummary& summary) {
 AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
   engine::TestClock clock = StartClock(options);
   Game game(options.dataFolder, options.assetsFolder, &clock, options.seed, options.server);
+  // Nobody looks at the autoplay: no frame is drawn.
+  game.Engine().SetDrawing(false);
 
   AutoplaySummary summary;
   summary.strategy = options.strategy;

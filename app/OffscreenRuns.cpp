@@ -64,6 +64,7 @@ int WriteScreenshot(const SceneFactory& makeScene, const ScreenshotRun& run) {
 
 int RunHeadless(const SceneFactory& makeScene, int frames) {
   std::unique_ptr<ShownScene> scene = makeScene();
+  scene->Engine().SetDrawing(false);  // no window, no picture
   int ran = 0;
   for (; ran < frames && !StopRequested(); ++ran) {
     scene->Frame(OFFSCREEN_FRAME_SECONDS);

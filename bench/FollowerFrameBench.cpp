@@ -1,6 +1,7 @@
-// A headless frame of the composed game (no renderer) with thirty followers owned, each
-// hitting the fish at its interval. "hour_s" is the wall time of an hour of game time at
-// this speed (216,000 frames); "allocs_per_frame" counts heap allocations after warm-up.
+// A headless frame of the composed game, drawn by nothing as in the autoplay, with thirty
+// followers owned, each hitting the fish at its interval. "hour_s" is the wall time of an
+// hour of game time at this speed (216,000 frames); "allocs_per_frame" counts heap
+// allocations after warm-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,6 +26,7 @@ void BM_HeadlessFrameWithThirtyFollowers(benchmark::State& state) {
   std::filesystem::create_directories(data);
   {
     driftline::Game game(data, ASSETS, nullptr, 1);
+    game.Engine().SetDrawing(false);
     game.Frame(FRAME_SECONDS);
     driftline::Assets& assets = game.Assets();
     for (int64_t id = 1; id <= 30; ++id) {

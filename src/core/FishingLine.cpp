@@ -4,7 +4,7 @@
 
 namespace driftline {
 
-void FishingLine::LateUpdate() {
+void FishingLine::OnWillRender() {
   if (lineRenderer == nullptr || endPos == nullptr) return;
   for (engine::GameObject* tip : rodTips) {
     if (tip == nullptr || !tip->activeInHierarchy()) continue;

@@ -27,7 +27,8 @@ class LineRenderer : public engine::ComponentOf<LineRenderer> {
   std::array<engine::Vector3, 2> positions_{};
 };
 
-// Keeps the line between the rod tip in use and the bait, after everything else has moved.
+// Keeps the line between the rod tip in use and the bait, after everything else has moved:
+// before each drawn frame.
 class FishingLine : public engine::ComponentOf<FishingLine> {
  public:
   LineRenderer* lineRenderer = nullptr;
@@ -36,7 +37,7 @@ class FishingLine : public engine::ComponentOf<FishingLine> {
   std::vector<engine::GameObject*> rodTips;
 
  protected:
-  void LateUpdate() override;
+  void OnWillRender() override;
 };
 
 }  // namespace driftline

@@ -168,6 +168,8 @@ Follower* BuildFollowerTemplate(engine::Scene& scene, Assets& assets, engine::Tr
                            .dynamicPoolSO = &assets.dynamicPoolSO,
                            .attackFishEvent = &assets.channels.attackFishEvent});
   follower->animator = root->AddComponent<engine::Animator>(&CheerAnimation());
+  // The hop moves only the drawn skin, never the body: posed for drawn frames alone.
+  follower->animator->cullingMode = engine::Animator::CullingMode::CullUpdateTransforms;
   follower->followerRigidbody = body;
   follower->collisionCapsule = capsule;
   follower->bodiesWithSkins = {&skin->transform()};

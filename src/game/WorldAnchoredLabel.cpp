@@ -39,7 +39,7 @@ void WorldAnchoredLabel::OnEnable() {
   }
 }
 
-void WorldAnchoredLabel::LateUpdate() {
+void WorldAnchoredLabel::OnWillRender() {
   const engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr || rect_ == nullptr) return;
   const Pose pose = PoseAt(static_cast<float>(engine::Time::unscaledTime() - shownAt_));

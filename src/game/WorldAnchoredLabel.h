@@ -11,7 +11,8 @@ namespace driftline {
 
 // Keeps a label of the canvas over a point of the world: the object's own position is read
 // as a world position (where the game places it) and its rect is pinned at that point as
-// the main camera shows it, moving as Pose says while it is shown. The floating damage
+// the main camera shows it, moving as Pose says while it is shown. The pose is a function of
+// the time since it was shown, so it is placed only for frames that are drawn. The floating damage
 // numbers use it, so they are drawn with the canvas above the alpaca.
 //
 // A number pops in large, rises quickly and fades. Eight taps a second put a new one out
@@ -38,7 +39,7 @@ class WorldAnchoredLabel : public engine::ComponentOf<WorldAnchoredLabel> {
 
  protected:
   void OnEnable() override;
-  void LateUpdate() override;
+  void OnWillRender() override;
 
  private:
   double shownAt_ = 0;

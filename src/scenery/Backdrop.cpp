@@ -4,12 +4,23 @@
 
 namespace driftline {
 
-void Backdrop::Init(engine::Vector2 position) { transform().SetPosition({position.x, position.y, 0}); }
+void Backdrop::Init(engine::Vector2 position) {
+  pendingMoves_ = 0;
+  transform().SetPosition({position.x, position.y, 0});
+}
 
-void Backdrop::LateUpdate() {
-  engine::Vector3 at = transform().position();
-  at.x += movingRate;
-  transform().SetPosition(at);
+engine::Vector3 Backdrop::Position() {
+  Move();
+  return transform().position();
+}
+
+// Step by step, as the frames moved it: the same sums, to the last bit.
+void Backdrop::Move() {
+  for (; pendingMoves_ > 0; --pendingMoves_) {
+    engine::Vector3 at = transform().position();
+    at.x += movingRate;
+    transform().SetPosition(at);
+  }
 }
 
 }  // namespace driftline

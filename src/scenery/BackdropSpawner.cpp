@@ -38,8 +38,7 @@ void BackdropSpawner::OnInitStageListened() {
 
 void BackdropSpawner::Update() {
   if (lastBackdropSpawned == nullptr) return;
-  if (lastBackdropSpawned->transform().position().x > static_cast<float>(firstXPosition) - spawnDistance)
-    SpawnBackdrop();
+  if (lastBackdropSpawned->Position().x > static_cast<float>(firstXPosition) - spawnDistance) SpawnBackdrop();
 }
 
 Backdrop* BackdropSpawner::SpawnBackdrop() {
@@ -58,7 +57,7 @@ Backdrop* BackdropSpawner::SpawnBackdrop() {
     piece->Init({static_cast<float>(firstXPosition), height});
     isFirst = false;
   } else {
-    const float lastX = lastBackdropSpawned->transform().position().x;
+    const float lastX = lastBackdropSpawned->Position().x;
     piece->Init({lastX - kind->backdropDistance - spread, height});
   }
   lastBackdropSpawned = piece;

@@ -271,3 +271,49 @@ TEST_F(SceneryWorld, TheMatchingBackgroundIsOnAndEveryOtherOff) {
 }
 
 }  // namespace
+
+// Where the row of clouds stands after some frames, drawn in every frame or in the last only.
+std::vector<float> CloudsAfter(int frames, bool drawnThroughout) {
+  engine::Engine engine;
+  driftline::DynamicPoolSO pools;
+  driftline::GameStateSO state;
+  driftline::ChannelCatalogue channels;
+  EnvironmentCollection environments;
+  StringVariable picture{"bg_day"};
+  engine::GameObject* templates = engine.scene().CreateGameObject("Templates");
+  templates->SetActive(false);
+  auto piece = [&](float rate) {
+    auto* p = engine.scene().CreateGameObject("Piece", &templates->transform())->AddComponent<Backdrop>();
+    p->movingRate = rate;
+    return p;
+  };
+  environments.environments.push_back(
+      {FishLocation::PacificOcean,
+       TimeOfDay::Day,
+       &picture,
+       {SceneryWorld::Kind(BackdropType::Cloud, {piece(0.005f), piece(0.007f)}, 2.4f, 0.6f)},
+       {}});
+  environments.Init();
+  BackdropSpawner* clouds = driftline::AddBackdropSpawner(
+      *engine.scene().CreateGameObject("Spawner"),
+      {.dynamicPoolSO = &pools, .gameStateSO = &state, .environmentCollection = &environments}, channels);
+  clouds->OnInitStageListened();
+  engine.SetDrawing(drawnThroughout);
+  for (int i = 1; i < frames; ++i) engine.Frame(1.0 / 60);
+  engine.SetDrawing(true);
+  engine.Frame(1.0 / 60);
+  std::vector<float> xs;
+  for (Backdrop* p : SceneryWorld::Pieces(*clouds)) xs.push_back(p->transform().position().x);
+  std::sort(xs.begin(), xs.end());
+  return xs;
+}
+
+// The pieces drift in every frame but take their moves only when drawn (or asked where they
+// are): a frame drawn after a thousand undrawn ones shows them where drawing every frame
+// would have, to the last bit, and the row was laid the same meanwhile.
+TEST(BackdropTest, AFrameDrawnAfterManyUndrawnOnesShowsThePiecesWhereEveryFrameWouldHave) {
+  std::vector<float> drawn = CloudsAfter(3000, true);
+  std::vector<float> late = CloudsAfter(3000, false);
+  ASSERT_GE(drawn.size(), 5u);
+  EXPECT_EQ(late, drawn);
+}

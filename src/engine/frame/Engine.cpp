@@ -38,12 +38,14 @@ void Engine::Frame(double realSeconds) {
   scene_.FlushDestroyed();
 
   if (!DrawDue()) return;
+  scene_.RunWillRenders();
   Renderer& renderer = renderer_ != nullptr ? *renderer_ : nullRenderer_;
   renderer.Render(scene_, Camera::main());
   ++framesDrawn_;
 }
 
 bool Engine::DrawDue() {
+  if (!drawing_) return false;
   int rate = Application::targetDrawRate();
   int interval = rate > 0 && rate < targetFrameRate_ ? (targetFrameRate_ + rate / 2) / rate : 1;
   if (++framesSinceDraw_ < interval) return false;

@@ -20,7 +20,8 @@ namespace engine {
 //   8. objects and components destroyed this frame are torn down
 //   9. the renderer draws the scene under Camera::main(), in every frame or, when
 //      Application asks for fewer drawn frames a second than the target frame rate, in
-//      every n-th frame (30 of 60: every other one)
+//      every n-th frame (30 of 60: every other one); OnWillRender runs just before, and
+//      only then
 // Tests drive it with exact durations, so a run is deterministic.
 // Time and Input are process-wide: one Engine at a time. Constructing one resets Time.
 class Engine {
@@ -39,6 +40,14 @@ class Engine {
   void SetInputSource(InputSource* source) { inputSource_ = source; }
   // Not owned. nullptr: the built-in NullRenderer.
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // false: no frame is drawn, not even by the NullRenderer, and no OnWillRender runs. For a
+  // run that nobody looks at (the autoplay): the game plays exactly the same, without the
+  // work that only the picture needs.
+  void SetDrawing(bool drawing) {
+    drawing_ = drawing;
+    scene_.SetWillRendersKept(drawing);
+  }
+  bool drawing() const { return drawing_; }
   // Not owned. nullptr: no physics.
   void SetFixedStepper(IFixedStepper* stepper) { fixedStepper_ = stepper; }
 
@@ -76,6 +85,7 @@ class Engine {
   long framesDrawn_ = 0;
   int targetFrameRate_ = DEFAULT_TARGET_FRAME_RATE;
   bool paused_ = false;
+  bool drawing_ = true;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ Animator::Animator(const Animator& other)
       controller(other.controller),
       speed(other.speed),
       useUnscaledTime(other.useUnscaledTime),
+      cullingMode(other.cullingMode),
       bindings_(other.bindings_) {}
 
 // ---- parameters ----
@@ -37,26 +39,33 @@ Animator::Parameter& Animator::ParameterFor(std::string_view name) {
   }
   Parameter& added = parameters_.emplace_back();
   added.name = std::string(name);
+  ++parametersSerial_;
   return added;
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = true;
   p.isTrigger = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
+  ++parametersSerial_;
   for (Parameter& p : parameters_) {
     if (p.name == name) p.boolValue = false;
   }
 }
 bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
-void Animator::SetInteger(std::string_view name, int value) { ParameterFor(name).intValue = value; }
+void Animator::SetInteger(std::string_view name, int value) {
+  ++parametersSerial_;
+  ParameterFor(name).intValue = value;
+}
 int Animator::GetInteger(std::string_view name) const {
   const Parameter* p = FindParameter(name);
   return p != nullptr ? p->intValue : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
+  ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = value;
   p.isTrigger = false;
@@ -65,7 +74,10 @@ bool Animator::GetBool(std::string_view name) const {
   const Parameter* p = FindParameter(name);
   return p != nullptr && p->boolValue;
 }
-void Animator::SetFloat(std::string_view name, float value) { ParameterFor(name).floatValue = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+  ++parametersSerial_;
+  ParameterFor(name).floatValue = value;
+}
 float Animator::GetFloat(std::string_view name) const {
   const Parameter* p = FindParameter(name);
   return p != nullptr ? p->floatValue : 0;
@@ -97,37 +109,81 @@ bool Animator::Play(std::string_view clipName, float normalizedTime) {
   return true;
 }
 
-bool Animator::Holds(const AnimatorCondition& c) const {
+// p: the condition's parameter, nullptr while the animator has none of that name (its
+// values then read as 0 and false).
+bool Animator::Holds(const AnimatorCondition& c, const Parameter* p) {
   using Mode = AnimatorCondition::Mode;
+  const int i = p != nullptr ? p->intValue : 0;
+  const float f = p != nullptr ? p->floatValue : 0;
+  const bool b = p != nullptr && p->boolValue;
   switch (c.mode) {
-    case Mode::Trigger: return GetBool(c.parameter);
-    case Mode::IntEquals: return GetInteger(c.parameter) == c.intValue;
-    case Mode::IntNotEquals: return GetInteger(c.parameter) != c.intValue;
-    case Mode::IntGreater: return GetInteger(c.parameter) > c.intValue;
-    case Mode::IntLess: return GetInteger(c.parameter) < c.intValue;
-    case Mode::BoolIs: return GetBool(c.parameter) == c.boolValue;
-    case Mode::FloatGreater: return GetFloat(c.parameter) > c.floatValue;
-    case Mode::FloatLess: return GetFloat(c.parameter) < c.floatValue;
+    case Mode::Trigger: return b;
+    case Mode::IntEquals: return i == c.intValue;
+    case Mode::IntNotEquals: return i != c.intValue;
+    case Mode::IntGreater: return i > c.intValue;
+    case Mode::IntLess: return i < c.intValue;
+    case Mode::BoolIs: return b == c.boolValue;
+    case Mode::FloatGreater: return f > c.floatValue;
+    case Mode::FloatLess: return f < c.floatValue;
   }
   return false;
 }
 
+// Each condition's parameter by its place in parameters_, which only grows: found by name
+// again when the controller's transitions were resolved anew or a parameter was added.
+void Animator::FindConditionParameters() {
+  const std::vector<AnimatorController::Resolved>& transitions = controller->ResolvedTransitions();
+  if (conditionsController_ == controller && conditionsOf_ == transitions.data() &&
+      conditionsSerial_ == controller->resolvedSerial() && conditionsParameterCount_ == parameters_.size()) {
+    return;
+  }
+  conditionParameters_.clear();
+  for (const AnimatorController::Resolved& r : transitions) {
+    for (const AnimatorCondition& c : r.transition->conditions) {
+      const Parameter* p = FindParameter(c.parameter);
+      conditionParameters_.push_back(p != nullptr ? static_cast<int>(p - parameters_.data()) : -1);
+    }
+  }
+  conditionsController_ = controller;
+  conditionsOf_ = transitions.data();
+  conditionsSerial_ = controller->resolvedSerial();
+  conditionsParameterCount_ = parameters_.size();
+}
+
 bool Animator::TryTransitions(bool atEnd) {
-  for (const AnimatorTransition& t : controller->transitions) {
-    if (!t.from.empty() && t.from != current_->name) continue;
+  // Nothing that the transitions test has changed since they last failed: they fail again.
+  controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
+  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_, atEnd};
+  if (failed_ == tried) return false;
+  FindConditionParameters();
+  auto parameter = [this](std::size_t condition) -> Parameter* {
+    const int index = conditionParameters_[condition];
+    return index >= 0 ? &parameters_[static_cast<std::size_t>(index)] : nullptr;
+  };
+  std::size_t first = 0;  // the transition's first condition in conditionParameters_
+  // current_ is one of the controller's clips, whose names are unique: comparing the clips
+  // is comparing the names.
+  for (const AnimatorController::Resolved& r : controller->ResolvedTransitions()) {
+    const AnimatorTransition& t = *r.transition;
+    const std::size_t conditions = first;
+    first += t.conditions.size();
+    if (!r.anyFrom && r.from != current_) continue;
     if (t.atClipEnd && !atEnd) continue;
-    const AnimationClip* target = controller->FindClip(t.to);
+    const AnimationClip* target = r.to;
     if (target == nullptr) continue;
-    bool triggered = std::any_of(t.conditions.begin(), t.conditions.end(),
-                                 [](const AnimatorCondition& c) { return c.mode == AnimatorCondition::Mode::Trigger; });
-    if (target == current_ && !triggered && !t.atClipEnd) continue;
-    if (!std::all_of(t.conditions.begin(), t.conditions.end(), [this](const auto& c) { return Holds(c); })) continue;
-    for (const AnimatorCondition& c : t.conditions) {
-      if (c.mode == AnimatorCondition::Mode::Trigger) ResetTrigger(c.parameter);
+    if (target == current_ && !r.triggered && !t.atClipEnd) continue;
+    bool holds = true;
+    for (std::size_t k = 0; k < t.conditions.size() && holds; ++k)
+      holds = Holds(t.conditions[k], parameter(conditions + k));
+    if (!holds) continue;
+    for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+      Parameter* p = parameter(conditions + k);
+      if (t.conditions[k].mode == AnimatorCondition::Mode::Trigger && p != nullptr) p->boolValue = false;
     }
     EnterClip(target);
     return true;
   }
+  failed_ = tried;
   return false;
 }
 
@@ -149,19 +205,19 @@ void Animator::Advance(float seconds) {
     // Frame times summed in floats land a hair short of the end; that still counts as the end.
     if (next + END_EPSILON < end) {
       time_ = next;
-      ApplyPose();
+      Pose();
       FireEvents(from, next);
       return;
     }
     float leftover = std::max(next - end, 0.0f);
     time_ = end;
-    ApplyPose();
+    Pose();
     if (!FireEvents(from, end)) return;
     if (ends == MAX_CLIP_ENDS_PER_ADVANCE) {
       // A long stall: drop whole loop cycles instead of replaying every one.
       if (current_->loop && end > 0) {
         time_ = std::fmod(leftover, end);
-        ApplyPose();
+        Pose();
       }
       return;
     }
@@ -214,42 +270,111 @@ void Animator::Dispatch(const std::string& functionName) {
   }
 }
 
-Transform* Animator::ResolvePath(std::string_view path) {
+// The first child of each name down the path; ambiguous is set when a step had two children
+// of that name, so that the answer depends on their order.
+Transform* Animator::ResolvePath(std::string_view path, bool& ambiguous) {
   Transform* t = &transform();
   while (!path.empty() && t != nullptr) {
     std::size_t slash = path.find('/');
-    t = t->Find(path.substr(0, slash));
+    std::string_view name = path.substr(0, slash);
+    Transform* found = nullptr;
+    for (int i = 0; i < t->childCount(); ++i) {
+      Transform* child = t->GetChild(i);
+      if (child->gameObject().name() != name) continue;
+      if (found != nullptr) {
+        ambiguous = true;
+        break;
+      }
+      found = child;
+    }
+    t = found;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
   return t;
 }
 
-void Animator::ApplyPose() {
-  const AnimationClip& clip = *current_;
+namespace {
+
+std::size_t TrackCount(const AnimationClip& clip) {
+  return clip.localPosition.size() + clip.localScale.size() + clip.rotation.size() + clip.sprite.size() +
+         clip.color.size();
+}
+
+}  // namespace
+
+// The objects (and sprite renderers) of a clip's tracks, in ApplyPose's order. Found by name
+// down the tree, so kept per clip until the tree changes (the order of siblings only matters
+// where two of them have a name of the path).
+const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationClip& clip) {
+  const Scene& owner = scene();
+  PoseCache* cache = nullptr;
+  for (PoseCache& c : poseCaches_) {
+    if (c.clip == &clip) cache = &c;
+  }
+  if (cache == nullptr) cache = &poseCaches_.emplace_back(PoseCache{&clip, 0, false, false, {}});
+  const std::uint64_t version = cache->byOrder ? owner.hierarchyVersion() : owner.structureVersion();
+  if (cache->found && cache->version == version && cache->targets.size() == TrackCount(clip)) return cache->targets;
+  cache->targets.clear();
+  bool ambiguous = false;
+  auto add = [this, cache, &ambiguous](const auto& tracks, bool withRenderer) {
+    for (const auto& track : tracks) {
+      Transform* t = ResolvePath(track.path, ambiguous);
+      SpriteRenderer* renderer = withRenderer && t != nullptr ? t->gameObject().GetComponent<SpriteRenderer>()
+                                                              : nullptr;
+      cache->targets.push_back({t, renderer});
+    }
+  };
+  add(clip.localPosition, false);
+  add(clip.localScale, false);
+  add(clip.rotation, false);
+  add(clip.sprite, true);
+  add(clip.color, true);
+  cache->found = true;
+  cache->byOrder = ambiguous;
+  cache->version = ambiguous ? owner.hierarchyVersion() : owner.structureVersion();
+  return cache->targets;
+}
+
+void Animator::Pose() {
+  if (cullingMode == CullingMode::AlwaysAnimate) {
+    ApplyPose(*current_, time_);
+    return;
+  }
+  // The last pose of each clip, in the order they were made: replayed, they leave every
+  // object as the whole sequence would.
+  std::erase_if(duePoses_, [this](const DuePose& due) { return due.clip == current_; });
+  duePoses_.push_back({current_, time_});
+}
+
+void Animator::OnWillRender() {
+  for (const DuePose& due : duePoses_) ApplyPose(*due.clip, due.time);
+  duePoses_.clear();
+}
+
+void Animator::ApplyPose(const AnimationClip& clip, float time) {
+  const PoseTarget* target = PoseTargets(clip).data();
   for (const auto& track : clip.localPosition) {
-    if (Transform* t = ResolvePath(track.path); t != nullptr && !track.keys.empty()) {
-      t->SetLocalPosition(AnimationClip::Sample(track, time_));
+    if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
+      t->SetLocalPosition(AnimationClip::Sample(track, time));
     }
   }
   for (const auto& track : clip.localScale) {
-    if (Transform* t = ResolvePath(track.path); t != nullptr && !track.keys.empty()) {
-      t->SetLocalScale(AnimationClip::Sample(track, time_));
+    if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
+      t->SetLocalScale(AnimationClip::Sample(track, time));
     }
   }
   for (const auto& track : clip.rotation) {
-    if (Transform* t = ResolvePath(track.path); t != nullptr && !track.keys.empty()) {
-      t->SetLocalRotation(AnimationClip::Sample(track, time_));
+    if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
+      t->SetLocalRotation(AnimationClip::Sample(track, time));
     }
   }
   for (const auto& track : clip.sprite) {
-    Transform* t = ResolvePath(track.path);
-    auto* renderer = t != nullptr ? t->gameObject().GetComponent<SpriteRenderer>() : nullptr;
-    if (renderer != nullptr && !track.keys.empty()) renderer->sprite = AnimationClip::Sample(track, time_);
+    SpriteRenderer* renderer = (target++)->renderer;
+    if (renderer != nullptr && !track.keys.empty()) renderer->sprite = AnimationClip::Sample(track, time);
   }
   for (const auto& track : clip.color) {
-    Transform* t = ResolvePath(track.path);
-    auto* renderer = t != nullptr ? t->gameObject().GetComponent<SpriteRenderer>() : nullptr;
-    if (renderer != nullptr && !track.keys.empty()) renderer->color = AnimationClip::Sample(track, time_);
+    SpriteRenderer* renderer = (target++)->renderer;
+    if (renderer != nullptr && !track.keys.empty()) renderer->color = AnimationClip::Sample(track, time);
   }
 }
 
@@ -278,6 +403,7 @@ void Animator::OnDisable() {
   for (Parameter& p : parameters_) {
     if (p.isTrigger) p.boolValue = false;
   }
+  ++parametersSerial_;
   current_ = nullptr;
 }
 

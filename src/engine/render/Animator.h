@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class SpriteRenderer;
+
 // Plays an AnimatorController on its object. Each frame (in LateUpdate, with game time times
 // `speed`) it takes at most one transition whose conditions hold, advances the clip, fires
 // the clip's events that the playback passed, and poses the animated objects.
@@ -24,9 +26,16 @@ class Animator : public ComponentOf<Animator> {
  public:
   static constexpr int MAX_CLIP_ENDS_PER_ADVANCE = 16;
 
+  // AlwaysAnimate poses the objects as the clip plays. CullUpdateTransforms, for poses that
+  // only the eye reads (no game code, physics or event handler looks at those objects):
+  // the clips, transitions and events run as always, but the objects are posed only before
+  // a drawn frame, as the frames since would have left them.
+  enum class CullingMode { AlwaysAnimate, CullUpdateTransforms };
+
   const AnimatorController* controller = nullptr;  // asset, not owned
   float speed = 1;
   bool useUnscaledTime = false;  // keeps playing while the game's time scale is 0
+  CullingMode cullingMode = CullingMode::AlwaysAnimate;
 
   Animator() = default;
   explicit Animator(const AnimatorController* animatorController) : controller(animatorController) {}
@@ -78,6 +87,7 @@ class Animator : public ComponentOf<Animator> {
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
+  void OnWillRender() override;
 
  private:
   struct Parameter {
@@ -98,11 +108,18 @@ class Animator : public ComponentOf<Animator> {
   Parameter& ParameterFor(std::string_view name);
   void EnterClip(const AnimationClip* clip, float time = 0);
   bool TryTransitions(bool atEnd);
-  bool Holds(const AnimatorCondition& condition) const;
+  static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
+  void FindConditionParameters();
   bool FireEvents(float from, float to);
   void Dispatch(const std::string& functionName);
-  void ApplyPose();
-  Transform* ResolvePath(std::string_view path);
+  struct PoseTarget {
+    Transform* transform;
+    SpriteRenderer* renderer;
+  };
+  void Pose();
+  void ApplyPose(const AnimationClip& clip, float time);
+  const std::vector<PoseTarget>& PoseTargets(const AnimationClip& clip);
+  Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
   std::vector<Parameter> parameters_;
@@ -112,6 +129,36 @@ class Animator : public ComponentOf<Animator> {
   float time_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
+  struct PoseCache {
+    const AnimationClip* clip;
+    std::uint64_t version;  // the scene's version the targets were found at
+    bool byOrder;  // they depend on sibling order: version is the hierarchy's, else the structure's
+    bool found;
+    std::vector<PoseTarget> targets;
+  };
+  std::vector<PoseCache> poseCaches_;
+  struct DuePose {
+    const AnimationClip* clip;
+    float time;
+  };
+  std::vector<DuePose> duePoses_;  // CullUpdateTransforms: poses waiting for a drawn frame
+  // What the transitions last failed on; they are not tested again until one of it changes.
+  struct Tried {
+    const AnimationClip* clip = nullptr;
+    const AnimatorController* controller = nullptr;
+    std::uint64_t resolvedSerial = 0;
+    std::uint64_t parametersSerial = 0;
+    bool atEnd = false;
+    bool operator==(const Tried&) const = default;
+  };
+  Tried failed_;
+  std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
+  // Per condition of the controller's transitions, in order: its parameter's index, or -1.
+  std::vector<int> conditionParameters_;
+  const AnimatorController* conditionsController_ = nullptr;
+  const AnimatorController::Resolved* conditionsOf_ = nullptr;
+  std::uint64_t conditionsSerial_ = 0;
+  std::size_t conditionsParameterCount_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/AnimatorController.h"
 
+#include <algorithm>
+
 namespace engine {
 
 AnimatorTransition AnimatorTransition::OnTrigger(std::string fromClip, std::string trigger, std::string toClip) {
@@ -80,6 +82,18 @@ const AnimationClip* AnimatorController::FindClip(std::string_view clipName) con
 const AnimationClip* AnimatorController::DefaultClip() const {
   if (!defaultClip.empty()) return FindClip(defaultClip);
   return clips_.empty() ? nullptr : clips_.front().get();
+}
+
+void AnimatorController::Resolve() const {
+  resolved_.clear();
+  for (const AnimatorTransition& t : transitions) {
+    bool triggered = std::any_of(t.conditions.begin(), t.conditions.end(),
+                                 [](const AnimatorCondition& c) { return c.mode == AnimatorCondition::Mode::Trigger; });
+    resolved_.push_back({&t, t.from.empty() ? nullptr : FindClip(t.from), FindClip(t.to), t.from.empty(), triggered});
+  }
+  resolvedClips_ = clips_.size();
+  resolvedFirst_ = transitions.empty() ? nullptr : transitions.data();
+  ++resolvedSerial_;
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +47,20 @@ struct AnimatorTransition {
 // The state machine of an animator as data: its clips, the clip it starts in and the
 // transitions, checked in the order they were added (the first that holds is taken, one per
 // frame). An asset shared by every animator that uses it; clips stay at their address.
+// Built before it plays: the animators look the transitions' clips up once, and again only
+// when a transition or a clip is added.
 class AnimatorController {
  public:
+  // A transition with its clips found: from nullptr means from any clip, to nullptr that
+  // the controller has no such clip; triggered when one of its conditions is a trigger.
+  struct Resolved {
+    const AnimatorTransition* transition;
+    const AnimationClip* from;
+    const AnimationClip* to;
+    bool anyFrom;
+    bool triggered;
+  };
+
   static constexpr std::string_view ANY_CLIP = "";
 
   std::string name;
@@ -61,9 +74,25 @@ class AnimatorController {
   const AnimationClip* FindClip(std::string_view clipName) const;
   const AnimationClip* DefaultClip() const;
   int clipCount() const { return static_cast<int>(clips_.size()); }
+  // The transitions in order, with their clips. Inline: every animator asks each frame.
+  const std::vector<Resolved>& ResolvedTransitions() const {
+    const AnimatorTransition* first = transitions.empty() ? nullptr : transitions.data();
+    if (resolved_.size() != transitions.size() || resolvedClips_ != clips_.size() || resolvedFirst_ != first) {
+      Resolve();
+    }
+    return resolved_;
+  }
+  // Counts the times they were resolved anew.
+  std::uint64_t resolvedSerial() const { return resolvedSerial_; }
 
  private:
+  void Resolve() const;
+
   std::vector<std::unique_ptr<AnimationClip>> clips_;
+  mutable std::vector<Resolved> resolved_;
+  mutable std::size_t resolvedClips_ = 0;
+  mutable const AnimatorTransition* resolvedFirst_ = nullptr;
+  mutable std::uint64_t resolvedSerial_ = 0;
 };
 
 }  // namespace engine

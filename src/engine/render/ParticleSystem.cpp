@@ -75,8 +75,13 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Advance(float seconds) {
+  AdvanceLives(seconds);
+  Move();
+}
+
+void ParticleSystem::AdvanceLives(float seconds) {
   if (seconds < 0) seconds = 0;
-  Simulate(seconds);
+  Age(seconds);
   if (state_.emitting) {
     if (state_.burstDue) {
       state_.burstDue = false;
@@ -104,9 +109,8 @@ void ParticleSystem::Advance(float seconds) {
   if (!state_.emitting && state_.particles.empty()) state_.playing = false;
 }
 
-void ParticleSystem::Simulate(float seconds) {
+void ParticleSystem::Age(float seconds) {
   auto& list = state_.particles;
-  Vector2 gravity{0, GRAVITY * gravityModifier};
   for (std::size_t i = 0; i < list.size();) {
     Particle& p = list[i];
     p.age += seconds;
@@ -115,12 +119,25 @@ void ParticleSystem::Simulate(float seconds) {
       list.pop_back();
       continue;
     }
+    p.unmovedSeconds += seconds;
+    p.unmoved = true;
+    ++i;
+  }
+}
+
+// Drawn every frame, each step is one frame's, as if the particles moved in every frame.
+void ParticleSystem::Move() {
+  Vector2 gravity{0, GRAVITY * gravityModifier};
+  for (Particle& p : state_.particles) {
+    if (!p.unmoved) continue;
+    const float seconds = p.unmovedSeconds;
+    p.unmovedSeconds = 0;
+    p.unmoved = false;
     p.velocity += gravity * seconds;
     p.position += p.velocity * seconds;
     float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
     p.size = p.startSize * (1 + (endSizeMultiplier - 1) * life);
     p.color = p.startColor * Color::Lerp(Color::White(), endColor, life);
-    ++i;
   }
 }
 
@@ -138,6 +155,6 @@ void ParticleSystem::OnDisable() {
   Clear();
 }
 
-void ParticleSystem::Update() { Advance(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::Update() { AdvanceLives(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 }  // namespace engine

@@ -28,6 +28,9 @@ struct Particle {
   Color startColor;
   float size = 1;  // this frame's size and colour, after the over-lifetime changes
   Color color;
+  // Aged by these seconds since it last moved: the motion and the looks wait for a drawn frame.
+  float unmovedSeconds = 0;
+  bool unmoved = false;
 };
 
 // Emits and moves particles. A play runs for `duration` seconds (again and again with
@@ -37,6 +40,9 @@ struct Particle {
 // All particle storage is made by the first Play: frames allocate nothing afterwards.
 // Start values are drawn from the system's own generator, seeded at each Play from
 // engine::Random (or from randomSeed), so a seeded run replays exactly.
+// Each frame ages the particles and emits; how they move, grow and fade is worked out before
+// a frame is drawn (OnWillRender), over the seconds since, so a run that draws nothing
+// spends only the lives, which decide IsAlive.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
   // Cycle
@@ -87,13 +93,16 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   // World position of a particle, wherever the system simulates.
   Vector2 WorldPosition(const Particle& particle) const;
 
-  // Runs the simulation forward (Update calls it each frame with game time).
+  // Runs the simulation forward, the motion and looks included.
   void Advance(float seconds);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // The lives and the emission, with game time.
   void Update() override;
+  // The motion and looks since the particles last moved.
+  void OnWillRender() override { Move(); }
 
  private:
   // Play state; a copy of the component starts without it.
@@ -112,7 +121,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   };
 
   void EmitOne();
-  void Simulate(float seconds);
+  void AdvanceLives(float seconds);
+  void Age(float seconds);
+  void Move();
   float Next01();
   float Draw(FloatRange range);
 

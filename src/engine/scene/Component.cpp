@@ -9,8 +9,6 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 
 Scene& Component::scene() const { return gameObject_->scene(); }
 
-bool Component::isBeingDestroyed() const { return destroyPending_ || gameObject_->destroyPending_; }
-
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

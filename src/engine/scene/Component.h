@@ -21,6 +21,9 @@ class Transform;
 //   OnEnable     each time it becomes enabled and its object active in the hierarchy
 //   Start        once, before its first Update (in the next frame's start phase)
 //   Update / LateUpdate   every frame while enabled and active
+//   OnWillRender before each frame that is drawn, after LateUpdate: looks that only the
+//                picture needs (a label over the world, a line between two points), brought
+//                up to date from the state and the time; a run that draws nothing skips it
 //   OnDisable    each time it stops being enabled-and-active, and before OnDestroy
 //   OnApplicationPause(bool)   when the engine is paused or resumed (enabled-and-active only)
 //   OnDestroy    once, when destroyed, if it was ever awake
@@ -99,6 +102,7 @@ class Component {
   // The scene stops calling a component whose Update or LateUpdate is this base one.
   virtual void Update() { baseUpdate_ = true; }
   virtual void LateUpdate() { baseLateUpdate_ = true; }
+  virtual void OnWillRender() { baseWillRender_ = true; }
   virtual void OnDisable() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnDestroy() {}
@@ -120,6 +124,7 @@ class Component {
   std::uint64_t updateOrder_ = 0;  // its place in the scene's update order
   bool baseUpdate_ = false;  // Update is Component's own, which does nothing
   bool baseLateUpdate_ = false;
+  bool baseWillRender_ = false;
 };
 
 // CRTP helper: derive `class Bait : public ComponentOf<Bait>` to get Clone for free through

@@ -16,9 +16,9 @@ void GameObject::SetActive(bool value) {
   if (!dead_) scene_->RefreshActive(*this);
 }
 
-Component* GameObject::GetComponentAt(int index) const {
-  if (index < 0 || index >= componentCount()) return nullptr;
-  return components_[static_cast<std::size_t>(index)].get();
+void GameObject::SetName(std::string value) {
+  name_ = std::move(value);
+  scene_->HierarchyChanged();
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
@@ -28,6 +28,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   // Joining a dying object means dying with it (FlushDestroyed picks it up).
   c->destroyPending_ = destroyPending_;
   components_.push_back(std::move(component));
+  scene_->HierarchyChanged();
   scene_->AddToUpdateOrder(*c);
   scene_->RefreshComponent(*c);
   return c;

@@ -24,7 +24,7 @@ class GameObject {
   ~GameObject();
 
   const std::string& name() const { return name_; }
-  void SetName(std::string value) { name_ = std::move(value); }
+  void SetName(std::string value);
   // Unique among all objects and components made in this process, never reused.
   std::int32_t GetInstanceID() const { return instanceId_; }
   Scene& scene() const { return *scene_; }
@@ -91,7 +91,11 @@ class GameObject {
   }
 
   int componentCount() const { return static_cast<int>(components_.size()); }
-  Component* GetComponentAt(int index) const;
+  // nullptr when out of range. Inline: the per-frame walks ask for every component.
+  Component* GetComponentAt(int index) const {
+    if (index < 0 || index >= componentCount()) return nullptr;
+    return components_[static_cast<std::size_t>(index)].get();
+  }
 
  private:
   friend class Component;
@@ -124,6 +128,8 @@ class GameObject {
   bool destroyPending_ = false;
   bool dead_ = false;
 };
+
+inline bool Component::isBeingDestroyed() const { return destroyPending_ || gameObject_->destroyPending_; }
 
 template <class T>
 T* Component::GetComponent() const {

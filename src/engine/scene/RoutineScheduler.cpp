@@ -142,8 +142,9 @@ void RoutineScheduler::ResumeDue() {
     Entry entry = order_[i];
     const Slot& slot = slots_[entry.slot];
     if (!slot.live || slot.generation != entry.generation || slot.stopRequested) continue;
-    if (slot.owner->isBeingDestroyed()) continue;
+    // Most routines wait: their waits are asked first, their owners only when one is over.
     if (!Due(slot.handle.promise().leaf.promise(), frame, gameTime, realTime)) continue;
+    if (slot.owner->isBeingDestroyed()) continue;
     Resume(entry.slot);
   }
   if (dirty_) {

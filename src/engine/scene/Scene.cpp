@@ -15,6 +15,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::NewObject(std::string name) {
+  HierarchyChanged();
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), NextInstanceId())));
   return objects_.back().get();
 }
@@ -160,15 +161,19 @@ void Scene::SetLive(Component& c, bool live) {
     };
     change(liveUpdates_, c.baseUpdate_);
     change(liveLateUpdates_, c.baseLateUpdate_);
+    change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
     ++liveVersion_;
   }
   c.live_ = live;
-  if (!c.HasTag(Component::TAG_LAYOUT)) return;
-  if (live) {
-    liveLayouts_.push_back(&c);
-  } else {
-    std::erase(liveLayouts_, &c);
-  }
+  auto keep = [&c, live](std::vector<Component*>& list) {
+    if (live) {
+      list.push_back(&c);
+    } else {
+      std::erase(list, &c);
+    }
+  };
+  if (c.HasTag(Component::TAG_LAYOUT)) keep(liveLayouts_);
+  if (c.HasTag(Component::TAG_WIDGET)) keep(liveWidgets_);
 }
 
 void Scene::QueueStart(Component& c) {
@@ -230,6 +235,22 @@ void Scene::RunUpdates() {
 
 void Scene::RunLateUpdates() {
   RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::RunWillRenders() {
+  RunLive(liveWillRenders_, &Component::baseWillRender_, [](Component& c) { c.OnWillRender(); });
+}
+
+void Scene::SetWillRendersKept(bool kept) {
+  if (kept == willRendersKept_) return;
+  willRendersKept_ = kept;
+  liveWillRenders_.clear();
+  if (kept) {
+    for (Component* c : components_) {
+      if (c->live_ && !c->baseWillRender_) liveWillRenders_.push_back(c);  // components_ is in update order
+    }
+  }
+  ++liveVersion_;
 }
 
 void Scene::NotifyPause(bool paused) {
@@ -364,6 +385,7 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::ReleaseDead() {
+  HierarchyChanged();
   std::erase_if(components_, [](Component* c) { return c->dead_; });
   std::erase_if(startQueue_, [](Component* c) { return c->dead_; });
   // Components removed on their own from objects that live on.

@@ -65,6 +65,22 @@ class Scene {
   // The live components tagged TAG_LAYOUT (fitters, layout groups, scroll views), in the
   // order they became live: layout visits these instead of walking every object.
   const std::vector<Component*>& liveLayoutComponents() const { return liveLayouts_; }
+  // The live components tagged TAG_WIDGET, in no particular order: hit tests look at these.
+  const std::vector<Component*>& liveWidgets() const { return liveWidgets_; }
+
+  // Changes whenever the tree does: an object made, destroyed, renamed, reparented or moved
+  // among its siblings, or a component added or removed. Caches of lookups that walk the
+  // tree (the canvases' drawing order) stay valid while it holds.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // The same without the moves among siblings, which labels make as they come to the front:
+  // lookups that do not depend on sibling order (the canvas an object is drawn on, a path of
+  // names that meets no two siblings of one name) stay valid while it holds.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void HierarchyChanged() {
+    ++hierarchyVersion_;
+    ++structureVersion_;
+  }
+  void SiblingOrderChanged() { ++hierarchyVersion_; }
 
   // Frame phases, in the order Engine::Frame runs them.
   void RunStarts();
@@ -72,6 +88,11 @@ class Scene {
   void RunRoutines() { routines_.ResumeDue(); }
   void RunLateUpdates();
   void FlushDestroyed();
+  // OnWillRender of the live components, in update order: the engine runs it before drawing.
+  void RunWillRenders();
+  // false: nothing will be drawn, so the list of OnWillRender is not kept up (components
+  // that switch on and off in every frame then pay nothing for it); true builds it again.
+  void SetWillRendersKept(bool kept);
   // OnApplicationPause(paused) on every component that is enabled and active.
   void NotifyPause(bool paused);
 
@@ -107,12 +128,17 @@ class Scene {
   std::vector<Component*> components_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> liveLayouts_;
+  std::vector<Component*> liveWidgets_;
+  std::uint64_t hierarchyVersion_ = 0;
+  std::uint64_t structureVersion_ = 0;
   // The live components in update order: a frame visits these, not every component, so that
   // switched-off screens and idle pooled objects cost nothing.
   // A component whose Update (LateUpdate) turns out to be the base one leaves that list.
   std::vector<Component*> liveUpdates_;
   std::vector<Component*> liveLateUpdates_;
-  std::uint64_t liveVersion_ = 0;  // changes whenever one of the two does
+  std::vector<Component*> liveWillRenders_;
+  bool willRendersKept_ = true;
+  std::uint64_t liveVersion_ = 0;  // changes whenever one of the three does
   std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;

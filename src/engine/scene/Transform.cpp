@@ -61,6 +61,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
   parent_ = newParent;
   Siblings().push_back(this);
+  gameObject_->scene_->HierarchyChanged();
 
   if (worldPositionStays) {
     SetPosition(worldPosition);
@@ -96,6 +97,8 @@ void Transform::SetSiblingIndex(int index) {
   int last = static_cast<int>(siblings.size()) - 1;
   index = std::clamp(index, 0, last);
   auto from = it - siblings.begin();
+  if (from == index) return;
+  gameObject_->scene_->SiblingOrderChanged();
   auto target = siblings.begin() + index;
   // rotate keeps the order of the others
   if (index < from) {

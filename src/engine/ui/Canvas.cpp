@@ -5,6 +5,7 @@
 
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -55,7 +56,15 @@ bool DrawsBefore(const Canvas* a, const Canvas* b) {
 
 }  // namespace
 
-Canvas* Canvas::rootCanvas() const { return RootCanvasOf(gameObject()); }
+Canvas* Canvas::rootCanvas() const {
+  const Scene& owner = scene();
+  if (rootScene_ != &owner || rootVersion_ != owner.structureVersion()) {
+    root_ = RootCanvasOf(gameObject());
+    rootScene_ = &owner;
+    rootVersion_ = owner.structureVersion();
+  }
+  return root_;
+}
 
 bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 
@@ -106,19 +115,75 @@ UiRect Canvas::screenRect() const {
   return {x, y, size.x, size.y};
 }
 
-void Canvas::Layers(const Scene& scene, std::vector<Canvas*>& out) {
-  out.clear();
-  for (Canvas* c : Enabled()) {
-    if (&c->scene() == &scene && c->isLayer()) out.push_back(c);
-  }
-  // Insertion sort: a handful of canvases, stable, and no buffer to allocate every frame.
-  for (std::size_t i = 1; i < out.size(); ++i) {
-    for (std::size_t j = i; j > 0 && DrawsBefore(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
-  }
+namespace {
+
+// The last answer of Layers and what it depended on besides the tree's shape.
+struct LayerCache {
+  struct Entry {
+    const Canvas* canvas;
+    int sortOrder;
+    bool overrideSorting;
+  };
+  const Scene* scene = nullptr;
+  std::uint64_t hierarchyVersion = 0;
+  std::uint64_t enabledVersion = 0;
+  std::vector<Entry> enabled;  // every enabled canvas of the scene, as it was
+  std::vector<Canvas*> layers;
+};
+
+LayerCache& Cache() {
+  static LayerCache cache;
+  return cache;
 }
 
-void Canvas::OnEnable() { Enabled().push_back(this); }
+std::uint64_t& EnabledVersion() {
+  static std::uint64_t version = 0;
+  return version;
+}
 
-void Canvas::OnDisable() { std::erase(Enabled(), this); }
+bool CacheHolds(const LayerCache& cache, const Scene& scene) {
+  if (cache.scene != &scene || cache.hierarchyVersion != scene.hierarchyVersion() ||
+      cache.enabledVersion != EnabledVersion()) {
+    return false;
+  }
+  for (const LayerCache::Entry& e : cache.enabled) {
+    if (e.canvas->sortOrder != e.sortOrder || e.canvas->overrideSorting != e.overrideSorting) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Canvas::Layers(const Scene& scene, std::vector<Canvas*>& out) {
+  LayerCache& cache = Cache();
+  if (!CacheHolds(cache, scene)) {
+    cache.scene = &scene;
+    cache.hierarchyVersion = scene.hierarchyVersion();
+    cache.enabledVersion = EnabledVersion();
+    cache.enabled.clear();
+    cache.layers.clear();
+    for (Canvas* c : Enabled()) {
+      if (&c->scene() != &scene) continue;
+      cache.enabled.push_back({c, c->sortOrder, c->overrideSorting});
+      if (c->isLayer()) cache.layers.push_back(c);
+    }
+    // Insertion sort: a handful of canvases, stable, and no buffer to allocate.
+    std::vector<Canvas*>& layers = cache.layers;
+    for (std::size_t i = 1; i < layers.size(); ++i) {
+      for (std::size_t j = i; j > 0 && DrawsBefore(layers[j], layers[j - 1]); --j) std::swap(layers[j], layers[j - 1]);
+    }
+  }
+  out.assign(cache.layers.begin(), cache.layers.end());
+}
+
+void Canvas::OnEnable() {
+  Enabled().push_back(this);
+  ++EnabledVersion();
+}
+
+void Canvas::OnDisable() {
+  std::erase(Enabled(), this);
+  ++EnabledVersion();
+}
 
 }  // namespace engine

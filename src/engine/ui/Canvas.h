@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -56,7 +57,9 @@ class Canvas final : public ComponentOf<Canvas> {
   // A layer: a root canvas, or a nested one with overrideSorting.
   bool isLayer() const { return isRootCanvas() || overrideSorting; }
 
-  // Enabled canvases of the scene that are layers, in drawing order (bottom first).
+  // Enabled canvases of the scene that are layers, in drawing order (bottom first). Kept
+  // between calls while no canvas is switched, no sort order changes and the tree keeps
+  // its shape.
   static void Layers(const Scene& scene, std::vector<Canvas*>& out);
 
  protected:
@@ -64,6 +67,11 @@ class Canvas final : public ComponentOf<Canvas> {
   void OnDisable() override;
 
  private:
+  // The root canvas as found at the scene's structure version rootVersion_.
+  mutable Canvas* root_ = nullptr;
+  mutable std::uint64_t rootVersion_ = 0;
+  mutable const Scene* rootScene_ = nullptr;
+
   // The same for a root canvas, without looking for the root again.
   float RootScaleFactor() const;
   Vector2 RootCanvasSize(float scale) const;

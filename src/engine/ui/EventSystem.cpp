@@ -77,8 +77,7 @@ void EventSystem::ForgetTarget(const UiBehaviour* target) {
     for (Widget*& hit : es->hits_) {
       if (static_cast<const UiBehaviour*>(hit) == target) hit = nullptr;
     }
-    std::erase_if(es->items_,
-                  [target](const UiDrawItem& item) { return static_cast<const UiBehaviour*>(item.widget) == target; });
+    if (static_cast<const UiBehaviour*>(es->scrollHit_) == target) es->scrollHit_ = nullptr;
   }
 }
 
@@ -92,22 +91,27 @@ void EventSystem::Process() {
 
   // Every answer of this frame is settled before any control reacts, so a click that
   // changes the screen does not change what the other touches (or the game) are told.
-  // Without touches or a wheel turn nothing is hit-tested, so only the layout runs.
+  // Without touches or a wheel turn nothing is hit-tested: the layout waits for the drawing.
   const std::vector<Touch>& touches = Input::touches();
-  if (touches.empty() && (Input::mouseScrollDelta() == Vector2::zero() || !pointerPositionKnown_)) {
-    RebuildCanvasLayouts(scene());
-    items_.clear();
-  } else {
-    CollectUiDrawItems(scene(), items_);
-  }
+  const bool wheel = Input::mouseScrollDelta() != Vector2::zero();
+  if (!touches.empty() || (wheel && pointerPositionKnown_)) RebuildCanvasLayouts(scene());
   hits_.clear();
-  for (const Touch& t : touches) hits_.push_back(Raycast(t.position));
+  for (const Touch& t : touches) hits_.push_back(RaycastUi(scene(), t.position));
+  // The wheel scrolls what lies under the pointer where the touches leave it.
+  scrollHit_ = nullptr;
+  if (wheel && (pointerPositionKnown_ || !touches.empty())) {
+    scrollHit_ = RaycastUi(scene(), touches.empty() ? pointerPosition_ : touches.back().position);
+  }
 
   CancelPointersNotIn(touches);
   for (std::size_t i = 0; i < touches.size() && isActiveAndEnabled(); ++i) {
     Dispatch(touches[i], static_cast<int>(i), hits_[i]);
   }
   if (isActiveAndEnabled()) ProcessScroll();
+}
+
+void EventSystem::OnWillRender() {
+  if (current() == this) RebuildCanvasLayouts(scene());
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerIndex) {
@@ -124,17 +128,8 @@ Widget* EventSystem::HitForPointer(int pointerIndex) {
 }
 
 Widget* EventSystem::RaycastAt(Vector2 screenPoint) {
-  CollectUiDrawItems(scene(), items_);
-  return Raycast(screenPoint);
-}
-
-Widget* EventSystem::Raycast(Vector2 p) const {
-  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    Widget* w = it->widget;
-    if (!w->raycastTarget || !w->isActiveAndEnabled() || !it->clip.Contains(p)) continue;
-    if (w->HitTest(p, it->rect)) return w;
-  }
-  return nullptr;
+  RebuildCanvasLayouts(scene());
+  return RaycastUi(scene(), screenPoint);
 }
 
 void EventSystem::SetSelected(UiBehaviour* target) {
@@ -253,7 +248,8 @@ void EventSystem::CancelAll() {
 void EventSystem::ProcessScroll() {
   Vector2 wheel = Input::mouseScrollDelta();
   if (wheel == Vector2::zero() || !pointerPositionKnown_) return;
-  UiBehaviour* taker = FindTaker(Raycast(pointerPosition_), &UiBehaviour::HandlesScroll);
+  // The widget under the pointer when the frame began, like the touches' hits.
+  UiBehaviour* taker = FindTaker(scrollHit_, &UiBehaviour::HandlesScroll);
   if (!Live(taker)) return;
   PointerEvent e;
   e.position = pointerPosition_;

@@ -13,13 +13,16 @@ class Widget;
 
 // Routes each frame's touches to the user interface and answers whether a touch is over it.
 //
-// Once per frame (Process) it lays out the canvases, finds for every touch the topmost
-// raycast-target widget under it (topmost canvas layer first, then the later sibling), and
-// then delivers the events: a landing finger presses the first press-taker from the hit
+// Once per frame (Process) it lays out the canvases, finds for every touch (and for the
+// wheel) the topmost raycast-target widget under it (topmost canvas layer first, then the
+// later sibling), and then delivers the events: a landing finger presses the first press-taker from the hit
 // widget upwards (and moves the selection there); moving beyond dragThreshold starts a
 // drag on the first drag-taker, which takes the finger from a different press-taker (no
 // click then); lifting releases, and clicks when the lift is over the same press-taker.
 // The mouse wheel goes to the scroll-taker under the pointer's last position.
+//
+// The canvases are laid out when a touch is hit-tested and before each drawn frame (here, so
+// that a frame the NullRenderer draws has its rects in place too), not in the other frames.
 //
 // Order in the frame: Process runs in this component's Update and also on the first
 // IsPointerOverGameObject call of a frame, whichever comes first. So the game's touch scan,
@@ -62,6 +65,7 @@ class EventSystem : public ComponentOf<EventSystem> {
 
  protected:
   void Update() override { Process(); }
+  void OnWillRender() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -75,7 +79,6 @@ class EventSystem : public ComponentOf<EventSystem> {
     bool dragging = false;
   };
 
-  Widget* Raycast(Vector2 screenPoint) const;
   void Dispatch(const Touch& touch, int index, Widget* hit);
   void Begin(const Touch& touch, PointerEvent& e, Widget* hit);
   void Follow(Pointer& p, PointerEvent& e);
@@ -85,8 +88,8 @@ class EventSystem : public ComponentOf<EventSystem> {
   void ProcessScroll();
   Pointer* FindPointer(int fingerId);
 
-  std::vector<UiDrawItem> items_;
   std::vector<Widget*> hits_;
+  Widget* scrollHit_ = nullptr;  // this frame's widget under the pointer, when the wheel turned
   std::vector<Pointer> pointers_;
   std::vector<Pointer> scratch_;
   UiBehaviour* selected_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/scene/Vector.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -26,5 +27,11 @@ void CollectUiDrawItems(Scene& scene, std::vector<UiDrawItem>& out, bool withLay
 
 // Lays out every enabled root canvas of the scene.
 void RebuildCanvasLayouts(Scene& scene);
+
+// The topmost raycast-target widget under a screen point, else nullptr: the last item of
+// CollectUiDrawItems' list that takes the point, found from the scene's live widgets (so
+// a tap costs the few widgets that take touches, not a walk over every object). It reads
+// the rects as they are: lay out first.
+Widget* RaycastUi(Scene& scene, Vector2 screenPoint);
 
 }  // namespace engine

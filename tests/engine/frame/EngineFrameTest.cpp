@@ -229,3 +229,44 @@ TEST(EngineFrameTest, ADrawRateBelowTheFrameRateDrawsEveryNthFrame) {
 }
 
 }  // namespace
+
+// Counts the phases it sees; the look it keeps is brought up to date only for drawn frames.
+struct Look : ComponentOf<Look> {
+  Log* log = nullptr;
+  int lateUpdates = 0;
+  explicit Look(Log* l) : log(l) {}
+  void LateUpdate() override { ++lateUpdates; }
+  void OnWillRender() override { log->push_back("OnWillRender " + std::to_string(Time::frameCount())); }
+};
+
+TEST(EngineFrameTest, OnWillRenderRunsJustBeforeEachDrawnFrameAndNotWhenNothingIsDrawn) {
+  Log log;
+  Engine engine;
+  LoggingRenderer renderer(&log);
+  engine.SetRenderer(&renderer);
+  Look* look = engine.scene().CreateGameObject("Look")->AddComponent<Look>(&log);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(log, (Log{"OnWillRender 1", "render"}));
+
+  engine::Application::SetTargetDrawRate(30);
+  log.clear();
+  for (int i = 0; i < 4; ++i) engine.Frame(1.0 / 60);
+  EXPECT_EQ(log, (Log{"OnWillRender 3", "render", "OnWillRender 5", "render"})) << "only the drawn ones";
+  engine::Application::SetTargetDrawRate(0);
+
+  engine.SetDrawing(false);
+  log.clear();
+  for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60);
+  EXPECT_TRUE(log.empty()) << "no renderer, not even the NullRenderer, and no look";
+  EXPECT_EQ(look->lateUpdates, 10) << "the game's own phases run in every frame";
+  EXPECT_EQ(engine.framesDrawn(), 3);
+
+  // Looks switched on while nothing was drawn are brought up to date once drawing resumes.
+  engine::GameObject* later = engine.scene().CreateGameObject("Later");
+  later->AddComponent<Look>(&log);
+  later->SetActive(false);
+  later->SetActive(true);
+  engine.SetDrawing(true);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(log, (Log{"OnWillRender 11", "OnWillRender 11", "render"}));
+}

@@ -358,3 +358,74 @@ TEST_F(AnimatorTest, UnscaledAnimatorPlaysWhileTheGameIsPaused) {
 }
 
 }  // namespace
+
+// "Hop" lifts Body and turns Tail; at its end "Rest" takes over and poses Body alone, so
+// Tail keeps the hop's last pose. Culled or not, a drawn frame shows the same.
+TEST_F(AnimatorTest, CulledPosesWaitForADrawnFrameAndShowWhatEveryFrameWouldHave) {
+  AnimationClip& hop = controller.AddClip(AnimationClip("Hop", 0.35f));
+  hop.AddPositionTrack("Body").Key(0, {0, 0, 0}).Key(0.35f, {0, 2, 0});
+  hop.AddRotationTrack("Tail").Key(0, 0.0f).Key(0.35f, 30.0f);
+  AnimationClip& rest = controller.AddClip(AnimationClip("Rest", 1, true));
+  rest.AddPositionTrack("Body").Key(0, {0, 1, 0}).Key(1, {0, 1.5f, 0});
+  controller.defaultClip = "Hop";
+  controller.AddTransition(AnimatorTransition::AtEnd("Hop", "Rest"));
+  auto make = [this](const std::string& name, Animator::CullingMode mode) {
+    Animator* animator = MakeAnimated(name);
+    animator->cullingMode = mode;
+    for (const char* part : {"Body", "Tail"}) engine.scene().CreateGameObject(part, &animator->transform());
+    return animator;
+  };
+  Animator* always = make("Always", Animator::CullingMode::AlwaysAnimate);
+  Animator* culled = make("Culled", Animator::CullingMode::CullUpdateTransforms);
+  auto part = [](Animator* a, const char* name) { return a->transform().Find(name); };
+
+  engine.SetDrawing(false);
+  Frames(2);
+  EXPECT_NE(part(always, "Body")->localPosition(), Vector3{}) << "posed as it plays";
+  EXPECT_EQ(part(culled, "Body")->localPosition(), Vector3{}) << "not posed while nothing is drawn";
+  Frames(5);  // past the hop's end, into Rest
+  EXPECT_EQ(culled->currentClipName(), "Rest") << "the clips and transitions run as always";
+
+  engine.SetDrawing(true);
+  Frames(1);
+  for (const char* name : {"Body", "Tail"}) {
+    EXPECT_EQ(part(culled, name)->localPosition(), part(always, name)->localPosition()) << name;
+    EXPECT_EQ(part(culled, name)->localRotation(), part(always, name)->localRotation()) << name;
+  }
+  EXPECT_FLOAT_EQ(part(culled, "Tail")->localRotation(), 30) << "the hop's last pose stays where Rest is silent";
+}
+
+// The objects a clip poses are found by name once; a rename, a new parent or a new sibling
+// of the same name in front finds them again.
+TEST_F(AnimatorTest, APosedObjectIsFoundAgainWhenTheTreeChanges) {
+  AnimationClip& idle = controller.AddClip(AnimationClip("Idle", 1, true));
+  idle.AddPositionTrack("Arm/Hand").Key(0, {1, 0, 0}).Key(1, {1, 0, 0});
+  Animator* animator = MakeAnimated();
+  engine::Transform* arm = &engine.scene().CreateGameObject("Arm", &animator->transform())->transform();
+  engine::Transform* hand = &engine.scene().CreateGameObject("Hand", arm)->transform();
+  Frames(1);
+  EXPECT_EQ(hand->localPosition().x, 1);
+
+  hand->gameObject().SetName("Paw");
+  engine::Transform* second = &engine.scene().CreateGameObject("Hand", arm)->transform();
+  Frames(1);
+  EXPECT_EQ(second->localPosition().x, 1) << "the new Hand";
+
+  hand->gameObject().SetName("Hand");
+  hand->SetLocalPosition({});
+  second->SetLocalPosition({});
+  Frames(1);
+  EXPECT_EQ(hand->localPosition().x, 1) << "two of one name: the first sibling";
+  EXPECT_EQ(second->localPosition().x, 0);
+  second->SetAsFirstSibling();
+  hand->SetLocalPosition({});
+  Frames(1);
+  EXPECT_EQ(second->localPosition().x, 1) << "now the first";
+  EXPECT_EQ(hand->localPosition().x, 0);
+
+  engine::Transform* other = &engine.scene().CreateGameObject("Arm")->transform();
+  second->SetParent(other, false);
+  hand->SetLocalPosition({});
+  Frames(1);
+  EXPECT_EQ(hand->localPosition().x, 1) << "moved away, the other one is found";
+}

@@ -181,3 +181,41 @@ TEST_F(ParticleSystemTest, ColourAndSizeBlendOverTheLifetime) {
 }
 
 }  // namespace
+
+// A run that draws nothing spends only the particles' lives: the same lives and counts as a
+// drawn run, frame by frame, while the motion waits; drawn again, they move as one step.
+TEST_F(ParticleSystemTest, LivesAreTheSameWhetherDrawnOrNotAndMotionWaitsForADrawnFrame) {
+  auto run = [&](bool drawn) {
+    engine::Random::InitState(7);
+    engine.SetDrawing(drawn);
+    ParticleSystem* system = MakeSystem(false, false);
+    system->startLifetime = {0.1f, 0.6f};
+    system->startSpeed = 1;
+    system->Play();
+    std::vector<int> counts;
+    for (int i = 0; i < 20; ++i) {
+      Frames(1);
+      counts.push_back(system->particleCount());
+    }
+    return std::pair{counts, system};
+  };
+  auto [drawnCounts, drawnSystem] = run(true);
+  auto [undrawnCounts, undrawn] = run(false);
+  EXPECT_EQ(drawnCounts, undrawnCounts);
+  EXPECT_FALSE(undrawn->IsAlive()) << "a play without loop dies out on time undrawn too";
+
+  ParticleSystem* moving = MakeSystem(false);
+  moving->emissionRate = 0;
+  moving->startSpeed = 2;
+  moving->spreadAngle = 0;
+  moving->directionAngle = 0;
+  moving->startLifetime = 10;
+  moving->Play();
+  Frames(1);  // emitted at the end of this frame
+  Frames(3);
+  ASSERT_EQ(moving->particleCount(), 5);
+  EXPECT_EQ(moving->particles()[0].position.x, 0) << "no motion while nothing is drawn";
+  engine.SetDrawing(true);
+  Frames(1);
+  EXPECT_NEAR(moving->particles()[0].position.x, 0.8f, 1e-4f) << "four frames' travel at once";
+}

@@ -8,7 +8,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTraversal.h"
 #include "engine/ui/UiWorld.h"
 
 namespace {
@@ -203,3 +205,70 @@ TEST(EventSystemTest, AButtonDestroyedUnderAFingerIsForgotten) {
 }
 
 }  // namespace
+
+// The hit test looks only at the live raycast targets; it must answer as the drawing order
+// does: the last item of the drawn list that takes the point inside its clip. A screen of
+// overlaps, a mask, a nested canvas, a layer of its own, a lower root canvas, labels and a
+// switched-off image, probed on a grid, after each change to the tree and the canvases.
+TEST(EventSystemTest, TheHitIsTheTopmostDrawnTargetWhereverTheTouchIs) {
+  UiWorld w;
+  auto image = [&w](const char* name, engine::Transform* parent, UiRect r) {
+    Image* i = engine::ui::CreateImage(w.scene(), name, parent);
+    UiWorld::Place(i, r);
+    return i;
+  };
+  Image* back = image("Back", w.root(), {0, 0, 1242, 1400});
+  Image* panel = image("Panel", w.root(), {100, 100, 600, 600});
+  panel->gameObject().AddComponent<engine::RectMask2D>();
+  image("Overhang", &panel->transform(), {300, 300, 600, 600});  // half outside the mask
+  engine::Canvas* nested = engine::ui::CreateCanvas(w.scene(), "Nested", 9);
+  nested->transform().SetParent(w.root(), false);
+  nested->GetComponent<engine::RectTransform>()->Stretch();
+  image("InNested", &nested->transform(), {500, 500, 300, 300});
+  engine::Canvas* layer = engine::ui::CreateCanvas(w.scene(), "Layer", 3);
+  layer->overrideSorting = true;
+  layer->transform().SetParent(&panel->transform(), false);
+  layer->GetComponent<engine::RectTransform>()->Stretch();
+  image("OnLayer", &layer->transform(), {0, 0, 200, 200});
+  engine::Canvas* below = engine::ui::CreateCanvas(w.scene(), "Below", -1);
+  image("Underneath", &below->transform(), {0, 0, 1242, 2688});
+  engine::ui::CreateText(w.scene(), "Label", w.root(), "over everything")
+      ->GetComponent<engine::RectTransform>()
+      ->Stretch();
+  image("Glass", w.root(), {200, 200, 200, 200})->raycastTarget = false;
+  image("Off", w.root(), {0, 0, 1242, 2688})->gameObject().SetActive(false);
+
+  auto expected = [&w](Vector2 p) -> engine::Widget* {
+    std::vector<engine::UiDrawItem> items;
+    engine::CollectUiDrawItems(w.scene(), items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      if (it->widget->raycastTarget && it->clip.Contains(p) && it->widget->HitTest(p, it->rect)) return it->widget;
+    }
+    return nullptr;
+  };
+  auto probe = [&](const char* when) {
+    int hits = 0;
+    for (float x = 25; x < 1242; x += 50) {
+      for (float y = 25; y < 1600; y += 50) {
+        engine::Widget* want = expected({x, y});
+        ASSERT_EQ(w.events->RaycastAt({x, y}), want) << when << " at " << x << ", " << y;
+        hits += want != nullptr;
+      }
+    }
+    EXPECT_GT(hits, 0) << when;
+  };
+  probe("as built");
+  layer->sortOrder = -2;
+  probe("the layer under the root canvas");
+  layer->overrideSorting = false;
+  probe("the layer part of the root canvas again");
+  panel->transform().SetAsLastSibling();
+  probe("the panel in front");
+  nested->SetEnabled(false);
+  probe("the nested canvas switched off");
+  back->gameObject().SetActive(false);
+  below->sortOrder = 1;
+  probe("the lower canvas moved up");
+  layer->transform().SetParent(nullptr, true);
+  probe("the layer a root canvas of its own");
+}
