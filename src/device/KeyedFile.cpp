@@ -51,6 +51,7 @@ void KeyedFile::Open(KeyedRows& rows) {
 
 bool KeyedFile::Write(std::string_view key) {
   // The steady path allocates nothing: the record is saved on every catch.
+  lastKey_.assign(key);
   if (table_.db && unsaved_.empty()) {
     const int rc = StepKey(key);
     if (rc == SQLITE_DONE) {
@@ -114,6 +115,7 @@ int KeyedFile::StepKey(std::string_view key) {
   const int rc = sqlite3_step(statement);
   // Read before the reset, which clears the system's error.
   if (rc != SQLITE_DONE) failure_ = FailureText(table_.db.get());
+  if (rc == SQLITE_DONE && table_.relaxed) unsynced_ = true;
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   return rc;
@@ -127,6 +129,44 @@ bool KeyedFile::Failed(int rc) {
   }
   SetError(reason);
   return false;
+}
+
+bool KeyedFile::Sync() {
+  if (!unsaved_.empty() && !Flush()) return false;
+  if (!table_.db) return false;
+  if (!unsynced_) return true;
+  if (Checkpoint() || WriteUnderFullSync(lastKey_)) {
+    unsynced_ = false;
+    return true;
+  }
+  return false;
+}
+
+// The log copied into the file: the log is flushed first and the file after, so every commit
+// so far is on disk. Not all of it when a reader of another run holds part of the log.
+bool KeyedFile::Checkpoint() {
+  int logFrames = 0;
+  int copiedFrames = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(table_.db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                           &copiedFrames);
+  return rc == SQLITE_OK && copiedFrames == logFrames;
+}
+
+// A commit under synchronous FULL flushes the whole log, and so every commit before it.
+// Rewrites the entry with the value it has.
+bool KeyedFile::WriteUnderFullSync(std::string_view key) {
+  sqlite3* db = table_.db.get();
+  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SetError(FailureText(db));
+    return false;
+  }
+  const int rc = StepKey(key);
+  // A delete of an entry already gone changes no page, and then nothing is flushed.
+  const bool wrote = rc == SQLITE_DONE && sqlite3_changes(db) > 0;
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_DONE) return Failed(rc);
+  Succeeded();
+  return wrote;
 }
 
 void KeyedFile::Succeeded() {
