@@ -187,15 +187,20 @@ void BackupFolder::RemoveOldest() {
 const std::string& BackupFolder::Write(const engine::DateTime& utc, std::string_view text, std::string& error) {
   if (!Prepare(error)) return none_;
   if (!listed_.exists) {
+    int failure = 0;
     if (::mkdir(folderText_.c_str(), 0700) == 0) {
       ::chmod(folderText_.c_str(), 0700);  // whatever the umask
+      copies_.clear();  // made here, so empty: nothing to list
+      hasListing_ = StateOf(listed_, failure) && listed_.exists;
     } else if (errno != EEXIST) {
       error = fmt::format("cannot make {}: {}", folderText_, std::strerror(errno));
       return none_;
     }
-    // Made here, or by another run a moment ago: listed again either way.
-    hasListing_ = false;
-    if (!Prepare(error)) return none_;
+    // Made by another run a moment ago: listed as it is.
+    if (!hasListing_ || !listed_.exists) {
+      hasListing_ = false;
+      if (!Prepare(error)) return none_;
+    }
   }
   const Stamp stamp = StampAfterNewest(utc);
   SetFileName(file_, stamp);
