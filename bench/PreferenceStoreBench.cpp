@@ -39,13 +39,15 @@ void BM_PreferenceSetRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferenceSetRecord)->Arg(256)->Arg(16 << 10);
 
-// A set of the record followed by a sync: what a purchase or a reborn waits for (a
-// checkpoint: the log, the file and the next write's new log header reach the disk).
+// A set of the record followed by a sync: what a purchase or a reborn waits for (the
+// store's log flushed to disk). Each record differs, as SQLite writes no unchanged page.
 void BM_PreferenceSetRecordAndSync(benchmark::State& state) {
   BenchFolder dir;
   device::PreferenceStore store(dir.Path() / "preferences.db");
-  const std::string record(static_cast<size_t>(state.range(0)), 'r');
+  std::string record(static_cast<size_t>(state.range(0)), 'r');
+  std::size_t next = 0;
   for (auto _ : state) {
+    record[next++ % record.size()] ^= 1;
     store.SetString("user", record);
     if (!store.Sync()) state.SkipWithError("the sync failed");
   }

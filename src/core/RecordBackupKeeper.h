@@ -11,11 +11,11 @@ class PlayerPrefSO;
 class RecordBackupKeeper : public engine::ComponentOf<RecordBackupKeeper> {
  public:
   static constexpr double BACKUP_EVERY_SECONDS = 600;
-  // A save after a catch survives a crash of the app at once, but a power cut only once it
-  // is on disk. Each sync waits on the disk three times (log, file, the log's new header):
-  // every few saves, as before, that was a third of a long run's time, and every minute
-  // about a tenth. So a power cut in play loses at most five minutes (or the store's log
-  // of 512 pages); purchases, reborns and pauses are on disk before they are acknowledged.
+  // A save after a catch survives a crash of the app at once, but a power cut only once the
+  // store's log is on disk. Flushed every few saves, as before (each checkpoint waits on the
+  // disk three times), that was a third of a long run's wall time on a busy disk; flushed on
+  // this timer, a power cut in play loses at most five minutes (or the log's 512 pages).
+  // Purchases, reborns and pauses are on disk before they are acknowledged.
   static constexpr double SYNC_EVERY_SECONDS = 300;
 
   PlayerPrefSO* playerPrefSO = nullptr;

@@ -51,7 +51,6 @@ void KeyedFile::Open(KeyedRows& rows) {
 
 bool KeyedFile::Write(std::string_view key) {
   // The steady path allocates nothing: the record is saved on every catch.
-  lastKey_.assign(key);
   if (table_.db && unsaved_.empty()) {
     const int rc = StepKey(key);
     if (rc == SQLITE_DONE) {
@@ -135,38 +134,21 @@ bool KeyedFile::Sync() {
   if (!unsaved_.empty() && !Flush()) return false;
   if (!table_.db) return false;
   if (!unsynced_) return true;
-  if (Checkpoint() || WriteUnderFullSync(lastKey_)) {
-    unsynced_ = false;
-    return true;
-  }
-  return false;
-}
-
-// The log copied into the file: the log is flushed first and the file after, so every commit
-// so far is on disk. Not all of it when a reader of another run holds part of the log.
-bool KeyedFile::Checkpoint() {
-  int logFrames = 0;
-  int copiedFrames = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(table_.db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                           &copiedFrames);
-  return rc == SQLITE_OK && copiedFrames == logFrames;
-}
-
-// A commit under synchronous FULL flushes the whole log, and so every commit before it.
-// Rewrites the entry with the value it has.
-bool KeyedFile::WriteUnderFullSync(std::string_view key) {
-  sqlite3* db = table_.db.get();
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    SetError(FailureText(db));
+  // Every commit is whole in the log already; once the log is on disk, so are they. A
+  // checkpoint would flush the file as well, and the log's next header: three waits for one.
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(table_.db.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      log == nullptr || log->pMethods == nullptr) {
+    SetError("the log of the file cannot be reached to flush it");
     return false;
   }
-  const int rc = StepKey(key);
-  // A delete of an entry already gone changes no page, and then nothing is flushed.
-  const bool wrote = rc == SQLITE_DONE && sqlite3_changes(db) > 0;
-  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_DONE) return Failed(rc);
+  if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK) {
+    SetError(fmt::format("the log could not be flushed to disk ({})", sqlite3_errstr(rc)));
+    return false;
+  }
+  unsynced_ = false;
   Succeeded();
-  return wrote;
+  return true;
 }
 
 void KeyedFile::Succeeded() {

@@ -47,8 +47,6 @@ class KeyedFile {
   bool TryOpen();
   bool StartFresh(const std::string& reason);
   bool Flush();
-  bool Checkpoint();
-  bool WriteUnderFullSync(std::string_view key);
   int StepKey(std::string_view key);
   bool Failed(int rc);
   void Succeeded();
@@ -62,8 +60,7 @@ class KeyedFile {
   KeyedTable table_;
   std::set<std::string, std::less<>> unsaved_;
   bool mayOpenLater_ = false;
-  bool unsynced_ = false;  // written since the last flush to disk
-  std::string lastKey_;
+  bool unsynced_ = false;  // committed since the log was last flushed to disk
   std::filesystem::path damagedCopy_;
   std::string saveError_;
   std::string failure_;  // of the last step that failed

@@ -36,7 +36,7 @@ class PreferenceStore {
   void DeleteKey(std::string_view key);
 
   // Every entry set so far survives a power cut once this returns true; a set alone survives
-  // a crash of the app but waits for a checkpoint to reach the disk. Cheap when nothing was
+  // a crash of the app but waits for a checkpoint or a sync to reach the disk. Cheap when nothing was
   // set since. False when the file cannot be written (see SaveError) or the store runs in
   // memory.
   bool Sync();

@@ -230,9 +230,8 @@ TEST_F(PreferenceStoreTest, DamagedFileGoesAsideWithItsLog) {
   EXPECT_EXIT(
       {
         PreferenceStore store(file);
-        // Pages checkpointed into the file; the last commits stay in the log.
-        for (int i = 0; i < 40; ++i) store.SetString(fmt::format("filler {}", i), std::string(3000, 'f'));
-        store.Sync();
+        // Enough to checkpoint pages into the file; the last commits stay in the log.
+        for (int i = 0; i < 200; ++i) store.SetString(fmt::format("filler {}", i), std::string(12000, 'f'));
         store.SetString("user", "in the log only");
         raise(SIGKILL);
       },

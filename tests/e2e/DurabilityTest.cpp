@@ -43,11 +43,10 @@ TEST_F(DurabilityTest, ACatchIsSavedAtOnceWithoutWaitingOnTheDiskAndOnDiskWithin
   DismissTutorial();
   StepSeconds(RecordBackupKeeper::SYNC_EVERY_SECONDS + 1);
   ASSERT_EQ(watch.Unflushed(), "");
-  CatchAFish();  // the first write after a checkpoint flushes the log's new header
   const int flushes = watch.Flushes();
 
   CatchAFish();
-  ASSERT_EQ(FishCaught(), 2);
+  ASSERT_EQ(FishCaught(), 1);
   EXPECT_EQ(watch.Flushes(), flushes) << watch.FlushesByFile();
   EXPECT_NE(watch.Unflushed(), "");
   EXPECT_EQ(RecordInTheFile(), LiveRecord());
