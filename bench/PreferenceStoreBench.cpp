@@ -1,5 +1,5 @@
-// What one committed preference write costs (WAL, synchronous FULL: an fsync per set),
-// and what reads cost. The game writes the record after every catch.
+// What one committed preference write costs (WAL, synchronous NORMAL: flushed to disk at
+// checkpoints and syncs), and what reads cost. The game writes the record after every catch.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -38,6 +38,21 @@ void BM_PreferenceSetRecord(benchmark::State& state) {
   for (auto _ : state) store.SetString("user", record);
 }
 BENCHMARK(BM_PreferenceSetRecord)->Arg(256)->Arg(16 << 10);
+
+// A set of the record followed by a sync: what a purchase or a reborn waits for (the
+// store's log flushed to disk). Each record differs, as SQLite writes no unchanged page.
+void BM_PreferenceSetRecordAndSync(benchmark::State& state) {
+  BenchFolder dir;
+  device::PreferenceStore store(dir.Path() / "preferences.db");
+  std::string record(static_cast<size_t>(state.range(0)), 'r');
+  std::size_t next = 0;
+  for (auto _ : state) {
+    record[next++ % record.size()] ^= 1;
+    store.SetString("user", record);
+    if (!store.Sync()) state.SkipWithError("the sync failed");
+  }
+}
+BENCHMARK(BM_PreferenceSetRecordAndSync)->Arg(16 << 10)->UseRealTime();
 
 void BM_PreferenceGet(benchmark::State& state) {
   BenchFolder dir;

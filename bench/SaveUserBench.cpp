@@ -9,6 +9,7 @@
 
 #include "core/PerkModel.h"
 #include "core/PlayerPrefSO.h"
+#include "core/RecordBackups.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
 #include "engine/runtime/AllocationCounter.h"
@@ -76,6 +77,27 @@ void BM_SaveUserInPlayerPref(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(preferences.GetString(PlayerPrefSO::USER_KEY).size());
 }
 BENCHMARK(BM_SaveUserInPlayerPref)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The ten-minute copy of the record: past the first copies, the folder's listing is kept and
+// every buffer reused. Target: 0 allocations a copy.
+void BM_BackUpUser(benchmark::State& state) {
+  BenchFolder folder;
+  device::PreferenceStore preferences(folder.path / "preferences.db");
+  device::CredentialStore credentials(folder.path / "credentials");
+  RecordBackups backups(folder.path);
+  PlayerPrefSO profile(preferences, credentials);
+  profile.recordBackups = &backups;
+  profile.ResetState();
+  GrowRecord(profile.userModel);
+  for (std::size_t i = 0; i <= RecordBackups::KEEP; ++i) profile.BackUpUser();  // the folder is full
+  std::uint64_t allocationsBefore = engine::AllocationCount();
+  for (auto _ : state) {
+    if (!profile.BackUpUser()) state.SkipWithError("the copy was not written");
+  }
+  state.counters["allocations/copy"] = benchmark::Counter(
+      static_cast<double>(engine::AllocationCount() - allocationsBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BackUpUser)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The JSON form alone, to tell the text from the store's commit.
 void BM_UserToJsonText(benchmark::State& state) {

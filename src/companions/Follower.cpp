@@ -36,6 +36,7 @@ void Follower::RemapReferences(const engine::CloneMap& map) {
   map.Remap(collisionCapsule);
   map.Remap(bodiesWithSkins);
   map.Remap(damageHolder);
+  resolvers_.clear();  // the original's parts, not this copy's
 }
 
 void Follower::Init(const FollowerModel& model) {
@@ -65,20 +66,24 @@ void Follower::UpdateAttack() {
   attack = followerModel->Attack(owned != nullptr ? owned->Level() : 0);
 }
 
+// A pooled actor is dressed again at every spawn: its parts are found once and kept.
 void Follower::Dress() {
-  std::string part;
-  for (engine::Transform* root : bodiesWithSkins) {
-    if (root == nullptr) continue;
-    for (engine::SpriteResolver* resolver : root->gameObject().GetComponentsInChildren<engine::SpriteResolver>(true)) {
-      part.assign(resolver->GetCategory());
-      for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const std::string* label = followerCollection->SkinLabel(followerModel->id, part);
-      if (label == nullptr) {
-        engine::Log::Error("Follower skin part not known: " + resolver->GetCategory());
-        continue;
-      }
-      resolver->SetCategoryAndLabel(resolver->GetCategory(), *label);
+  if (resolvers_.empty()) {
+    for (engine::Transform* root : bodiesWithSkins) {
+      if (root == nullptr) continue;
+      const auto found = root->gameObject().GetComponentsInChildren<engine::SpriteResolver>(true);
+      resolvers_.insert(resolvers_.end(), found.begin(), found.end());
     }
+  }
+  for (engine::SpriteResolver* resolver : resolvers_) {
+    part_.assign(resolver->GetCategory());
+    for (char& c : part_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string* label = followerCollection->SkinLabel(followerModel->id, part_);
+    if (label == nullptr) {
+      engine::Log::Error("Follower skin part not known: " + resolver->GetCategory());
+      continue;
+    }
+    resolver->SetCategoryAndLabel(resolver->GetCategory(), *label);
   }
 }
 

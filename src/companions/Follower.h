@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "companions/FollowerModel.h"
@@ -11,6 +12,7 @@ namespace engine {
 class Animator;
 class CapsuleCollider2D;
 class Rigidbody2D;
+class SpriteResolver;
 class Transform;
 }  // namespace engine
 
@@ -74,6 +76,8 @@ class Follower : public engine::ComponentOf<Follower> {
   void Hit();
 
   engine::Vector2 halfSize_;
+  std::vector<engine::SpriteResolver*> resolvers_;
+  std::string part_;
 };
 
 }  // namespace driftline

@@ -182,9 +182,10 @@ void GameScene::Update() {
 void GameScene::OnApplicationPause(bool paused) {
   if (paused) {
     playerPrefSO->SetLastOnlineTime(engine::Clock::Current().Now().ToInvariantString());
-    // The app may not come back (closed, stopped): the last moments are saved too. Before
-    // the start the profile holds no record read from the store yet, so nothing is written.
-    if (isInitialized) playerPrefSO->SaveUserInPlayerPref();
+    // The app may not come back (closed, stopped, the phone switched off): the last moments
+    // are saved and on disk. Before the start the profile holds no record read from the
+    // store yet, so nothing is written.
+    if (isInitialized) playerPrefSO->SaveUserDurably();
   } else if (isInitialized) {
     Online();
   }

@@ -153,6 +153,13 @@ void PlayerPrefSO::SaveUserInPlayerPref() {
   if (!hasLocalUnsavedChanges_) SetHasLocalUnsavedChanges(true);
 }
 
+void PlayerPrefSO::SaveUserDurably() {
+  SaveUserInPlayerPref();
+  SyncSaves();
+}
+
+void PlayerPrefSO::SyncSaves() { preferenceStore_.Sync(); }
+
 // Only the server's identity is taken; every progression field stays local.
 void PlayerPrefSO::InitUserWithServerData(const UserModel& serverUserModel) {
   std::string localSaveId = userModel.save_id;

@@ -73,7 +73,14 @@ class PlayerPrefSO {
 
   void ResetState();
   void InitLanguage();
+  // Saved after every change: it survives a crash of the app at once and reaches the disk
+  // with the next sync (SyncSaves, a pause, a durable save).
   void SaveUserInPlayerPref();
+  // The same, on disk before it returns: what the player paid for or gave up (a purchase,
+  // a reborn) must survive a power cut too.
+  void SaveUserDurably();
+  // Every save so far, on disk.
+  void SyncSaves();
   // Writes a copy of the live record to the backups; false when there are none or it failed.
   bool BackUpUser();
   void InitUserWithServerData(const UserModel& serverUserModel);

@@ -13,14 +13,14 @@ namespace driftline {
 RecordBackups::RecordBackups(const std::filesystem::path& dataFolder)
     : folder_(dataFolder / FOLDER_NAME, "record-", ".json", KEEP) {}
 
-std::filesystem::path RecordBackups::Write(std::string_view recordText) {
+const std::string& RecordBackups::Write(std::string_view recordText) {
   std::string error;
-  std::filesystem::path file = folder_.Write(engine::Clock::Current().UtcNow(), recordText, error);
+  const std::string& file = folder_.Write(engine::Clock::Current().UtcNow(), recordText, error);
   if (file.empty()) {
     // Said once per reason: a folder that stays read-only would fill the log otherwise.
     if (error != lastError_) engine::Log::Error(fmt::format("The record could not be backed up: {}", error));
     lastError_ = std::move(error);
-    return {};
+    return file;
   }
   lastError_.clear();
   return file;

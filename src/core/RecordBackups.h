@@ -21,8 +21,9 @@ class RecordBackups {
 
   explicit RecordBackups(const std::filesystem::path& dataFolder);
 
-  // Writes a copy of the record's text; returns the file, or empty after logging why.
-  std::filesystem::path Write(std::string_view recordText);
+  // Writes a copy of the record's text; returns the file (valid until the next copy), or
+  // empty after logging why. A steady copy allocates nothing.
+  const std::string& Write(std::string_view recordText);
   const std::string& LastError() const { return lastError_; }
 
   struct Found {

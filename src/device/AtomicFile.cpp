@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,8 +14,8 @@
 namespace device {
 namespace {
 
-std::string SystemError(std::string_view what, const std::filesystem::path& file) {
-  return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+std::string SystemError(std::string_view what, std::string_view file) {
+  return fmt::format("{} {}: {}", what, file, std::strerror(errno));
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -26,8 +28,8 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const char* folder) {
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -41,42 +43,61 @@ void IgnoreFileSizeLimitSignal() {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error) {
+  std::string scratch;
+  return WriteFileAtomically(file.native(), text, scratch, error);
+}
+
+bool WriteFileAtomically(const std::string& file, std::string_view text, std::string& scratch, std::string& error) {
   IgnoreFileSizeLimitSignal();
-  const std::filesystem::path folder = file.parent_path();
-  std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
+  const std::size_t slash = file.rfind('/');
+  const std::string_view folder = slash == std::string::npos ? std::string_view()
+                                                             : std::string_view(file).substr(0, slash);
+  const std::string_view name = slash == std::string::npos ? std::string_view(file)
+                                                           : std::string_view(file).substr(slash + 1);
+  scratch.assign(folder);
+  if (slash != std::string::npos) scratch += '/';
+  scratch += '.';
+  scratch += name;
+  scratch += ".XXXXXX";
+  const int fd = ::mkstemp(scratch.data());
   if (fd < 0) {
     error = SystemError("cannot create a file in", folder);
     return false;
   }
   bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!ok) error = SystemError("cannot write", temporary);
+  if (!ok) error = SystemError("cannot write", scratch);
   if (::close(fd) != 0 && ok) {
     ok = false;
-    error = SystemError("cannot write", temporary);
+    error = SystemError("cannot write", scratch);
   }
-  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+  if (ok && ::rename(scratch.c_str(), file.c_str()) != 0) {
     ok = false;
     error = SystemError("cannot rename into", file);
   }
   if (!ok) {
-    ::unlink(temporary.c_str());
+    ::unlink(scratch.c_str());
     return false;
   }
-  SyncFolder(folder);
+  // The rename is durable only once the folder's entry is.
+  if (slash == std::string::npos) {
+    SyncFolder(".");
+  } else {
+    scratch.assign(slash == 0 ? std::string_view("/") : folder);
+    SyncFolder(scratch.c_str());
+  }
   return true;
 }
 
 bool ReadFileText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = SystemError("cannot open", file);
+    error = SystemError("cannot open", file.native());
     return false;
   }
   struct stat info {};
   bool ok = false;
   if (::fstat(fd, &info) != 0) {
-    error = SystemError("cannot read", file);
+    error = SystemError("cannot read", file.native());
   } else if (!S_ISREG(info.st_mode)) {
     error = file.string() + " is not a regular file";
   } else if (static_cast<std::size_t>(info.st_size) > maxBytes) {
@@ -89,7 +110,7 @@ bool ReadFileText(const std::filesystem::path& file, std::size_t maxBytes, std::
       const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        error = SystemError("cannot read", file);
+        error = SystemError("cannot read", file.native());
         ok = false;
       }
       if (got <= 0) break;

@@ -10,6 +10,9 @@ namespace device {
 // and renames it into place, so a crash leaves the old file or the new one, never half of
 // either. On failure `error` says why and no temporary file is left behind.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error);
+// The same for a caller that writes often: `scratch` is a buffer it keeps, so a write
+// allocates nothing once the buffer has grown.
+bool WriteFileAtomically(const std::string& file, std::string_view text, std::string& scratch, std::string& error);
 
 // Reads a regular file of at most maxBytes into `text`; on failure `error` says why.
 bool ReadFileText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error);

@@ -114,6 +114,7 @@ int KeyedFile::StepKey(std::string_view key) {
   const int rc = sqlite3_step(statement);
   // Read before the reset, which clears the system's error.
   if (rc != SQLITE_DONE) failure_ = FailureText(table_.db.get());
+  if (rc == SQLITE_DONE && table_.relaxed) unsynced_ = true;
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   return rc;
@@ -127,6 +128,27 @@ bool KeyedFile::Failed(int rc) {
   }
   SetError(reason);
   return false;
+}
+
+bool KeyedFile::Sync() {
+  if (!unsaved_.empty() && !Flush()) return false;
+  if (!table_.db) return false;
+  if (!unsynced_) return true;
+  // Every commit is whole in the log already; once the log is on disk, so are they. A
+  // checkpoint would flush the file as well, and the log's next header: three waits for one.
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(table_.db.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      log == nullptr || log->pMethods == nullptr) {
+    SetError("the log of the file cannot be reached to flush it");
+    return false;
+  }
+  if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK) {
+    SetError(fmt::format("the log could not be flushed to disk ({})", sqlite3_errstr(rc)));
+    return false;
+  }
+  unsynced_ = false;
+  Succeeded();
+  return true;
 }
 
 void KeyedFile::Succeeded() {

@@ -33,6 +33,9 @@ class KeyedFile {
   // The entry under `key` changed (set, or deleted when the rows have no such entry).
   // True when the file holds every entry.
   bool Write(std::string_view key);
+  // Every entry written so far survives a power cut once this returns true (a write alone
+  // survives a crash of the app). Cheap when nothing was written since the last sync.
+  bool Sync();
 
   bool IsOpen() const { return table_.db != nullptr; }
   // Why the file lacks entries: empty while it holds them all.
@@ -57,6 +60,7 @@ class KeyedFile {
   KeyedTable table_;
   std::set<std::string, std::less<>> unsaved_;
   bool mayOpenLater_ = false;
+  bool unsynced_ = false;  // committed since the log was last flushed to disk
   std::filesystem::path damagedCopy_;
   std::string saveError_;
   std::string failure_;  // of the last step that failed

@@ -53,7 +53,8 @@ std::optional<Value> ReadValue(sqlite3_stmt* row) {
 
 struct PreferenceStore::Impl final : sqlite::KeyedRows {
   // Saved on every catch: a flush to disk per save cost more than the game's frames. The
-  // promise is that a returned set survives the app crashing, which WAL gives without it.
+  // promise is that a returned set survives the app crashing, which WAL gives without it;
+  // what must survive a power cut as well is flushed by Sync.
   sqlite::KeyedFile file;
   std::map<std::string, Value, std::less<>> entries;
 
@@ -156,6 +157,8 @@ std::vector<std::string> PreferenceStore::KeysStartingWith(std::string_view pref
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
+
+bool PreferenceStore::Sync() { return impl_->file.Sync(); }
 
 bool PreferenceStore::IsPersistent() const { return impl_->file.IsOpen(); }
 

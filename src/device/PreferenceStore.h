@@ -35,6 +35,12 @@ class PreferenceStore {
   std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
   void DeleteKey(std::string_view key);
 
+  // Every entry set so far survives a power cut once this returns true; a set alone survives
+  // a crash of the app but waits for a checkpoint or a sync to reach the disk. Cheap when nothing was
+  // set since. False when the file cannot be written (see SaveError) or the store runs in
+  // memory.
+  bool Sync();
+
   static constexpr const char* FILE_NAME = "preferences.db";
 
   // False when the store runs in memory only (the file could not be used).

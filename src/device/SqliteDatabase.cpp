@@ -69,6 +69,7 @@ bool Configure(sqlite3* db, std::string_view schema, Durability durability, Open
   std::string mode;
   if (!QueryText(db, "PRAGMA journal_mode=WAL", mode, result)) return false;
   const bool relaxed = durability == Durability::AppCrash && mode == "wal";
+  result.relaxed = relaxed;
   // Without a limit the log grows to a thousand pages before a checkpoint and stays that size.
   const std::string walLimits = fmt::format("PRAGMA wal_autocheckpoint={}; PRAGMA journal_size_limit={}",
                                             WAL_AUTOCHECKPOINT_PAGES, JOURNAL_SIZE_LIMIT_BYTES);
@@ -184,6 +185,7 @@ KeyedTable OpenKeyedTable(const std::filesystem::path& file, const KeyedTableSql
   status.damaged = opened.damaged;
   if (status.error.empty()) {
     table.db = std::move(opened.db);
+    table.relaxed = opened.relaxed;
     return table;
   }
   if (opened.db) CloseWithoutCheckpoint(opened.db);

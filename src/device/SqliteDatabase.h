@@ -23,11 +23,14 @@ struct OpenResult {
   Database db;  // set when usable, and also after a failed check so rows can be salvaged
   std::string error;  // empty on success
   bool damaged = false;  // the file is not a sound database (as opposed to unreachable or read-only)
+  bool relaxed = false;  // commits reach the disk at checkpoints only (WAL, synchronous NORMAL)
 };
 
-// The write-ahead log is checkpointed after this many pages and cut back to this size, so
-// it stays small beside a record of a few kilobytes.
-constexpr int WAL_AUTOCHECKPOINT_PAGES = 32;
+// The write-ahead log is checkpointed (and so flushed to disk) at the latest after this many
+// pages (2 MB), and cut back to this size after. A checkpoint waits on the disk three times,
+// which cost more than the game's frames when it came every few saves of a record of some
+// pages; callers that need their writes on disk sooner ask for it (KeyedFile::Sync).
+constexpr int WAL_AUTOCHECKPOINT_PAGES = 512;
 constexpr int JOURNAL_SIZE_LIMIT_BYTES = 128 * 1024;
 
 // SQLITE_CORRUPT or SQLITE_NOTADB, extended codes included.
@@ -52,6 +55,7 @@ struct KeyedTable {
   Database db;  // null when the file could not be used: the caller keeps entries in memory
   Statement upsert;
   Statement remove;
+  bool relaxed = false;  // as OpenResult::relaxed
 };
 struct KeyedTableSql {
   std::string_view schema, upsert, remove, selectAll;

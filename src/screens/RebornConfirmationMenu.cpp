@@ -51,7 +51,8 @@ void RebornConfirmationMenu::InitializeNumbers() {
 void RebornConfirmationMenu::OnConfirmButtonPress() {
   playerPrefSO->userModel.Reborn();
   if (rebornEvent != nullptr) rebornEvent->Raise();
-  playerPrefSO->SaveUserInPlayerPref();
+  // The progress given up for the bonus: a power cut must not bring back one without the other.
+  playerPrefSO->SaveUserDurably();
   if (networkSaveMeEvent != nullptr) networkSaveMeEvent->Raise(true);
 }
 

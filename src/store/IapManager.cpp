@@ -102,7 +102,8 @@ void IapManager::ConsumeProduct(const device::Product& product) {
     if (pack->isRemoveAds) user.can_skip_ads = true;
     user.AddReceipt(*receipt);
   }
-  playerPrefSO_->SaveUserInPlayerPref();
+  // On disk before the store hears it is delivered: a power cut must not take the gems back.
+  playerPrefSO_->SaveUserDurably();
   if (networkSaveMeEvent != nullptr) networkSaveMeEvent->Raise(true);
   if (updateGemEvent != nullptr) updateGemEvent->Raise();
   // Not kept on disk: the store delivers it again at the next start, by which the record

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "engine/runtime/Log.h"
-#include "support/TempDir.h"
 #include "support/ReadFile.h"
+#include "support/SyncWatch.h"
+#include "support/TempDir.h"
 
 using device::PreferenceStore;
 using engine::CaptureLogSink;
@@ -230,7 +231,7 @@ TEST_F(PreferenceStoreTest, DamagedFileGoesAsideWithItsLog) {
       {
         PreferenceStore store(file);
         // Enough to checkpoint pages into the file; the last commits stay in the log.
-        for (int i = 0; i < 40; ++i) store.SetString(fmt::format("filler {}", i), std::string(3000, 'f'));
+        for (int i = 0; i < 200; ++i) store.SetString(fmt::format("filler {}", i), std::string(12000, 'f'));
         store.SetString("user", "in the log only");
         raise(SIGKILL);
       },
@@ -279,6 +280,7 @@ TEST_F(PreferenceStoreTest, DamageFoundByAWriteMovesTheFileAsideAndKeepsEveryEnt
 }
 
 // The log is checkpointed and cut back, so it stays small beside a small record.
+// Checkpointed at 512 pages of 4 KB at the latest, the log never passes about two megabytes.
 TEST_F(PreferenceStoreTest, TheLogStaysSmallUnderSteadySaves) {
   PreferenceStore store(file);
   std::string record(1500, 'r');
@@ -288,7 +290,38 @@ TEST_F(PreferenceStoreTest, TheLogStaysSmallUnderSteadySaves) {
     store.SetString("user", record);
     largest = std::max(largest, std::filesystem::file_size(file.string() + "-wal"));
   }
-  EXPECT_LE(largest, 256u * 1024u);
+  EXPECT_LE(largest, 2200u * 1024u);
+}
+
+// A set is in the log at once, so it survives the app dying (another connection reads it),
+// but only a sync flushes it to disk: a record saved after every catch must not wait on the
+// disk each time. A sync with nothing new flushes nothing.
+TEST_F(PreferenceStoreTest, ASetSurvivesTheAppAtOnceAndAPowerCutAfterASync) {
+  testsupport::SyncWatch watch;
+  {
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.Sync());
+    const int flushes = watch.Flushes();
+    for (int i = 0; i < 40; ++i) store.SetString("user", std::string(13000, static_cast<char>('a' + i % 26)));
+    EXPECT_EQ(watch.Flushes(), flushes);
+    EXPECT_EQ(watch.Unflushed(), "preferences.db-wal");
+    EXPECT_EQ(PreferenceStore(file).GetString("user"), std::string(13000, 'n'));
+
+    EXPECT_TRUE(store.Sync());
+    EXPECT_EQ(watch.Unflushed(), "");
+    const int synced = watch.Flushes();
+    EXPECT_TRUE(store.Sync());
+    EXPECT_EQ(watch.Flushes(), synced);
+  }
+  EXPECT_EQ(PreferenceStore(file).GetString("user"), std::string(13000, 'n'));
+}
+
+// A store that runs in memory has nothing on disk, and its sync says so.
+TEST_F(PreferenceStoreTest, ASyncOfAStoreInMemoryReportsThatNothingIsOnDisk) {
+  std::filesystem::create_directory(file);  // a folder where the file should be
+  PreferenceStore store(file);
+  store.SetString("user", "kept in memory");
+  EXPECT_FALSE(store.Sync());
 }
 
 // Root is not bound by folder modes; the directory and file-size cases below hold for it.

@@ -16,6 +16,7 @@
 #include "primitives/Listen.h"
 #include "screens/PlayerUpgradeMenu.h"
 #include "screens/RebornConfirmationMenu.h"
+#include "support/SyncWatch.h"
 #include "screens/RebornItem.h"
 #include "screens/RebornMenu.h"
 
@@ -140,6 +141,25 @@ TEST_F(RebornDialogTest, ConfirmingRebornsTheRecordAndPlaysTheWholeSequence) {
   EXPECT_DOUBLE_EQ(Assets().gameStateSO.FishCurrentHp().ToDouble(), 10);
   Tap();
   EXPECT_LT(Assets().gameStateSO.FishCurrentHp().ToDouble(), 10);  // it fishes on, 1.99 times as hard
+}
+
+class RebornDurabilityTest : public RebornDialogTest {
+ protected:
+  ~RebornDurabilityTest() override { QuitGame(); }  // the game's files close before the watch goes
+  testsupport::SyncWatch watch;
+};
+
+// The progress given up and the bonus gained are on disk together: a power cut must not bring
+// back the stages without the bonus, or leave the bonus on a record that was never reset.
+TEST_F(RebornDurabilityTest, AConfirmedRebornIsOnDiskAtOnce) {
+  StartPlaying();
+  User().stage = 993;
+  User().unlocked_stage = 993;
+  Parts().gameScene->InitStage();
+  OpenConfirmation();
+  TapOn(*FindButton(Confirmation().transform(), "Confirm"));
+  ASSERT_EQ(StoredUser().total_reborn_game_stage, 99);
+  EXPECT_EQ(watch.Unflushed(), "");
 }
 
 }  // namespace

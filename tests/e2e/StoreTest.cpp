@@ -15,6 +15,7 @@
 #include "device/ReceiptSigner.h"
 #include "e2e/GameFixture.h"
 #include "support/ReadFile.h"
+#include "support/SyncWatch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -113,6 +114,23 @@ TEST_F(StoreTest, APackBoughtInTheShopIsCreditedSavedWithItsSignedReceiptAndConf
   EXPECT_TRUE(
       device::ReceiptSigner::Verify(payload["json"].get<std::string>(), payload["signature"].get<std::string>(), *key));
   EXPECT_TRUE(Store().UnconfirmedTransactions().empty());
+}
+
+class StoreDurabilityTest : public StoreTest {
+ protected:
+  ~StoreDurabilityTest() override { QuitGame(); }  // the game's files close before the watch goes
+  testsupport::SyncWatch watch;
+};
+
+// The store stops delivering a purchase once it is confirmed: a power cut after that must not
+// take the gems back, so the record holding them is on disk by then.
+TEST_F(StoreDurabilityTest, APurchaseIsOnDiskBeforeTheStoreHearsItIsDelivered) {
+  StartPlaying();
+  OpenShop();
+  Buy(PACK_550);
+  ASSERT_EQ(Gems(), 550);
+  ASSERT_TRUE(Store().UnconfirmedTransactions().empty());
+  EXPECT_EQ(watch.Unflushed(), "");
 }
 
 TEST_F(StoreTest, ACancelledOrDeclinedPaymentChangesNothing) {

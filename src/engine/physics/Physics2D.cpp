@@ -195,7 +195,19 @@ void Physics2D::SyncTransforms() {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 worldPoint) {
   std::vector<Collider2D*> hits;
-  if (!isActive()) return hits;
+  CollectOverlaps(worldPoint, hits);
+  return hits;
+}
+
+// Into a kept list: every tap asks.
+Collider2D* Physics2D::OverlapPoint(Vector2 worldPoint) {
+  CollectOverlaps(worldPoint, hits_);
+  return hits_.empty() ? nullptr : hits_.front();
+}
+
+void Physics2D::CollectOverlaps(Vector2 worldPoint, std::vector<Collider2D*>& hits) {
+  hits.clear();
+  if (!isActive()) return;
   SyncTransforms();
   PointQuery query(ToB2(worldPoint), hits);
   b2AABB box;
@@ -207,12 +219,6 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 worldPoint) {
     int ob = SortingOrderOf(*b);
     return oa != ob ? oa > ob : a->joinSerial_ > b->joinSerial_;
   });
-  return hits;
-}
-
-Collider2D* Physics2D::OverlapPoint(Vector2 worldPoint) {
-  std::vector<Collider2D*> hits = OverlapPointAll(worldPoint);
-  return hits.empty() ? nullptr : hits.front();
 }
 
 bool Physics2D::DeliverTap(Vector2 screenPoint, const Camera& camera) {
@@ -350,10 +356,9 @@ void Physics2D::BuildCollider(Collider2D& collider) {
     collider.ownBody_ = target;
   }
 
-  std::vector<ColliderShapePart> parts;
-  collider.GetShapeParts({scale.x, scale.y}, parts);
+  collider.GetShapeParts({scale.x, scale.y}, shapeParts_);
   float relativeAngle = (rotation - bodyRotation) * DEG_TO_RAD;
-  for (const ColliderShapePart& part : parts) {
+  for (const ColliderShapePart& part : shapeParts_) {
     // Object frame -> world -> the body's frame.
     Vector2 world = position + Rotate(part.center, rotation);
     Vector2 local = Rotate(world - bodyPosition, -bodyRotation);

@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;
 class Collider2D;
+struct ColliderShapePart;
 class Rigidbody2D;
 
 // The 2D physics world, stepped by the engine's fixed step (hand it to
@@ -72,6 +73,7 @@ class Physics2D : public IFixedStepper {
   void CreateBody(Rigidbody2D& body);
   void DestroyBody(Rigidbody2D& body);
   void BuildCollider(Collider2D& collider);
+  void CollectOverlaps(Vector2 worldPoint, std::vector<Collider2D*>& hits);
   void DestroyCollider(Collider2D& collider);
   void RebuildCollidersOf(const Rigidbody2D& body);
   void ApplyMass(Rigidbody2D& body);
@@ -83,6 +85,9 @@ class Physics2D : public IFixedStepper {
   // Something since the last step that Box2D settles in its next one (moved proxies, new
   // fixtures, removed bodies): that step must run even when every body sleeps.
   bool stirred_ = true;
+  // Kept from build to build: colliders are rebuilt whenever they are switched on again.
+  std::vector<ColliderShapePart> shapeParts_;
+  std::vector<Collider2D*> hits_;
 };
 
 }  // namespace engine
