@@ -131,8 +131,12 @@ void Physics2D::FixedStep(float fixedDeltaTime) {
   if (world_->GetBodyCount() == 0) return;
   // Box2D's step over bodies that all sleep, with no proxy moved or fixture made since
   // the last one, changes nothing and calls no listener; it would only walk the lists.
-  if (!stirred_ && !AnyBodyAwake()) return;
-  world_->Step(fixedDeltaTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  const bool anyAwake = AnyBodyAwake();
+  if (!stirred_ && !anyAwake) return;
+  // A collider moved while every body sleeps (the hooked fish under resting followers)
+  // needs only its contacts found: solving and the time-of-impact pass would walk every
+  // contact to move nothing. A step of no time does just the finding.
+  world_->Step(anyAwake ? fixedDeltaTime : 0.0f, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   stirred_ = false;
   WriteBack();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/frame/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -250,6 +251,61 @@ TEST(Physics2DWorldTest, WorldMadeLaterAdoptsEnabledComponents) {
   EXPECT_EQ(Physics2D::active(), nullptr);
   auto second = std::make_unique<Physics2D>();
   EXPECT_TRUE(body->isSimulated()) << "and a new world takes them again";
+}
+
+// Three boxes come to rest; a collider then sweeps through them while they sleep, and one is
+// knocked. With `drifter`, a body far away stays awake all along, so every step is a full one.
+std::vector<Vector3> KnockAfterASweepPastSleepingBoxes(bool drifter) {
+  Engine engine;
+  Physics2D physics;
+  engine.SetFixedStepper(&physics);
+  auto make = [&](const char* name, Vector3 at) {
+    GameObject* object = engine.scene().CreateGameObject(name);
+    object->transform().SetPosition(at);
+    return object;
+  };
+  make("Floor", {0, -1, 0})->AddComponent<BoxCollider2D>(Vector2{10, 1});
+  std::vector<Rigidbody2D*> boxes;
+  for (float x : {-0.6f, 0.0f, 0.6f}) {
+    GameObject* box = make("Box", {x, 0, 0});
+    boxes.push_back(box->AddComponent<Rigidbody2D>());
+    box->AddComponent<BoxCollider2D>(Vector2{0.5f, 0.5f});
+  }
+  if (drifter) {
+    GameObject* far = make("Drifter", {100, 50, 0});
+    auto* body = far->AddComponent<Rigidbody2D>();
+    body->SetGravityScale(0);
+    body->SetVelocity({1, 0});
+    far->AddComponent<BoxCollider2D>();
+  }
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(FRAME);
+  };
+  frames(150);  // landed, and asleep after half a second at rest
+  GameObject* sweeper = make("Sweeper", {-6, -0.25f, 0});
+  sweeper->AddComponent<BoxCollider2D>(Vector2{0.3f, 0.3f});
+  for (int i = 0; i <= 120; ++i) {
+    sweeper->transform().SetPosition({-6 + 0.1f * static_cast<float>(i), -0.25f, 0});
+    engine.Frame(FRAME);
+  }
+  boxes[0]->AddImpulse({-2, 3});
+  frames(100);
+  std::vector<Vector3> where;
+  for (Rigidbody2D* box : boxes) {
+    where.push_back(box->transform().position());
+    where.push_back({box->transform().rotation(), 0, 0});
+  }
+  engine.SetFixedStepper(nullptr);
+  return where;
+}
+
+TEST(Physics2DSleepTest, AColliderMovedPastSleepingBodiesLeavesThemAsEveryFullStepWould) {
+  const std::vector<Vector3> alone = KnockAfterASweepPastSleepingBoxes(false);
+  const std::vector<Vector3> withFullSteps = KnockAfterASweepPastSleepingBoxes(true);
+  EXPECT_LT(alone[0].x, -0.9f) << "the knocked box moved";
+  for (size_t i = 0; i < alone.size(); ++i) {
+    EXPECT_EQ(alone[i], withFullSteps[i]) << "value " << i;
+  }
 }
 
 }  // namespace
