@@ -5,8 +5,8 @@
 
 namespace driftline {
 
-// The pool marker on every pooled object: which pool it goes back to. Final, so that the
-// pool finds it by its exact type, not by a dynamic_cast of every component.
+// The pool marker on every pooled object: which pool it goes back to. Final, so that
+// GetComponent matches it by its exact type: every label and effect that comes and goes asks.
 class DynamicPoolItem final : public engine::ComponentOf<DynamicPoolItem> {
  public:
   void Init(std::string id) { poolID_ = std::move(id); }

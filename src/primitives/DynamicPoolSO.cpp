@@ -2,28 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <typeinfo>
-
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "primitives/DynamicPoolItem.h"
 #include "primitives/GameUtil.h"
 
 namespace driftline {
-
-namespace {
-
-// The object's marker, as GetComponent would find it (the type is final), without a
-// dynamic_cast of each component: every label and effect that comes and goes is asked.
-DynamicPoolItem* MarkerOf(const engine::GameObject& object) {
-  for (int i = 0; i < object.componentCount(); ++i) {
-    engine::Component* c = object.GetComponentAt(i);
-    if (typeid(*c) == typeid(DynamicPoolItem)) return static_cast<DynamicPoolItem*>(c);
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 void DynamicPoolSO::ResetState() {
   allPools_ = decltype(allPools_)();
@@ -41,7 +25,7 @@ engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& t
     pool = allPools_.emplace(poolID, std::make_unique<DynamicPoolType>(templateObject, countLimitation)).first;
   }
   engine::GameObject* obj = pool->second->GetFromPool(parentTransform);
-  auto* item = MarkerOf(*obj);
+  auto* item = obj->GetComponent<DynamicPoolItem>();
   if (item == nullptr) {
     obj->AddComponent<DynamicPoolItem>()->Init(poolID);
   } else if (item->PoolId() != poolID) {
@@ -52,7 +36,7 @@ engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& t
 
 void DynamicPoolSO::ReturnObjectToPool(engine::GameObject* obj) {
   if (obj == nullptr) return;
-  auto* item = MarkerOf(*obj);
+  auto* item = obj->GetComponent<DynamicPoolItem>();
   if (item == nullptr) {
     engine::Log::Error(fmt::format("Not pool object, unable to return to pool: {0}", obj->name()));
     return;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -60,7 +61,7 @@ class GameObject {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (auto* t = As<T>(c.get())) found.push_back(t);
     }
     return found;
   }
@@ -99,6 +100,22 @@ class GameObject {
 
  private:
   friend class Component;
+
+  // The component as a T, or nullptr. A dynamic_cast walks the class chain comparing type
+  // names, which the per-frame walks (layout, pools) felt; a final type is matched by one
+  // comparison instead, by its tag where it has one, which is a single load.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+      if constexpr (requires { T::EXACT_TAG; }) {
+        return c->HasTag(T::EXACT_TAG) ? static_cast<T*>(c) : nullptr;
+      } else {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      }
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
   friend class RoutineScheduler;
   friend class Scene;
   friend class Transform;

@@ -12,7 +12,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/UiLookup.h"
 
 namespace engine {
 
@@ -30,9 +29,9 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& child = t.GetChild(i)->gameObject();
     if (!child.activeInHierarchy()) continue;
-    RectTransform* rt = FindExact<RectTransform>(child);
+    RectTransform* rt = child.GetComponent<RectTransform>();
     if (rt == nullptr) continue;
-    const LayoutElement* element = FindExact<LayoutElement>(child);
+    const LayoutElement* element = child.GetComponent<LayoutElement>();
     if (element != nullptr && element->enabled() && element->ignoreLayout) continue;
     children_.push_back(rt);
   }
@@ -41,7 +40,7 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
 
 Vector2 LayoutGroup::ChildSize(const RectTransform& child, const UiRect& groupRect) {
   Vector2 size = child.Resolve(groupRect).size();
-  if (const LayoutElement* e = FindExact<LayoutElement>(child.gameObject()); e != nullptr && e->enabled()) {
+  if (const LayoutElement* e = child.gameObject().GetComponent<LayoutElement>(); e != nullptr && e->enabled()) {
     if (e->preferredWidth >= 0) size.x = e->preferredWidth;
     if (e->preferredHeight >= 0) size.y = e->preferredHeight;
   }
@@ -237,13 +236,13 @@ LayoutGroup* FirstLayoutGroup(const GameObject& object) {
 }
 
 void LayOutObject(GameObject& object) {
-  if (auto* fitter = FindExact<ContentSizeFitter>(object); fitter != nullptr && fitter->isActiveAndEnabled()) {
+  if (auto* fitter = object.GetComponent<ContentSizeFitter>(); fitter != nullptr && fitter->isActiveAndEnabled()) {
     fitter->ApplyLayout();
   }
   if (auto* group = FirstLayoutGroup(object); group != nullptr && group->isActiveAndEnabled()) {
     group->ApplyLayout();
   }
-  if (auto* scroll = FindExact<ScrollView>(object); scroll != nullptr && scroll->isActiveAndEnabled()) {
+  if (auto* scroll = object.GetComponent<ScrollView>(); scroll != nullptr && scroll->isActiveAndEnabled()) {
     scroll->ClampContent();
   }
 }

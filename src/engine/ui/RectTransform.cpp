@@ -5,7 +5,6 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiLookup.h"
 
 namespace engine {
 
@@ -81,20 +80,20 @@ void RectTransform::SetSize(Vector2 size) {
 Canvas* RootCanvasOf(const GameObject& object) {
   Canvas* root = nullptr;
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    if (Canvas* c = FindExact<Canvas>(t->gameObject())) root = c;
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
   }
   return root;
 }
 
 UiRect CanvasRectOf(const GameObject& object) {
   const Transform* parent = object.transform().parent();
-  if (Canvas* canvas = FindExact<Canvas>(object); canvas != nullptr && RootCanvasOf(object) == canvas) {
+  if (Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && RootCanvasOf(object) == canvas) {
     return canvas->canvasRect();
   }
   UiRect parentRect = parent != nullptr
                           ? CanvasRectOf(parent->gameObject())
                           : UiRect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  const RectTransform* rt = FindExact<RectTransform>(object);
+  const RectTransform* rt = object.GetComponent<RectTransform>();
   return rt != nullptr ? rt->Resolve(parentRect) : parentRect;
 }
 

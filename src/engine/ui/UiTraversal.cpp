@@ -9,7 +9,6 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/UiLookup.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -161,7 +160,7 @@ bool Hits(Widget& widget, const Canvas& layer, Vector2 p) {
     }
     if (masks) clip = UiRect::Intersect(clip, screen);
     if (scroll != nullptr) clip = UiRect::Intersect(clip, toScreen(scroll->viewportCanvasRect()));
-    const RectTransform* rt = FindExact<RectTransform>(*chain[k - 1]);
+    const RectTransform* rt = chain[k - 1]->GetComponent<RectTransform>();
     if (rt != nullptr) rect = rt->Resolve(rect);
   }
   UiRect screen = toScreen(rect);

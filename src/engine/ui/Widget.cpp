@@ -2,11 +2,10 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiLookup.h"
 
 namespace engine {
 
-RectTransform* Widget::rectTransform() const { return FindExact<RectTransform>(gameObject()); }
+RectTransform* Widget::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
 
 Canvas* Widget::canvas() const { return RootCanvasOf(gameObject()); }
 
