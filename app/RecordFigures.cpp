@@ -25,6 +25,7 @@ std::optional<RecordFigures> ReadRecordFigures(const std::filesystem::path& data
   figures.species = user.UserFishes().Size();
   figures.stage = user.stage;
   figures.unlockedStage = user.unlocked_stage;
+  figures.rebornStages = user.total_reborn_game_stage;
   figures.gold = user.gold.ToGameNotation();
   figures.language = assets.playerPrefSO.Language();
   figures.setAside = assets.preferences.KeysStartingWith(driftline::PlayerPrefSO::UNREADABLE_USER_KEY_PREFIX).size();
@@ -37,6 +38,7 @@ void PrintRecordFigures(std::ostream& out, const RecordFigures& figures) {
   out << fmt::format("species: {}\n", figures.species);
   out << fmt::format("stage: {}\n", figures.stage);
   out << fmt::format("unlocked_stage: {}\n", figures.unlockedStage);
+  out << fmt::format("total_reborn_game_stage: {}\n", figures.rebornStages);
   out << fmt::format("gold: {}\n", figures.gold);
   out << fmt::format("language: {}\n", figures.language);
   out << fmt::format("set_aside: {}\n", figures.setAside);

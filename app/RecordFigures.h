@@ -7,12 +7,14 @@
 #include <string>
 
 // The figures of a player's record that tell whether progress was kept: crash tests compare
-// them between starts (the fish total and the unlocked stage must never go back).
+// them between starts (the fish total and the reborn stages never go back; the unlocked stage
+// goes back only through a reborn, which adds it to the reborn stages).
 struct RecordFigures {
   std::int64_t fishTotal = 0;  // every catch the record counts
   std::size_t species = 0;
   int stage = 0;
   int unlockedStage = 0;
+  std::int64_t rebornStages = 0;  // total_reborn_game_stage: grows at every reborn
   std::string gold;
   std::string language;
   std::size_t setAside = 0;  // stored records that could not be read, kept aside

@@ -161,6 +161,17 @@ TEST(Program, PrintRecordSetsAnUnreadableRecordAsideAndSaysSo) {
   EXPECT_NE(text.find("[error]"), std::string::npos) << text;
 }
 
+// The crash test tells a reborn, which sets the unlocked stage back, from lost progress by it.
+TEST(Program, PrintRecordShowsTheStagesGivenUpToReborns) {
+  testsupport::TempDir data;
+  device::PreferenceStore(data.Path() / "preferences.db")
+      .SetString(PlayerPrefSO::USER_KEY, R"({"stage":8,"unlocked_stage":9,"total_reborn_game_stage":120})");
+  ProgramRun run({"--print-record", "--data-dir", data.Path().string()}, HEADLESS);
+  ASSERT_EQ(run.Finish(), 0) << run.err;
+  EXPECT_NE(run.out.find("unlocked_stage: 9\ntotal_reborn_game_stage: 120\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("set_aside: 0\n"), std::string::npos) << run.out;
+}
+
 TEST(Program, PrintRecordOfAFolderWithoutDataSaysSo) {
   testsupport::TempDir data;
   ProgramRun run({"--print-record", "--data-dir", (data.Path() / "nobody").string()}, HEADLESS);
