@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/Vector.h"
 
 class b2Body;
@@ -68,6 +69,7 @@ class Collider2D : public Component {
   float builtLocalRotation_ = 0;
   Vector3 syncedPosition_;
   float syncedRotation_ = 0;
+  Transform::PlacementStamp syncedStamp_;  // the transform's when built or last carried over
 };
 
 }  // namespace engine

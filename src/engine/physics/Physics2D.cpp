@@ -153,18 +153,35 @@ void Physics2D::WriteBack() {
     if (body->body_ == nullptr || body->type_ == RigidbodyType2D::Static) continue;
     Transform& t = body->transform();
     b2Vec2 p = body->body_->GetPosition();
+    float angle = body->body_->GetAngle();
+    // A body that has not moved since its last write, into a transform nobody has touched
+    // since, would be written the very same values again (a resting follower).
+    const Vector2 position{p.x, p.y};
+    if (body->writtenBack_ && t.placementStamp() == body->writtenStamp_ && position == body->writtenPosition_ &&
+        angle == body->writtenAngle_) {
+      continue;
+    }
     t.SetPosition({p.x, p.y, t.position().z});
-    if (!body->freezeRotation_) t.SetRotation(body->body_->GetAngle() / DEG_TO_RAD);
+    if (!body->freezeRotation_) t.SetRotation(angle / DEG_TO_RAD);
     body->syncedPosition_ = t.position();
     body->syncedRotation_ = t.rotation();
+    body->syncedStamp_ = body->writtenStamp_ = t.placementStamp();
+    body->writtenBack_ = true;
+    body->writtenPosition_ = position;
+    body->writtenAngle_ = angle;
   }
 }
 
 void Physics2D::SyncTransforms() {
   if (!isActive()) return;
+  // Only transforms whose stamp moved are looked at: the placement walks the tree with a
+  // sine and cosine per rotated level.
   for (Rigidbody2D* body : LiveBodies()) {
     if (body->body_ == nullptr) continue;
     Transform& t = body->transform();
+    const Transform::PlacementStamp stamp = t.placementStamp();
+    if (stamp == body->syncedStamp_) continue;
+    body->syncedStamp_ = stamp;
     Vector3 p = t.position();
     float r = t.rotation();
     if (p == body->syncedPosition_ && r == body->syncedRotation_) continue;
@@ -176,6 +193,8 @@ void Physics2D::SyncTransforms() {
   }
   for (Collider2D* collider : LiveColliders()) {
     Transform& t = collider->transform();
+    const Transform::PlacementStamp stamp = t.placementStamp();
+    if (stamp == collider->syncedStamp_) continue;
     bool onOwnObject = collider->attached_ == nullptr || &collider->attached_->transform() == &t;
     bool reshaped = t.lossyScale() != collider->builtScale_ ||
                     (!onOwnObject && (t.localPosition() != collider->builtLocalPosition_ ||
@@ -184,12 +203,15 @@ void Physics2D::SyncTransforms() {
       BuildCollider(*collider);
       continue;
     }
+    collider->syncedStamp_ = stamp;
     if (collider->ownBody_ == nullptr) continue;
     Vector3 p = t.position();
     float r = t.rotation();
     if (p == collider->syncedPosition_ && r == collider->syncedRotation_) continue;
     collider->ownBody_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
-    stirred_ = true;
+    // A trigger's contacts are never solved and nobody listens for them, so a trigger moved
+    // over sleeping bodies (the bird's tap box over resting followers) need not wake the step.
+    if (!collider->isTrigger_) stirred_ = true;
     collider->syncedPosition_ = p;
     collider->syncedRotation_ = r;
   }
@@ -294,6 +316,8 @@ void Physics2D::CreateBody(Rigidbody2D& body) {
   stirred_ = true;
   body.syncedPosition_ = t.position();
   body.syncedRotation_ = t.rotation();
+  body.syncedStamp_ = t.placementStamp();
+  body.writtenBack_ = false;
   RebuildCollidersOf(body);
   ApplyMass(body);
 }
@@ -390,6 +414,7 @@ void Physics2D::BuildCollider(Collider2D& collider) {
   collider.builtLocalRotation_ = t.localRotation();
   collider.syncedPosition_ = t.position();
   collider.syncedRotation_ = rotation;
+  collider.syncedStamp_ = t.placementStamp();
   if (owner != nullptr) ApplyMass(*owner);
 }
 

@@ -83,7 +83,8 @@ class Physics2D : public IFixedStepper {
   std::unique_ptr<b2World> world_;
   Vector2 gravity_ = DEFAULT_GRAVITY;
   // Something since the last step that Box2D settles in its next one (moved proxies, new
-  // fixtures, removed bodies): that step must run even when every body sleeps.
+  // fixtures, removed bodies): that step must run even when every body sleeps. A moved
+  // trigger is left to whichever step comes next.
   bool stirred_ = true;
   // Kept from build to build: colliders are rebuilt whenever they are switched on again.
   std::vector<ColliderShapePart> shapeParts_;

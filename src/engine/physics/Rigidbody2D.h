@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/Vector.h"
 
 class b2Body;
@@ -66,6 +67,12 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   bool joined_ = false;
   Vector3 syncedPosition_;  // the transform as last written by or carried to the body
   float syncedRotation_ = 0;
+  Transform::PlacementStamp syncedStamp_;  // the transform's at that time
+  // What the last write-back put into the transform, and the body's placement it came from.
+  bool writtenBack_ = false;
+  Transform::PlacementStamp writtenStamp_;
+  Vector2 writtenPosition_;
+  float writtenAngle_ = 0;
 };
 
 }  // namespace engine

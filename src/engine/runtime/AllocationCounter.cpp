@@ -1,5 +1,6 @@
 #include "engine/runtime/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -36,8 +37,10 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 std::uint64_t engine::AllocationCount() {
+  // Only the slots handed out so far: reading all of them touched 256 cache lines a call.
+  const std::size_t taken = std::min(nextSlot.load(std::memory_order_relaxed), SLOTS);
   std::uint64_t total = 0;
-  for (const Slot& slot : slots) total += slot.count.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < taken; ++i) total += slots[i].count.load(std::memory_order_relaxed);
   return total;
 }
 

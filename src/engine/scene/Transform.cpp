@@ -67,6 +67,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     localScale_ = parent_ != nullptr ? Unscale(worldScale, parent_->lossyScale()) : worldScale;
+    ++sets_;
   }
   if (!gameObject_->dead_) gameObject_->scene_->RefreshActive(*gameObject_);
   return true;
@@ -129,6 +130,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 worldPosition) {
   localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+  ++sets_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -145,6 +147,15 @@ float Transform::rotation() const {
 
 void Transform::SetRotation(float worldDegrees) {
   localRotation_ = worldDegrees - (parent_ != nullptr ? parent_->rotation() : 0.0f);
+  ++sets_;
+}
+
+// The sum over the chain grows whenever one of its counts does; a new chain (a reparenting
+// anywhere) shows in the tree's version instead.
+Transform::PlacementStamp Transform::placementStamp() const {
+  PlacementStamp stamp{gameObject_->scene_->hierarchyVersion(), 0};
+  for (const Transform* t = this; t != nullptr; t = t->parent_) stamp.sets += t->sets_;
+  return stamp;
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -39,22 +40,41 @@ class Transform {
   void SetAsLastSibling();
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 value) { localPosition_ = value; }
+  void SetLocalPosition(Vector3 value) {
+    localPosition_ = value;
+    ++sets_;
+  }
   Vector3 position() const;
   void SetPosition(Vector3 worldPosition);
   void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
 
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 value) { localScale_ = value; }
+  void SetLocalScale(Vector3 value) {
+    localScale_ = value;
+    ++sets_;
+  }
   Vector3 lossyScale() const;  // world scale, ignoring rotation's shear
 
   float localRotation() const { return localRotation_; }  // degrees about z
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    ++sets_;
+  }
   float rotation() const;  // world degrees about z
   void SetRotation(float worldDegrees);
 
   Vector3 TransformPoint(Vector3 localPoint) const;  // local space -> world
   Vector3 InverseTransformPoint(Vector3 worldPoint) const;  // world -> local space
+
+  // Equal stamps mean the same world position, rotation and scale: it changes with every
+  // setter of this transform or an ancestor and with every change to the tree. Far cheaper
+  // than the placement itself, so that a caller can tell what moved since it last looked.
+  struct PlacementStamp {
+    std::uint64_t tree = 0;
+    std::uint64_t sets = 0;
+    bool operator==(const PlacementStamp&) const = default;
+  };
+  PlacementStamp placementStamp() const;
 
  private:
   friend class GameObject;
@@ -69,6 +89,7 @@ class Transform {
   Vector3 localPosition_;
   Vector3 localScale_ = Vector3::one();
   float localRotation_ = 0;
+  std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
 };
 
 }  // namespace engine

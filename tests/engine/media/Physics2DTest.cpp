@@ -255,7 +255,8 @@ TEST(Physics2DWorldTest, WorldMadeLaterAdoptsEnabledComponents) {
 
 // Three boxes come to rest; a collider then sweeps through them while they sleep, and one is
 // knocked. With `drifter`, a body far away stays awake all along, so every step is a full one.
-std::vector<Vector3> KnockAfterASweepPastSleepingBoxes(bool drifter) {
+// A trigger sweeper passes through them; a solid one is a static wall moved by code.
+std::vector<Vector3> KnockAfterASweepPastSleepingBoxes(bool drifter, bool trigger) {
   Engine engine;
   Physics2D physics;
   engine.SetFixedStepper(&physics);
@@ -283,11 +284,13 @@ std::vector<Vector3> KnockAfterASweepPastSleepingBoxes(bool drifter) {
   };
   frames(150);  // landed, and asleep after half a second at rest
   GameObject* sweeper = make("Sweeper", {-6, -0.25f, 0});
-  sweeper->AddComponent<BoxCollider2D>(Vector2{0.3f, 0.3f});
+  auto* sweeperBox = sweeper->AddComponent<BoxCollider2D>(Vector2{0.3f, 0.3f});
+  sweeperBox->SetIsTrigger(trigger);
   for (int i = 0; i <= 120; ++i) {
     sweeper->transform().SetPosition({-6 + 0.1f * static_cast<float>(i), -0.25f, 0});
     engine.Frame(FRAME);
   }
+  EXPECT_EQ(physics.OverlapPoint({6, -0.25f}), sweeperBox) << "found where it was last put";
   boxes[0]->AddImpulse({-2, 3});
   frames(100);
   std::vector<Vector3> where;
@@ -299,13 +302,19 @@ std::vector<Vector3> KnockAfterASweepPastSleepingBoxes(bool drifter) {
   return where;
 }
 
-TEST(Physics2DSleepTest, AColliderMovedPastSleepingBodiesLeavesThemAsEveryFullStepWould) {
-  const std::vector<Vector3> alone = KnockAfterASweepPastSleepingBoxes(false);
-  const std::vector<Vector3> withFullSteps = KnockAfterASweepPastSleepingBoxes(true);
+class Physics2DSleepTest : public testing::TestWithParam<bool> {};
+
+TEST_P(Physics2DSleepTest, AColliderMovedPastSleepingBodiesLeavesThemAsEveryFullStepWould) {
+  const bool trigger = GetParam();
+  const std::vector<Vector3> alone = KnockAfterASweepPastSleepingBoxes(false, trigger);
+  const std::vector<Vector3> withFullSteps = KnockAfterASweepPastSleepingBoxes(true, trigger);
   EXPECT_LT(alone[0].x, -0.9f) << "the knocked box moved";
   for (size_t i = 0; i < alone.size(); ++i) {
     EXPECT_EQ(alone[i], withFullSteps[i]) << "value " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sweepers, Physics2DSleepTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Trigger" : "Solid"; });
 
 }  // namespace

@@ -188,4 +188,56 @@ TEST(TransformTest, ZeroScaleParentDoesNotPoisonChildPlacement) {
   EXPECT_NEAR(child.position().y, 4, 1e-4);
 }
 
+struct StampCase {
+  const char* name;
+  std::function<void(Transform& grandparent, Transform& parent, Transform& other)> change;
+  bool moves;  // the watched child's stamp changes
+};
+
+class PlacementStampTest : public testing::TestWithParam<StampCase> {};
+
+// A child of a parent of a grandparent is watched; "other" is a top-level object.
+TEST_P(PlacementStampTest, ChangesWithEverythingThatPlacesTheObject) {
+  Scene scene;
+  Transform& grandparent = scene.CreateGameObject("G")->transform();
+  Transform& parent = scene.CreateGameObject("P")->transform();
+  Transform& child = scene.CreateGameObject("C")->transform();
+  Transform& other = scene.CreateGameObject("O")->transform();
+  parent.SetParent(&grandparent);
+  child.SetParent(&parent);
+  const Transform::PlacementStamp before = child.placementStamp();
+  EXPECT_EQ(child.placementStamp(), before) << "asking twice";
+  GetParam().change(grandparent, parent, other);
+  EXPECT_EQ(child.placementStamp() != before, GetParam().moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PlacementStampTest,
+    testing::Values(
+        StampCase{"Nothing", [](Transform&, Transform&, Transform&) {}, false},
+        StampCase{"ReadingThePlacement",
+                  [](Transform& g, Transform& p, Transform&) {
+                    (void)g.position();
+                    (void)p.lossyScale();
+                  },
+                  false},
+        StampCase{"AnotherObjectMoves", [](Transform&, Transform&, Transform& o) { o.SetPosition({1, 0, 0}); },
+                  false},
+        StampCase{"GrandparentMoves", [](Transform& g, Transform&, Transform&) { g.SetLocalPosition({0, 1, 0}); },
+                  true},
+        StampCase{"GrandparentScales", [](Transform& g, Transform&, Transform&) { g.SetLocalScale({2, 2, 1}); },
+                  true},
+        StampCase{"ParentTurns", [](Transform&, Transform& p, Transform&) { p.SetRotation(30); }, true},
+        StampCase{"ParentSetToWhereItIs",
+                  [](Transform&, Transform& p, Transform&) { p.SetLocalPosition(p.localPosition()); }, true},
+        // The same counts again along another chain: the tree's version tells them apart.
+        StampCase{"ParentMovedUnderAnother",
+                  [](Transform& g, Transform& p, Transform& o) {
+                    p.SetParent(&o, false);
+                    g.SetLocalPosition({5, 0, 0});
+                    o.SetLocalPosition({5, 0, 0});
+                  },
+                  true}),
+    [](const testing::TestParamInfo<StampCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
