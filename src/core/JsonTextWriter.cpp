@@ -1,5 +1,7 @@
 #include "core/JsonTextWriter.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -105,10 +107,13 @@ void JsonTextWriter::EndObject() {
   needComma_ = true;
 }
 
+// Keys are the record's own names, plain ASCII, so they go in without a scan.
 void JsonTextWriter::Key(std::string_view key) {
+  assert(std::all_of(key.begin(), key.end(), IsPlain));
   if (needComma_) out_ += ',';
-  AppendQuoted(out_, key);
-  out_ += ':';
+  out_ += '"';
+  out_ += key;
+  out_ += "\":";
   needComma_ = true;
 }
 

@@ -7,7 +7,8 @@
 namespace driftline {
 
 // Writes compact JSON text straight into a string, for records saved often. Texts are
-// escaped; bytes that are not UTF-8 become U+FFFD, so the output always parses.
+// escaped; bytes that are not UTF-8 become U+FFFD, so the output always parses. Keys are
+// written as they are: printable ASCII without quotes or backslashes.
 // ArrayField writes one object per element, filled by the given function.
 class JsonTextWriter {
  public:
