@@ -38,7 +38,7 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   Scene& scene() const;
   std::int32_t GetInstanceID() const { return instanceId_; }
 
@@ -112,6 +112,7 @@ class Component {
   friend class Scene;
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // its object's, kept here: asked for on every frame's path
   std::int32_t instanceId_ = 0;
   bool enabled_ = true;
   std::uint16_t tags_ = 0;

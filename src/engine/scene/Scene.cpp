@@ -48,6 +48,7 @@ GameObject* Scene::CloneTree(const GameObject& source, CloneMap& map) {
                              " lacks a Clone of its own (derive from ComponentOf)");
     }
     clone->gameObject_ = copy;
+    clone->transform_ = &copy->transform_;
     clone->instanceId_ = NextInstanceId();
     map.components_.emplace_back(original.get(), clone.get());
     copy->components_.push_back(std::move(clone));

@@ -29,6 +29,9 @@ Vector3 Unscale(Vector3 v, Vector3 scale) {
 
 }  // namespace
 
+Transform::Transform(GameObject& owner)
+    : gameObject_(&owner), treeVersion_(&owner.scene_->hierarchyVersion_) {}
+
 std::vector<Transform*>& Transform::Siblings() const {
   return parent_ != nullptr ? parent_->children_ : gameObject_->scene_->roots_;
 }
@@ -150,12 +153,5 @@ void Transform::SetRotation(float worldDegrees) {
   ++sets_;
 }
 
-// The sum over the chain grows whenever one of its counts does; a new chain (a reparenting
-// anywhere) shows in the tree's version instead.
-Transform::PlacementStamp Transform::placementStamp() const {
-  PlacementStamp stamp{gameObject_->scene_->hierarchyVersion(), 0};
-  for (const Transform* t = this; t != nullptr; t = t->parent_) stamp.sets += t->sets_;
-  return stamp;
-}
 
 }  // namespace engine

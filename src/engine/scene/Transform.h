@@ -74,13 +74,19 @@ class Transform {
     std::uint64_t sets = 0;
     bool operator==(const PlacementStamp&) const = default;
   };
-  PlacementStamp placementStamp() const;
+  PlacementStamp placementStamp() const {
+    // The sum over the chain grows whenever one of its counts does; a new chain (a
+    // reparenting anywhere) shows in the tree's version instead.
+    PlacementStamp stamp{*treeVersion_, 0};
+    for (const Transform* t = this; t != nullptr; t = t->parent_) stamp.sets += t->sets_;
+    return stamp;
+  }
 
  private:
   friend class GameObject;
   friend class Scene;
 
-  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+  explicit Transform(GameObject& owner);
   std::vector<Transform*>& Siblings() const;
 
   GameObject* gameObject_;
@@ -90,6 +96,7 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
   float localRotation_ = 0;
   std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
+  const std::uint64_t* treeVersion_;  // the scene's hierarchy version
 };
 
 }  // namespace engine
