@@ -213,31 +213,40 @@ TEST_P(PlacementStampTest, ChangesWithEverythingThatPlacesTheObject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PlacementStampTest,
-    testing::Values(
-        StampCase{"Nothing", [](Transform&, Transform&, Transform&) {}, false},
-        StampCase{"ReadingThePlacement",
-                  [](Transform& g, Transform& p, Transform&) {
-                    (void)g.position();
-                    (void)p.lossyScale();
-                  },
-                  false},
-        StampCase{"AnotherObjectMoves", [](Transform&, Transform&, Transform& o) { o.SetPosition({1, 0, 0}); },
-                  false},
-        StampCase{"GrandparentMoves", [](Transform& g, Transform&, Transform&) { g.SetLocalPosition({0, 1, 0}); },
-                  true},
-        StampCase{"GrandparentScales", [](Transform& g, Transform&, Transform&) { g.SetLocalScale({2, 2, 1}); },
-                  true},
-        StampCase{"ParentTurns", [](Transform&, Transform& p, Transform&) { p.SetRotation(30); }, true},
-        StampCase{"ParentSetToWhereItIs",
-                  [](Transform&, Transform& p, Transform&) { p.SetLocalPosition(p.localPosition()); }, true},
-        // The same counts again along another chain: the tree's version tells them apart.
-        StampCase{"ParentMovedUnderAnother",
-                  [](Transform& g, Transform& p, Transform& o) {
-                    p.SetParent(&o, false);
-                    g.SetLocalPosition({5, 0, 0});
-                    o.SetLocalPosition({5, 0, 0});
-                  },
-                  true}),
+    testing::Values(StampCase{"Nothing", [](Transform&, Transform&, Transform&) {}, false},
+                    StampCase{"ReadingThePlacement",
+                              [](Transform& g, Transform& p, Transform&) {
+                                (void)g.position();
+                                (void)p.lossyScale();
+                              },
+                              false},
+                    StampCase{"AnotherObjectMoves",
+                              [](Transform&, Transform&, Transform& o) {
+                                o.SetPosition({1, 0, 0});
+                              },
+                              false},
+                    StampCase{"GrandparentMoves",
+                              [](Transform& g, Transform&, Transform&) {
+                                g.SetLocalPosition({0, 1, 0});
+                              },
+                              true},
+                    StampCase{"GrandparentScales",
+                              [](Transform& g, Transform&, Transform&) {
+                                g.SetLocalScale({2, 2, 1});
+                              },
+                              true},
+                    StampCase{"ParentTurns", [](Transform&, Transform& p, Transform&) { p.SetRotation(30); }, true},
+                    StampCase{"ParentSetToWhereItIs",
+                              [](Transform&, Transform& p, Transform&) { p.SetLocalPosition(p.localPosition()); },
+                              true},
+                    // The same counts again along another chain: the tree's version tells them apart.
+                    StampCase{"ParentMovedUnderAnother",
+                              [](Transform& g, Transform& p, Transform& o) {
+                                p.SetParent(&o, false);
+                                g.SetLocalPosition({5, 0, 0});
+                                o.SetLocalPosition({5, 0, 0});
+                              },
+                              true}),
     [](const testing::TestParamInfo<StampCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
