@@ -29,7 +29,7 @@ Vector3 Unscale(Vector3 v, Vector3 scale) {
 
 }  // namespace
 
-Transform::Transform(GameObject& owner) : gameObject_(&owner), treeVersion_(&owner.scene_->hierarchyVersion_) {}
+Transform::Transform(GameObject& owner) : gameObject_(&owner), treeVersion_(&owner.scene_->structureVersion_) {}
 
 std::vector<Transform*>& Transform::Siblings() const {
   return parent_ != nullptr ? parent_->children_ : gameObject_->scene_->roots_;

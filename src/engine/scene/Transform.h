@@ -96,7 +96,7 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
   float localRotation_ = 0;
   std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
-  const std::uint64_t* treeVersion_;  // the scene's hierarchy version
+  const std::uint64_t* treeVersion_;  // the scene's structure version: sibling order places nothing
 };
 
 }  // namespace engine
