@@ -4,7 +4,8 @@
 // The second case changes one label every frame (a gold counter), the third runs the
 // composed game scene past its tutorial, ten seconds in, with both conveyors of clouds and
 // waves drifting (backdrop_pieces: those switched on), the fourth the same with thirty
-// followers on screen. The counter frames_per_second is the figure to read.
+// followers on screen, the fifth with the new-species dialog left open over them. The counter
+// frames_per_second is the figure to read.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -26,8 +27,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "core/PlayerPrefSO.h"
+#include "framework/MenuManager.h"
 #include "game/Game.h"
 #include "scenery/Backdrop.h"
+#include "screens/FishDiscoveryMenu.h"
 #include "engine/runtime/PackagedAssets.h"
 
 namespace {
@@ -176,8 +179,10 @@ void BM_RenderGameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGameScene)->Unit(benchmark::kMicrosecond);
 
-// The composed scene with thirty followers on screen, each hitting at its interval.
-void BM_RenderGameSceneWithThirtyFollowers(benchmark::State& state) {
+// The composed scene with thirty followers on screen, each hitting at its interval. Their
+// catches bring new species, whose dialog a player closes as it comes, as the autoplay does;
+// left open, its dimming of the whole screen is drawn on every frame as well.
+void RenderWithThirtyFollowers(benchmark::State& state, bool closeDiscoveries) {
   std::random_device seed;
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("driftline-bench-" + std::to_string(seed()));
   std::filesystem::create_directories(data);
@@ -188,17 +193,30 @@ void BM_RenderGameSceneWithThirtyFollowers(benchmark::State& state) {
     game.Engine().SetRenderer(&renderer);
     game.Frame(1.0 / 60);
     driftline::Assets& assets = game.Assets();
+    auto* discovery = dynamic_cast<driftline::FishDiscoveryMenu*>(
+        game.Parts().menuManager->FindMenu(assets.menus.fishDiscoveryMenuID.Value));
+    auto frame = [&] {
+      if (closeDiscoveries && discovery != nullptr && discovery->gameObject().activeSelf()) discovery->CloseMenu();
+      game.Frame(1.0 / 60);
+    };
     for (int64_t id = 1; id <= 30; ++id) {
       assets.playerPrefSO.userModel.AddFollower(id);
       assets.channels.unlockFollowerEvent.Raise(id);
     }
-    for (int i = 0; i < 240; ++i) game.Frame(1.0 / 60);  // they land
-    for (auto _ : state) game.Frame(1.0 / 60);
+    for (int i = 0; i < 240; ++i) frame();  // they land
+    for (auto _ : state) frame();
     Report(state, renderer.stats());
     state.counters["followers"] = static_cast<double>(assets.playerPrefSO.userModel.UserFollowers().Size());
   }
   std::filesystem::remove_all(data);
 }
+
+void BM_RenderGameSceneWithThirtyFollowers(benchmark::State& state) { RenderWithThirtyFollowers(state, true); }
 BENCHMARK(BM_RenderGameSceneWithThirtyFollowers)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderGameSceneWithThirtyFollowersUnderADialog(benchmark::State& state) {
+  RenderWithThirtyFollowers(state, false);
+}
+BENCHMARK(BM_RenderGameSceneWithThirtyFollowersUnderADialog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
