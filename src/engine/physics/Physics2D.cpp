@@ -118,6 +118,7 @@ void Physics2D::SetGravity(Vector2 value) {
   gravity_ = value;
   world_->SetGravity(ToB2(value));
   stirred_ = true;
+  restless_ = true;
   // Resting bodies sleep and would not notice the new pull.
   for (b2Body* b = world_->GetBodyList(); b != nullptr; b = b->GetNext()) b->SetAwake(true);
 }
@@ -131,14 +132,21 @@ void Physics2D::FixedStep(float fixedDeltaTime) {
   if (world_->GetBodyCount() == 0) return;
   // Box2D's step over bodies that all sleep, with no proxy moved or fixture made since
   // the last one, changes nothing and calls no listener; it would only walk the lists.
+  if (!stirred_ && !restless_) return;
   const bool anyAwake = AnyBodyAwake();
+  restless_ = anyAwake;
   if (!stirred_ && !anyAwake) return;
   // A collider moved while every body sleeps (the hooked fish under resting followers)
   // needs only its contacts found: solving and the time-of-impact pass would walk every
   // contact to move nothing. A step of no time does just the finding.
   world_->Step(anyAwake ? fixedDeltaTime : 0.0f, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   stirred_ = false;
+  restless_ = true;  // bodies fall asleep within a step; the next one looks
   WriteBack();
+}
+
+void Physics2D::Disturb() {
+  if (activeWorld != nullptr) activeWorld->restless_ = true;
 }
 
 bool Physics2D::AnyBodyAwake() const {
@@ -170,10 +178,12 @@ void Physics2D::WriteBack() {
     body->writtenPosition_ = position;
     body->writtenAngle_ = angle;
   }
+  syncedChanges_ = Transform::watchedChanges();  // its own writes left them matched
 }
 
 void Physics2D::SyncTransforms() {
   if (!isActive()) return;
+  if (synced_ && syncedChanges_ == Transform::watchedChanges()) return;
   // Only transforms whose stamp moved are looked at: the placement walks the tree with a
   // sine and cosine per rotated level.
   for (Rigidbody2D* body : LiveBodies()) {
@@ -188,6 +198,7 @@ void Physics2D::SyncTransforms() {
     body->body_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
     body->body_->SetAwake(true);
     stirred_ = true;
+    restless_ = true;
     body->syncedPosition_ = p;
     body->syncedRotation_ = r;
   }
@@ -215,6 +226,8 @@ void Physics2D::SyncTransforms() {
     collider->syncedPosition_ = p;
     collider->syncedRotation_ = r;
   }
+  syncedChanges_ = Transform::watchedChanges();
+  synced_ = true;
 }
 
 // ---- queries and taps ----
@@ -271,6 +284,7 @@ bool Physics2D::DeliverTap(Vector2 screenPoint, const Camera& camera) {
 void Physics2D::Join(Rigidbody2D& body) {
   if (body.joined_) return;
   body.joined_ = true;
+  body.transform().Watch();
   LiveBodies().push_back(&body);
   if (activeWorld != nullptr) activeWorld->CreateBody(body);
 }
@@ -285,6 +299,7 @@ void Physics2D::Leave(Rigidbody2D& body) {
 void Physics2D::Join(Collider2D& collider) {
   if (collider.joined_) return;
   collider.joined_ = true;
+  collider.transform().Watch();
   collider.joinSerial_ = ++joinCounter;
   LiveColliders().push_back(&collider);
   if (activeWorld != nullptr) activeWorld->BuildCollider(collider);
@@ -314,6 +329,7 @@ void Physics2D::CreateBody(Rigidbody2D& body) {
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
   body.body_ = world_->CreateBody(&def);
   stirred_ = true;
+  restless_ = true;
   body.syncedPosition_ = t.position();
   body.syncedRotation_ = t.rotation();
   body.syncedStamp_ = t.placementStamp();
@@ -421,6 +437,7 @@ void Physics2D::BuildCollider(Collider2D& collider) {
 void Physics2D::ApplyMass(Rigidbody2D& body) {
   if (body.body_ == nullptr) return;
   stirred_ = true;
+  restless_ = true;
   body.body_->ResetMassData();
   if (body.type_ != RigidbodyType2D::Dynamic) return;
   // Box2D gives the shapes density 1; scale that to the mass asked for.

@@ -80,12 +80,21 @@ class Physics2D : public IFixedStepper {
   void WriteBack();
   bool AnyBodyAwake() const;
 
+  // A body changed by code may have woken: the bodies are asked again at the next step.
+  static void Disturb();
+
   std::unique_ptr<b2World> world_;
   Vector2 gravity_ = DEFAULT_GRAVITY;
   // Something since the last step that Box2D settles in its next one (moved proxies, new
   // fixtures, removed bodies): that step must run even when every body sleeps. A moved
   // trigger is left to whichever step comes next.
   bool stirred_ = true;
+  // False once a step found every body asleep, until a body is disturbed: Box2D wakes none
+  // outside its steps, so they need not be asked one by one meanwhile.
+  bool restless_ = true;
+  // Transform::watchedChanges when the bodies and colliders last matched their transforms.
+  std::uint64_t syncedChanges_ = 0;
+  bool synced_ = false;
   // Kept from build to build: colliders are rebuilt whenever they are switched on again.
   std::vector<ColliderShapePart> shapeParts_;
   std::vector<Collider2D*> hits_;

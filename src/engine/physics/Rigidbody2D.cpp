@@ -32,6 +32,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
   if (value == type_) return;
   type_ = value;
   if (body_ == nullptr) return;
+  Physics2D::Disturb();
   body_->SetType(value == RigidbodyType2D::Dynamic     ? b2_dynamicBody
                  : value == RigidbodyType2D::Kinematic ? b2_kinematicBody
                                                        : b2_staticBody);
@@ -48,6 +49,7 @@ void Rigidbody2D::SetGravityScale(float value) {
   if (body_ == nullptr) return;
   body_->SetGravityScale(value);
   body_->SetAwake(true);
+  Physics2D::Disturb();
 }
 
 void Rigidbody2D::SetFreezeRotation(bool value) {
@@ -75,7 +77,9 @@ Vector2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::SetVelocity(Vector2 value) {
   velocity_ = value;
-  if (body_ != nullptr) body_->SetLinearVelocity({value.x, value.y});
+  if (body_ == nullptr) return;
+  body_->SetLinearVelocity({value.x, value.y});
+  Physics2D::Disturb();
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -84,7 +88,9 @@ float Rigidbody2D::angularVelocity() const {
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   angularVelocity_ = degreesPerSecond;
-  if (body_ != nullptr) body_->SetAngularVelocity(degreesPerSecond * DEG_TO_RAD);
+  if (body_ == nullptr) return;
+  body_->SetAngularVelocity(degreesPerSecond * DEG_TO_RAD);
+  Physics2D::Disturb();
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
@@ -95,6 +101,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     } else {
       body_->ApplyForceToCenter({force.x, force.y}, true);
     }
+    Physics2D::Disturb();
     return;
   }
   // Without a world a force has no step to act over; an impulse is a change of velocity.

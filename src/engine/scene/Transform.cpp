@@ -58,6 +58,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 worldPosition = position();
   float worldRotation = rotation();
   Vector3 worldScale = lossyScale();
+  if (watched_) watchedChanges_.fetch_add(1, std::memory_order_relaxed);
 
   std::vector<Transform*>& oldSiblings = Siblings();
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
@@ -69,10 +70,17 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     localScale_ = parent_ != nullptr ? Unscale(worldScale, parent_->lossyScale()) : worldScale;
-    ++sets_;
+    Placed();
   }
+  if (watched_) Watch();  // its new ancestors place it now
   if (!gameObject_->dead_) gameObject_->scene_->RefreshActive(*gameObject_);
   return true;
+}
+
+// A watched transform's ancestors are all watched: the walk stops at the first one that is.
+void Transform::Watch() {
+  watched_ = true;
+  for (Transform* t = parent_; t != nullptr && !t->watched_; t = t->parent_) t->watched_ = true;
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -132,7 +140,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 worldPosition) {
   localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
-  ++sets_;
+  Placed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -149,7 +157,7 @@ float Transform::rotation() const {
 
 void Transform::SetRotation(float worldDegrees) {
   localRotation_ = worldDegrees - (parent_ != nullptr ? parent_->rotation() : 0.0f);
-  ++sets_;
+  Placed();
 }
 
 }  // namespace engine

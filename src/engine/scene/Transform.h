@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ class Transform {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 value) {
     localPosition_ = value;
-    ++sets_;
+    Placed();
   }
   Vector3 position() const;
   void SetPosition(Vector3 worldPosition);
@@ -51,14 +52,14 @@ class Transform {
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 value) {
     localScale_ = value;
-    ++sets_;
+    Placed();
   }
   Vector3 lossyScale() const;  // world scale, ignoring rotation's shear
 
   float localRotation() const { return localRotation_; }  // degrees about z
   void SetLocalRotation(float degrees) {
     localRotation_ = degrees;
-    ++sets_;
+    Placed();
   }
   float rotation() const;  // world degrees about z
   void SetRotation(float worldDegrees);
@@ -74,6 +75,13 @@ class Transform {
     std::uint64_t sets = 0;
     bool operator==(const PlacementStamp&) const = default;
   };
+  // Counts the placement changes, in every scene, of the watched transforms: those that
+  // physics follows (with a body or collider) and their ancestors. While it holds, no body or
+  // collider has moved, turned, been scaled or changed parents.
+  static std::uint64_t watchedChanges() { return watchedChanges_.load(std::memory_order_relaxed); }
+  // This transform and its ancestors count towards watchedChanges from now on.
+  void Watch();
+
   PlacementStamp placementStamp() const {
     // The sum over the chain grows whenever one of its counts does; a new chain (a
     // reparenting anywhere) shows in the tree's version instead.
@@ -95,7 +103,14 @@ class Transform {
   Vector3 localPosition_;
   Vector3 localScale_ = Vector3::one();
   float localRotation_ = 0;
+  void Placed() {
+    ++sets_;
+    if (watched_) watchedChanges_.fetch_add(1, std::memory_order_relaxed);
+  }
+
   std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
+  bool watched_ = false;
+  static inline std::atomic<std::uint64_t> watchedChanges_{0};
   const std::uint64_t* treeVersion_;  // the scene's structure version: sibling order places nothing
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,5 +318,69 @@ TEST_P(Physics2DSleepTest, AColliderMovedPastSleepingBodiesLeavesThemAsEveryFull
 
 INSTANTIATE_TEST_SUITE_P(Sweepers, Physics2DSleepTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Trigger" : "Solid"; });
+
+// A box rests on a floor until it sleeps; then code sets it going, one way per case.
+struct WakeCase {
+  const char* name;
+  std::function<void(Rigidbody2D&)> push;
+  bool turns;  // it turns rather than moves
+};
+
+class SleepingBodyWakeTest : public Physics2DTest, public testing::WithParamInterface<WakeCase> {};
+
+TEST_P(SleepingBodyWakeTest, CodeThatSetsASleepingBodyGoingIsObeyed) {
+  MakeObject("Floor", {0, -1, 0})->AddComponent<BoxCollider2D>(Vector2{10, 1});
+  Rigidbody2D* box = MakeBody({0, -0.25f, 0});
+  Seconds(3);  // landed, and asleep after half a second at rest
+  const Vector3 before = box->transform().position();
+  const float turnedBefore = box->transform().rotation();
+  GetParam().push(*box);
+  Seconds(0.2);
+  if (GetParam().turns) {
+    EXPECT_GT(std::abs(box->transform().rotation() - turnedBefore), 0.1f);
+  } else {
+    EXPECT_GT(box->transform().position().y, before.y + 0.05f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, SleepingBodyWakeTest,
+                         testing::Values(WakeCase{"Impulse",
+                                                  [](Rigidbody2D& b) {
+                                                    b.AddForce({0, 5}, engine::ForceMode2D::Impulse);
+                                                  },
+                                                  false},
+                                         WakeCase{"Velocity",
+                                                  [](Rigidbody2D& b) {
+                                                    b.SetVelocity({0, 3});
+                                                  },
+                                                  false},
+                                         WakeCase{"Spin", [](Rigidbody2D& b) { b.SetAngularVelocity(180); }, true},
+                                         WakeCase{"GravityTurnedAround", [](Rigidbody2D& b) { b.SetGravityScale(-1); },
+                                                  false}),
+                         [](const testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+
+// Everything sleeps; code then moves a collider's parent, or hands the collider to another one.
+TEST_F(Physics2DTest, ACollidersNewPlaceIsFoundWhateverMovedIt) {
+  MakeObject("Floor", {0, -1, 0})->AddComponent<BoxCollider2D>(Vector2{10, 1});
+  MakeBody({0, -0.25f, 0});
+  GameObject* holder = MakeObject("Holder", {5, 5, 0});
+  GameObject* other = MakeObject("Other", {-5, 5, 0});
+  GameObject* target = MakeObject("Target", {5, 5, 0});
+  target->transform().SetParent(&holder->transform());
+  auto* box = target->AddComponent<BoxCollider2D>(Vector2{0.5f, 0.5f});
+  Seconds(3);
+  holder->transform().SetPosition({5, 3, 0});
+  engine.Frame(FRAME);
+  EXPECT_EQ(physics.OverlapPoint({5, 3}), box) << "its parent moved";
+  target->transform().SetParent(&other->transform(), false);
+  engine.Frame(FRAME);
+  EXPECT_EQ(physics.OverlapPoint({-5, 5}), box) << "it changed parents";
+  other->transform().SetPosition({-5, 2, 0});
+  engine.Frame(FRAME);
+  EXPECT_EQ(physics.OverlapPoint({-5, 2}), box) << "its new parent moved";
+  other->transform().SetLocalScale({4, 4, 1});
+  engine.Frame(FRAME);
+  EXPECT_EQ(physics.OverlapPoint({-5 + 0.8f, 2}), box) << "its new parent grew";
+}
 
 }  // namespace
