@@ -72,6 +72,9 @@ class AnimationClip {
   // Kept in time order; events at the same time fire in the order they were added.
   AnimationClip& AddEvent(float time, std::string functionName);
   const std::vector<AnimationEvent>& events() const { return events_; }
+  // The events' times as added, in the same order: a playback window is tested against these
+  // few floats, not against the events and their names.
+  const std::vector<float>& eventTimes() const { return eventTimes_; }
 
   // The event time as the animator plays it: clamped to [0, duration].
   float EventTime(const AnimationEvent& event) const;
@@ -83,6 +86,7 @@ class AnimationClip {
 
  private:
   std::vector<AnimationEvent> events_;
+  std::vector<float> eventTimes_;
 };
 
 }  // namespace engine

@@ -107,10 +107,28 @@ class Animator : public ComponentOf<Animator> {
   const Parameter* FindParameter(std::string_view name) const;
   Parameter& ParameterFor(std::string_view name);
   void EnterClip(const AnimationClip* clip, float time = 0);
-  bool TryTransitions(bool atEnd);
+  // Nothing that the transitions test has changed since they last failed: they fail again.
+  // Asked by nearly every animator in every frame, so it reads only a few fields.
+  bool TryTransitions(bool atEnd) {
+    controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
+    if (failed_.clip == current_ && failed_.parametersSerial == parametersSerial_ && failed_.atEnd == atEnd &&
+        failed_.controller == controller && failed_.resolvedSerial == controller->resolvedSerial()) {
+      return false;
+    }
+    return TakeTransition(atEnd);
+  }
+  bool TakeTransition(bool atEnd);
   static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
   void FindConditionParameters();
-  bool FireEvents(float from, float to);
+  // Fires the events of the window (from, to], or [from, to] when the clip just began.
+  bool FireEvents(float from, float to) {
+    if (current_->eventTimes().empty()) {
+      includeStart_ = false;
+      return true;
+    }
+    return FireEventsIn(from, to);
+  }
+  bool FireEventsIn(float from, float to);
   void Dispatch(const std::string& functionName);
   struct PoseTarget {
     Transform* transform;
@@ -122,13 +140,29 @@ class Animator : public ComponentOf<Animator> {
   Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
-  std::vector<Parameter> parameters_;
-  std::vector<Binding> bindings_;
+  // What every frame reads comes first, so that an idle animator touches few cache lines.
   const AnimationClip* current_ = nullptr;
   const AnimatorController* playing_ = nullptr;  // the controller current_ belongs to
   float time_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
+  std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
+  // What the transitions last failed on; they are not tested again until one of it changes.
+  struct Tried {
+    const AnimationClip* clip = nullptr;
+    const AnimatorController* controller = nullptr;
+    std::uint64_t resolvedSerial = 0;
+    std::uint64_t parametersSerial = 0;
+    bool atEnd = false;
+  };
+  Tried failed_;
+  struct DuePose {
+    const AnimationClip* clip;
+    float time;
+  };
+  std::vector<DuePose> duePoses_;  // CullUpdateTransforms: poses waiting for a drawn frame
+  std::vector<Parameter> parameters_;
+  std::vector<Binding> bindings_;
   struct PoseCache {
     const AnimationClip* clip;
     std::uint64_t version;  // the scene's version the targets were found at
@@ -137,22 +171,6 @@ class Animator : public ComponentOf<Animator> {
     std::vector<PoseTarget> targets;
   };
   std::vector<PoseCache> poseCaches_;
-  struct DuePose {
-    const AnimationClip* clip;
-    float time;
-  };
-  std::vector<DuePose> duePoses_;  // CullUpdateTransforms: poses waiting for a drawn frame
-  // What the transitions last failed on; they are not tested again until one of it changes.
-  struct Tried {
-    const AnimationClip* clip = nullptr;
-    const AnimatorController* controller = nullptr;
-    std::uint64_t resolvedSerial = 0;
-    std::uint64_t parametersSerial = 0;
-    bool atEnd = false;
-    bool operator==(const Tried&) const = default;
-  };
-  Tried failed_;
-  std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
   // Per condition of the controller's transitions, in order: its parameter's index, or -1.
   std::vector<int> conditionParameters_;
   const AnimatorController* conditionsController_ = nullptr;
