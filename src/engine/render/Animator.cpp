@@ -151,7 +151,7 @@ void Animator::FindConditionParameters() {
 }
 
 bool Animator::TakeTransition(bool atEnd) {
-  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_, atEnd};
+  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_};
   FindConditionParameters();
   auto parameter = [this](std::size_t condition) -> Parameter* {
     const int index = conditionParameters_[condition];
@@ -180,7 +180,7 @@ bool Animator::TakeTransition(bool atEnd) {
     EnterClip(target);
     return true;
   }
-  failed_ = tried;
+  failed_[atEnd ? 1 : 0] = tried;
   return false;
 }
 
@@ -343,19 +343,23 @@ void Animator::Pose() {
     return;
   }
   // The last pose of each clip, in the order they were made: replayed, they leave every
-  // object as the whole sequence would. Mostly the clip that posed last poses again: its
-  // entry, already last, only takes the new time.
-  if (!duePoses_.empty() && duePoses_.back().clip == current_) {
-    duePoses_.back().time = time_;
+  // object as the whole sequence would. Mostly the clip that posed last poses again.
+  if (lastPose_.clip == current_) {
+    lastPose_.time = time_;
     return;
   }
-  std::erase_if(duePoses_, [this](const DuePose& due) { return due.clip == current_; });
-  duePoses_.push_back({current_, time_});
+  if (lastPose_.clip != nullptr) {
+    std::erase_if(earlierPoses_, [this](const DuePose& due) { return due.clip == current_; });
+    earlierPoses_.push_back(lastPose_);
+  }
+  lastPose_ = {current_, time_};
 }
 
 void Animator::OnWillRender() {
-  for (const DuePose& due : duePoses_) ApplyPose(*due.clip, due.time);
-  duePoses_.clear();
+  for (const DuePose& due : earlierPoses_) ApplyPose(*due.clip, due.time);
+  if (lastPose_.clip != nullptr) ApplyPose(*lastPose_.clip, lastPose_.time);
+  earlierPoses_.clear();
+  lastPose_ = {nullptr, 0};
 }
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {

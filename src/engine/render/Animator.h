@@ -111,8 +111,9 @@ class Animator : public ComponentOf<Animator> {
   // Asked by nearly every animator in every frame, so it reads only a few fields.
   bool TryTransitions(bool atEnd) {
     controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
-    if (failed_.clip == current_ && failed_.parametersSerial == parametersSerial_ && failed_.atEnd == atEnd &&
-        failed_.controller == controller && failed_.resolvedSerial == controller->resolvedSerial()) {
+    const Tried& failed = failed_[atEnd ? 1 : 0];
+    if (failed.clip == current_ && failed.parametersSerial == parametersSerial_ && failed.controller == controller &&
+        failed.resolvedSerial == controller->resolvedSerial()) {
       return false;
     }
     return TakeTransition(atEnd);
@@ -147,20 +148,22 @@ class Animator : public ComponentOf<Animator> {
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
   std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
-  // What the transitions last failed on; they are not tested again until one of it changes.
+  // What the transitions last failed on, within the clip and at its end (a loop asks both
+  // every cycle); they are not tested again until one of it changes.
   struct Tried {
     const AnimationClip* clip = nullptr;
     const AnimatorController* controller = nullptr;
     std::uint64_t resolvedSerial = 0;
     std::uint64_t parametersSerial = 0;
-    bool atEnd = false;
   };
-  Tried failed_;
+  Tried failed_[2];
   struct DuePose {
     const AnimationClip* clip;
     float time;
   };
-  std::vector<DuePose> duePoses_;  // CullUpdateTransforms: poses waiting for a drawn frame
+  // CullUpdateTransforms: poses waiting for a drawn frame, the last one made kept apart.
+  DuePose lastPose_{nullptr, 0};
+  std::vector<DuePose> earlierPoses_;
   std::vector<Parameter> parameters_;
   std::vector<Binding> bindings_;
   struct PoseCache {
