@@ -337,17 +337,13 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
   return cache->targets;
 }
 
-void Animator::Pose() {
+void Animator::PoseAnew() {
   if (cullingMode == CullingMode::AlwaysAnimate) {
     ApplyPose(*current_, time_);
     return;
   }
   // The last pose of each clip, in the order they were made: replayed, they leave every
-  // object as the whole sequence would. Mostly the clip that posed last poses again.
-  if (lastPose_.clip == current_) {
-    lastPose_.time = time_;
-    return;
-  }
+  // object as the whole sequence would.
   if (lastPose_.clip != nullptr) {
     std::erase_if(earlierPoses_, [this](const DuePose& due) { return due.clip == current_; });
     earlierPoses_.push_back(lastPose_);

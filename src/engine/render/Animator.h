@@ -135,7 +135,15 @@ class Animator : public ComponentOf<Animator> {
     Transform* transform;
     SpriteRenderer* renderer;
   };
-  void Pose();
+  // Culled, the clip that posed last mostly poses again: only its due time changes.
+  void Pose() {
+    if (cullingMode == CullingMode::CullUpdateTransforms && lastPose_.clip == current_) {
+      lastPose_.time = time_;
+      return;
+    }
+    PoseAnew();
+  }
+  void PoseAnew();
   void ApplyPose(const AnimationClip& clip, float time);
   const std::vector<PoseTarget>& PoseTargets(const AnimationClip& clip);
   Transform* ResolvePath(std::string_view path, bool& ambiguous);
