@@ -206,11 +206,11 @@ Routine Waving(std::string name, std::vector<std::string>* log, std::function<vo
 }
 
 TEST(RoutineTest, SwitchingAnObjectOffStopsOnlyItsRoutinesInSlotOrder) {
+  std::vector<std::string> log;  // outlives the scene, whose end ends the routines
   World w;
   Host* second = w.object->AddComponent<Host>();
   GameObject* other = w.engine.scene().CreateGameObject("Other");
   Host* neighbour = other->AddComponent<Host>();
-  std::vector<std::string> log;
   RoutineHandle a2;
   w.host->StartRoutine(Waving("a1", &log, [&] {
     second->StopRoutine(a2);  // ends a2 while a1's object is being switched off
@@ -238,9 +238,9 @@ TEST(RoutineTest, SwitchingAnObjectOffStopsOnlyItsRoutinesInSlotOrder) {
 }
 
 TEST(RoutineTest, StopAllRoutinesLeavesTheOtherComponentsOfTheObjectRunning) {
+  std::vector<std::string> log;
   World w;
   Host* second = w.object->AddComponent<Host>();
-  std::vector<std::string> log;
   w.host->StartRoutine(Waving("h1", &log));
   second->StartRoutine(Waving("s1", &log));
   w.host->StartRoutine(Waving("h2", &log));
