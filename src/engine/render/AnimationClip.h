@@ -50,6 +50,10 @@ class AnimationClip {
   float duration = 1;  // seconds
   bool loop = false;
 
+ private:
+  std::vector<float> eventTimes_;  // beside duration and loop: every frame of a playback reads the three
+
+ public:
   std::vector<AnimationTrack<Vector3>> localPosition;
   std::vector<AnimationTrack<Vector3>> localScale;
   std::vector<AnimationTrack<float>> rotation;  // local degrees about z
@@ -86,7 +90,6 @@ class AnimationClip {
 
  private:
   std::vector<AnimationEvent> events_;
-  std::vector<float> eventTimes_;
 };
 
 }  // namespace engine
