@@ -17,23 +17,23 @@ constexpr double TIME_EPSILON = 1e-9;
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-bool RoutineScheduler::Due(const Slot& slot, int frame, double gameTime, double realTime) const {
-  if (frame <= slot.waitFrame) return false;
-  switch (slot.waitKind) {
+bool RoutineScheduler::Due(const Entry& entry, int frame, double gameTime, double realTime) {
+  if (frame <= entry.waitFrame) return false;
+  switch (entry.waitKind) {
     case Routine::WaitKind::NextFrame: return true;
-    case Routine::WaitKind::GameTime: return gameTime + TIME_EPSILON >= slot.waitUntil;
-    case Routine::WaitKind::RealTime: return realTime + TIME_EPSILON >= slot.waitUntil;
+    case Routine::WaitKind::GameTime: return gameTime + TIME_EPSILON >= entry.waitUntil;
+    case Routine::WaitKind::RealTime: return realTime + TIME_EPSILON >= entry.waitUntil;
     case Routine::WaitKind::None: return true;
   }
   return true;
 }
 
-void RoutineScheduler::NoteWait(const Slot& slot) {
-  switch (slot.waitKind) {
-    case Routine::WaitKind::GameTime: earliestGameTime_ = std::min(earliestGameTime_, slot.waitUntil); break;
-    case Routine::WaitKind::RealTime: earliestRealTime_ = std::min(earliestRealTime_, slot.waitUntil); break;
+void RoutineScheduler::NoteWait(const Entry& entry) {
+  switch (entry.waitKind) {
+    case Routine::WaitKind::GameTime: earliestGameTime_ = std::min(earliestGameTime_, entry.waitUntil); break;
+    case Routine::WaitKind::RealTime: earliestRealTime_ = std::min(earliestRealTime_, entry.waitUntil); break;
     case Routine::WaitKind::NextFrame:
-    case Routine::WaitKind::None: earliestFrameWait_ = std::min(earliestFrameWait_, slot.waitFrame); break;
+    case Routine::WaitKind::None: earliestFrameWait_ = std::min(earliestFrameWait_, entry.waitFrame); break;
   }
 }
 
@@ -73,12 +73,12 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
   slot.live = true;
   slot.executing = false;
   slot.stopRequested = false;
-  slot.waitKind = Routine::WaitKind::None;
   ++slot.object->routineCount_;
   Link(index, *slot.object);
   ++running_;
   RoutineHandle handle{index, slot.generation};
-  order_.push_back({index, slot.generation});
+  slot.entry = static_cast<std::uint32_t>(order_.size());
+  order_.push_back({0, 0, index, slot.generation, Routine::WaitKind::None});
   Resume(index);
   return handle;
 }
@@ -174,10 +174,11 @@ void RoutineScheduler::Resume(std::uint32_t index) {
     return;
   }
   const Routine::promise_type& wait = handle.promise().leaf.promise();
-  slot.waitKind = wait.waitKind;
-  slot.waitFrame = wait.waitFrame;
-  slot.waitUntil = wait.waitUntil;
-  NoteWait(slot);
+  Entry& entry = order_[slot.entry];
+  entry.waitKind = wait.waitKind;
+  entry.waitFrame = wait.waitFrame;
+  entry.waitUntil = wait.waitUntil;
+  NoteWait(entry);
 }
 
 void RoutineScheduler::ResumeDue() {
@@ -193,6 +194,7 @@ void RoutineScheduler::ResumeDue() {
       const Slot& s = slots_[e.slot];
       return !s.live || s.generation != e.generation;
     });
+    for (std::uint32_t i = 0; i < order_.size(); ++i) slots_[order_[i].slot].entry = i;
     dirty_ = false;
   }
 }
@@ -206,12 +208,17 @@ void RoutineScheduler::ResumeEach(int frame, double gameTime, double realTime) {
   // By index: routines started during the pass are appended and looked at too, but their
   // waits began this frame, so they wait for the next one.
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    Entry entry = order_[i];
+    const Entry entry = order_[i];
+    // Most routines wait: their waits are asked first, their slots and owners only when one
+    // is over. A stale entry's wait only makes the earliest waits earlier, which is safe.
+    if (!Due(entry, frame, gameTime, realTime)) {
+      NoteWait(entry);
+      continue;
+    }
     const Slot& slot = slots_[entry.slot];
     if (!slot.live || slot.generation != entry.generation || slot.stopRequested) continue;
-    // Most routines wait: their waits are asked first, their owners only when one is over.
-    if (!Due(slot, frame, gameTime, realTime) || slot.owner->isBeingDestroyed()) {
-      NoteWait(slot);
+    if (slot.owner->isBeingDestroyed()) {
+      NoteWait(entry);
       continue;
     }
     try {

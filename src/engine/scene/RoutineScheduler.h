@@ -43,28 +43,30 @@ class RoutineScheduler {
     Routine::Handle handle;
     Component* owner = nullptr;
     GameObject* object = nullptr;
-    // The wait it is suspended in, copied from its innermost frame when it suspends: the
-    // frame's walk reads these, not every coroutine frame.
-    double waitUntil = 0;
-    int waitFrame = 0;
-    Routine::WaitKind waitKind = Routine::WaitKind::None;
+    std::uint32_t generation = 1;
+    std::uint32_t entry = 0;  // its place in order_
     bool live = false;
     bool executing = false;
     bool stopRequested = false;
-    std::uint32_t generation = 1;
     // The other live routines of its object (GameObject::firstRoutine_ starts the list).
     std::uint32_t previousOnObject = NO_SLOT;
     std::uint32_t nextOnObject = NO_SLOT;
   };
+  // A routine in start order, with the wait it is suspended in, copied from its innermost
+  // frame when it suspends: the frame's walk reads these alone, not the slots or the
+  // coroutine frames, until a wait is over.
   struct Entry {
-    std::uint32_t slot;
-    std::uint32_t generation;
+    double waitUntil = 0;
+    int waitFrame = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+    Routine::WaitKind waitKind = Routine::WaitKind::None;
   };
 
   bool Matches(RoutineHandle handle) const;
-  bool Due(const Slot& slot, int frame, double gameTime, double realTime) const;
+  static bool Due(const Entry& entry, int frame, double gameTime, double realTime);
   // Keeps the earliest waits below up to date with a routine's new wait.
-  void NoteWait(const Slot& slot);
+  void NoteWait(const Entry& entry);
   void Resume(std::uint32_t slot);
   void ResumeEach(int frame, double gameTime, double realTime);
   void Free(std::uint32_t slot);
