@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "engine/frame/Engine.h"
+#include "engine/render/Animator.h"
 #include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiBuilder.h"
 
 namespace {
 
@@ -138,6 +142,45 @@ void BM_BusySceneWithChurn(benchmark::State& state) {
   ReportAllocations(state, before, frames);
 }
 BENCHMARK(BM_BusySceneWithChurn);
+
+// A scene at rest, as the game is between catches: 34 culled animators idling in a looping
+// clip (one event a cycle), 120 routines each waiting 0.5 to 3 s, and 10 buttons nobody
+// touches; nothing is drawn.
+void BM_IdleAnimatorsRoutinesAndButtons(benchmark::State& state) {
+  Engine engine;
+  engine.SetDrawing(false);
+  AnimatorController controller;
+  AnimationClip& idle = controller.AddClip(AnimationClip("Idle", 1.3f, true));
+  idle.AddPositionTrack().Key(0, {0, 0, 0}).Key(0.65f, {0, 0.2f, 0}).Key(1.3f, {0, 0, 0});
+  idle.AddEvent(0.6f, "Blink");
+  controller.AddClip(AnimationClip("Cheer", 0.4f));
+  controller.AddTransition(AnimatorTransition::OnTrigger("", "Cheer", "Cheer"));
+  controller.AddTransition(AnimatorTransition::AtEnd("Cheer", "Idle"));
+  std::uint64_t blinks = 0;
+  for (int i = 0; i < 34; ++i) {
+    auto* animator = engine.scene().CreateGameObject("Skin")->AddComponent<Animator>(&controller);
+    animator->cullingMode = Animator::CullingMode::CullUpdateTransforms;
+    animator->BindEvent("Blink", [&blinks] { ++blinks; });
+  }
+  std::vector<Counter*> hosts;
+  for (int i = 0; i < 40; ++i) hosts.push_back(engine.scene().CreateGameObject("Host")->AddComponent<Counter>());
+  for (int i = 0; i < 120; ++i) {
+    Counter* host = hosts[static_cast<std::size_t>(i % 40)];
+    host->StartRoutine(host->EverySeconds(0.5 + 0.021 * i));
+  }
+  Canvas* canvas = ui::CreateCanvas(engine.scene(), "Canvas");
+  for (int i = 0; i < 10; ++i) ui::CreateButton(engine.scene(), "Button", &canvas->transform(), "OK");
+  for (int i = 0; i < 120; ++i) engine.Frame(FRAME_SECONDS);
+  std::uint64_t before = AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    engine.Frame(FRAME_SECONDS);
+    ++frames;
+  }
+  ReportAllocations(state, before, frames);
+  state.counters["blinks"] = static_cast<double>(blinks);
+}
+BENCHMARK(BM_IdleAnimatorsRoutinesAndButtons);
 
 // An empty frame: the fixed cost of the loop itself.
 void BM_EmptyFrame(benchmark::State& state) {

@@ -136,9 +136,9 @@ engine::Routine AccountMenu::ResendCountdown() {
 
 void AccountMenu::CheckInputsToEnableButtons() {
   const bool hasNumber = !Trimmed(mobileInput).empty();
-  if (resendPinButton != nullptr) resendPinButton->interactable = hasNumber && !isResendPinButtonTickActive;
+  if (resendPinButton != nullptr) resendPinButton->SetInteractable(hasNumber && !isResendPinButtonTickActive);
   if (loginButton != nullptr)
-    loginButton->interactable = hasNumber && (!isShowingPinInput || !Trimmed(pinInput).empty());
+    loginButton->SetInteractable(hasNumber && (!isShowingPinInput || !Trimmed(pinInput).empty()));
 }
 
 void AccountMenu::OnLoginButtonClick() {

@@ -86,7 +86,7 @@ void BuildFishMeter(engine::Scene& scene, engine::Transform* root, Assets& asset
 
   engine::Slider* meter = ui::CreateSlider(scene, "FishMeter", &area->transform());
   ui::RectOf(meter->transform())->Stretch();
-  meter->interactable = false;
+  meter->SetInteractable(false);
   if (auto* track = meter->GetComponent<engine::Image>()) {
     track->sprite = assets.SpriteAt("ui/meter_frame.svg");
     track->raycastTarget = false;
@@ -142,7 +142,7 @@ void BuildAdPerkBar(engine::Scene& scene, engine::Transform* root, Assets& asset
 
   engine::Slider* remaining = ui::CreateSlider(scene, "PerkDurationSlider", &bar->transform());
   PinAt(ui::RectOf(remaining->transform()), {0.5f, 0}, {820, 48}, {0, 24});
-  remaining->interactable = false;
+  remaining->SetInteractable(false);
   if (auto* track = remaining->GetComponent<engine::Image>()) track->raycastTarget = false;
   if (remaining->fillRect != nullptr) {
     if (auto* fill = remaining->fillRect->GetComponent<engine::Image>())

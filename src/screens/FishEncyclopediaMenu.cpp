@@ -63,7 +63,7 @@ void FishEncyclopediaMenu::OnSwitchLocationCategoryListened(int location) {
   for (size_t i = 0; i < fishLocationItems.size(); ++i) {
     FishLocationItem* tab = fishLocationItems[i];
     const bool chosen = static_cast<int>(i) == location + 1;
-    if (tab->button != nullptr) tab->button->interactable = !chosen;
+    if (tab->button != nullptr) tab->button->SetInteractable(!chosen);
     tab->UpdateTextOpacity(chosen);
   }
   InitFishItems();

@@ -43,7 +43,7 @@ bool FishItem::IsCaught() const {
 
 void FishItem::Refresh() {
   const bool caught = IsCaught();
-  if (button != nullptr) button->interactable = caught;
+  if (button != nullptr) button->SetInteractable(caught);
   if (bgImage != nullptr) bgImage->sprite = caught ? hasFishBg : noFishBg;
   if (fishImage != nullptr) {
     fishImage->sprite = caught || noFishSprite == nullptr ? fishModel->fishSprite : noFishSprite;

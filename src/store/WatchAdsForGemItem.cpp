@@ -18,7 +18,7 @@ void WatchAdsForGemItem::Init() {
   if (limitText != nullptr) {
     limitText->SetText(fmt::format("{0}/{1}", user.WatchAdsForGemCount(), UserModel::WATCH_ADS_FOR_GEM_DAILY_LIMIT));
   }
-  if (button != nullptr) button->interactable = user.CanWatchAdsForGem();
+  if (button != nullptr) button->SetInteractable(user.CanWatchAdsForGem());
   if (videoAdsButton != nullptr) videoAdsButton->Init([this] { OnAdsFinish(); });
 }
 

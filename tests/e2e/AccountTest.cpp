@@ -48,9 +48,9 @@ TEST_F(AccountTest, ARecordWithoutServerIdOpensTheLoginViewWithEmptyFieldsWhatev
   EXPECT_FALSE(Menu().pinInput->gameObject().activeSelf());
   EXPECT_EQ(Menu().countryCodeDropdown->value(), AccountMenu::DEFAULT_COUNTRY_INDEX);
   EXPECT_EQ(Menu().countryCodeDropdown->options.at(0).text, "+1");
-  EXPECT_FALSE(Menu().loginButton->interactable) << "no number, no login";
+  EXPECT_FALSE(Menu().loginButton->interactable()) << "no number, no login";
   Type(Menu().mobileInput, "   ");
-  EXPECT_FALSE(Menu().loginButton->interactable) << "blanks are no number";
+  EXPECT_FALSE(Menu().loginButton->interactable()) << "blanks are no number";
 }
 
 TEST_F(AccountTest, LoginSendsTheTrimmedNumberAfterTheDialCodeThenThePinStepCountsDown) {
@@ -58,7 +58,7 @@ TEST_F(AccountTest, LoginSendsTheTrimmedNumberAfterTheDialCodeThenThePinStepCoun
   OpenFromTheHud();
   Menu().countryCodeDropdown->SetValue(0);  // +1
   Type(Menu().mobileInput, "  5550100 ");
-  ASSERT_TRUE(Menu().loginButton->interactable);
+  ASSERT_TRUE(Menu().loginButton->interactable());
   Tap(Centre(*Menu().loginButton));
   EXPECT_TRUE(IsOpen("Blocker"));
   ASSERT_TRUE(FramesUntil([this] { return Menu().isShowingPinInput; }));
@@ -69,13 +69,13 @@ TEST_F(AccountTest, LoginSendsTheTrimmedNumberAfterTheDialCodeThenThePinStepCoun
 
   EXPECT_TRUE(Menu().pinInput->gameObject().activeSelf());
   EXPECT_EQ(ResendLabel(), "Resend PIN (60s)");
-  EXPECT_FALSE(Menu().resendPinButton->interactable);
-  EXPECT_FALSE(Menu().loginButton->interactable) << "the PIN is still blank";
+  EXPECT_FALSE(Menu().resendPinButton->interactable());
+  EXPECT_FALSE(Menu().loginButton->interactable()) << "the PIN is still blank";
   StepSeconds(59);
   EXPECT_EQ(ResendLabel(), "Resend PIN (1s)");
   StepSeconds(1.1);
   EXPECT_EQ(ResendLabel(), "Resend PIN");
-  EXPECT_TRUE(Menu().resendPinButton->interactable);
+  EXPECT_TRUE(Menu().resendPinButton->interactable());
 
   Tap(Centre(*Menu().resendPinButton));
   ASSERT_TRUE(FramesUntilIdle());
@@ -91,7 +91,7 @@ TEST_F(AccountTest, AWrongPinShowsTheServersReasonAndKeepsThePinStep) {
   Menu().OnLoginButtonClick();
   ASSERT_TRUE(FramesUntil([this] { return Menu().isShowingPinInput; }));
   Type(Menu().pinInput, "111111");
-  ASSERT_TRUE(Menu().loginButton->interactable);
+  ASSERT_TRUE(Menu().loginButton->interactable());
   Menu().OnLoginButtonClick();
   ASSERT_TRUE(FramesUntilIdle());
   EXPECT_TRUE(IsOpen("MessageMenu"));

@@ -117,7 +117,7 @@ TEST_F(EncyclopediaTest, AFreshRecordShowsNothingCaught) {
   EXPECT_EQ(Encyclopedia().fishItems.size(), species);
   EXPECT_EQ(PageOrder().size(), species);
   for (const auto& [id, row] : Encyclopedia().fishItems) {
-    EXPECT_FALSE(row->button->interactable) << id;
+    EXPECT_FALSE(row->button->interactable()) << id;
     EXPECT_EQ(row->bgImage->sprite, Assets().SpriteAt("ui/card_fish_empty.svg")) << id;
     EXPECT_EQ(ShownStars(*row, true), 0) << id;  // empty stars
   }
@@ -137,7 +137,7 @@ TEST_F(EncyclopediaTest, CaughtSpeciesComeFirstWithTheirBonus) {
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], SUNNY_MINNOW);
   EXPECT_EQ(order[1], LAGOON_PARROTFISH);
-  EXPECT_TRUE(Row(SUNNY_MINNOW).button->interactable);
+  EXPECT_TRUE(Row(SUNNY_MINNOW).button->interactable());
   EXPECT_EQ(Row(SUNNY_MINNOW).bgImage->sprite, Assets().SpriteAt("ui/card_fish.svg"));
   EXPECT_EQ(ShownStars(Row(LAGOON_PARROTFISH), true), 3);
 
@@ -159,7 +159,7 @@ TEST_F(EncyclopediaTest, TheArcticTabListsOnlyArcticSpecies) {
   TapOn(*tabs[5]->button);
   EXPECT_EQ(Encyclopedia().currentPageLocation, 4);
   for (size_t i = 0; i < tabs.size(); ++i) {
-    EXPECT_EQ(tabs[i]->button->interactable, i != 5) << i;
+    EXPECT_EQ(tabs[i]->button->interactable(), i != 5) << i;
     EXPECT_FLOAT_EQ(tabs[i]->text->color.a, i == 5 ? 1.0f : 0.6f) << i;
   }
   int arctic = 0;

@@ -216,7 +216,7 @@ TEST_F(StoreTest, GemsForVideosUpToTheDailyLimitAndAgainTheNextDay) {
   }
   EXPECT_EQ(Gems(), 100);
   EXPECT_EQ(item.limitText->text(), "10/10");
-  EXPECT_FALSE(item.button->interactable);
+  EXPECT_FALSE(item.button->interactable());
 
   Shop().CloseMenu();
   clock.AdvanceSeconds(-86400);  // the clock set back a day gives no fresh videos
@@ -226,7 +226,7 @@ TEST_F(StoreTest, GemsForVideosUpToTheDailyLimitAndAgainTheNextDay) {
   clock.AdvanceSeconds(2 * 86400);
   OpenShop();
   EXPECT_EQ(item.limitText->text(), "0/10");
-  ASSERT_TRUE(item.button->interactable);
+  ASSERT_TRUE(item.button->interactable());
   TapOn(*item.button);
   StepSeconds(2);
   EXPECT_EQ(Gems(), 110);

@@ -293,7 +293,7 @@ TEST(ScreenshotTest, ButtonsLookPressedAndDisabled) {
   w.input.Up(0);
   w.Frame();
   EXPECT_TRUE(Near(w.At(centre), Rgb(255, 255, 255)));
-  button->interactable = false;
+  button->SetInteractable(false);
   w.Frame();
   EXPECT_TRUE(Near(w.At(centre), Rgb(99, 99, 99))) << w.At(centre);  // 0.78 at half alpha over black
 }
@@ -306,7 +306,7 @@ TEST(ScreenshotTest, ButtonArtSwapsForPressedAndDisabled) {
   Vector2 face = PresentWorld::CanvasToPixel({621, 1344 + 60});
   w.Frame();
   presenttest::Pixel enabled = w.At(face);
-  button->interactable = false;
+  button->SetInteractable(false);
   w.Frame();
   presenttest::Pixel disabled = w.At(face);
   // The disabled art is grey and drawn opaque (its own look, not the half-alpha tint).

@@ -7,6 +7,7 @@ namespace engine {
 AnimationClip& AnimationClip::AddEvent(float time, std::string functionName) {
   auto at = std::upper_bound(events_.begin(), events_.end(), time,
                              [](float t, const AnimationEvent& e) { return t < e.time; });
+  eventTimes_.insert(eventTimes_.begin() + (at - events_.begin()), time);
   events_.insert(at, AnimationEvent{time, std::move(functionName)});
   return *this;
 }

@@ -50,6 +50,10 @@ class AnimationClip {
   float duration = 1;  // seconds
   bool loop = false;
 
+ private:
+  std::vector<float> eventTimes_;  // beside duration and loop: every frame of a playback reads the three
+
+ public:
   std::vector<AnimationTrack<Vector3>> localPosition;
   std::vector<AnimationTrack<Vector3>> localScale;
   std::vector<AnimationTrack<float>> rotation;  // local degrees about z
@@ -72,6 +76,9 @@ class AnimationClip {
   // Kept in time order; events at the same time fire in the order they were added.
   AnimationClip& AddEvent(float time, std::string functionName);
   const std::vector<AnimationEvent>& events() const { return events_; }
+  // The events' times as added, in the same order: a playback window is tested against these
+  // few floats, not against the events and their names.
+  const std::vector<float>& eventTimes() const { return eventTimes_; }
 
   // The event time as the animator plays it: clamped to [0, duration].
   float EventTime(const AnimationEvent& event) const;

@@ -150,11 +150,8 @@ void Animator::FindConditionParameters() {
   conditionsParameterCount_ = parameters_.size();
 }
 
-bool Animator::TryTransitions(bool atEnd) {
-  // Nothing that the transitions test has changed since they last failed: they fail again.
-  controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
-  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_, atEnd};
-  if (failed_ == tried) return false;
+bool Animator::TakeTransition(bool atEnd) {
+  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_};
   FindConditionParameters();
   auto parameter = [this](std::size_t condition) -> Parameter* {
     const int index = conditionParameters_[condition];
@@ -183,7 +180,7 @@ bool Animator::TryTransitions(bool atEnd) {
     EnterClip(target);
     return true;
   }
-  failed_ = tried;
+  failed_[atEnd ? 1 : 0] = tried;
   return false;
 }
 
@@ -232,18 +229,23 @@ void Animator::Advance(float seconds) {
   }
 }
 
-bool Animator::FireEvents(float from, float to) {
+bool Animator::FireEventsIn(float from, float to) {
   const AnimationClip* clip = current_;
   bool includeFrom = includeStart_;
   includeStart_ = false;
+  const std::vector<float>& times = clip->eventTimes();
+  const float end = clip->duration > 0 ? clip->duration : 0;
   std::uint32_t serial = serial_;
   bool wasLive = isActiveAndEnabled();
-  for (const AnimationEvent& event : clip->events()) {
-    float t = clip->EventTime(event);
+  // Clamped to the clip as EventTime does, the times stay in order: the first one past the
+  // window ends the scan, so an idle loop tests one float per frame.
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    float t = std::clamp(times[i], 0.0f, end);
+    if (t > to + END_EPSILON) break;
     // Shifted by the same hair as the end test, so that each event falls in exactly one window.
-    bool inWindow = (includeFrom ? t >= from : t > from + END_EPSILON) && t <= to + END_EPSILON;
+    bool inWindow = includeFrom ? t >= from : t > from + END_EPSILON;
     if (!inWindow) continue;
-    Dispatch(event.functionName);
+    Dispatch(clip->events()[i].functionName);
     // A handler that switched clips or switched the animator off ends this advance.
     if (serial != serial_ || (wasLive && !isActiveAndEnabled())) return false;
   }
@@ -335,20 +337,25 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
   return cache->targets;
 }
 
-void Animator::Pose() {
+void Animator::PoseAnew() {
   if (cullingMode == CullingMode::AlwaysAnimate) {
     ApplyPose(*current_, time_);
     return;
   }
   // The last pose of each clip, in the order they were made: replayed, they leave every
   // object as the whole sequence would.
-  std::erase_if(duePoses_, [this](const DuePose& due) { return due.clip == current_; });
-  duePoses_.push_back({current_, time_});
+  if (lastPose_.clip != nullptr) {
+    std::erase_if(earlierPoses_, [this](const DuePose& due) { return due.clip == current_; });
+    earlierPoses_.push_back(lastPose_);
+  }
+  lastPose_ = {current_, time_};
 }
 
 void Animator::OnWillRender() {
-  for (const DuePose& due : duePoses_) ApplyPose(*due.clip, due.time);
-  duePoses_.clear();
+  for (const DuePose& due : earlierPoses_) ApplyPose(*due.clip, due.time);
+  if (lastPose_.clip != nullptr) ApplyPose(*lastPose_.clip, lastPose_.time);
+  earlierPoses_.clear();
+  lastPose_ = {nullptr, 0};
 }
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {

@@ -107,28 +107,73 @@ class Animator : public ComponentOf<Animator> {
   const Parameter* FindParameter(std::string_view name) const;
   Parameter& ParameterFor(std::string_view name);
   void EnterClip(const AnimationClip* clip, float time = 0);
-  bool TryTransitions(bool atEnd);
+  // Nothing that the transitions test has changed since they last failed: they fail again.
+  // Asked by nearly every animator in every frame, so it reads only a few fields.
+  bool TryTransitions(bool atEnd) {
+    controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
+    const Tried& failed = failed_[atEnd ? 1 : 0];
+    if (failed.clip == current_ && failed.parametersSerial == parametersSerial_ && failed.controller == controller &&
+        failed.resolvedSerial == controller->resolvedSerial()) {
+      return false;
+    }
+    return TakeTransition(atEnd);
+  }
+  bool TakeTransition(bool atEnd);
   static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
   void FindConditionParameters();
-  bool FireEvents(float from, float to);
+  // Fires the events of the window (from, to], or [from, to] when the clip just began.
+  bool FireEvents(float from, float to) {
+    if (current_->eventTimes().empty()) {
+      includeStart_ = false;
+      return true;
+    }
+    return FireEventsIn(from, to);
+  }
+  bool FireEventsIn(float from, float to);
   void Dispatch(const std::string& functionName);
   struct PoseTarget {
     Transform* transform;
     SpriteRenderer* renderer;
   };
-  void Pose();
+  // Culled, the clip that posed last mostly poses again: only its due time changes.
+  void Pose() {
+    if (cullingMode == CullingMode::CullUpdateTransforms && lastPose_.clip == current_) {
+      lastPose_.time = time_;
+      return;
+    }
+    PoseAnew();
+  }
+  void PoseAnew();
   void ApplyPose(const AnimationClip& clip, float time);
   const std::vector<PoseTarget>& PoseTargets(const AnimationClip& clip);
   Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
-  std::vector<Parameter> parameters_;
-  std::vector<Binding> bindings_;
+  // What every frame reads comes first, so that an idle animator touches few cache lines.
   const AnimationClip* current_ = nullptr;
   const AnimatorController* playing_ = nullptr;  // the controller current_ belongs to
   float time_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
+  std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
+  // What the transitions last failed on, within the clip and at its end (a loop asks both
+  // every cycle); they are not tested again until one of it changes.
+  struct Tried {
+    const AnimationClip* clip = nullptr;
+    const AnimatorController* controller = nullptr;
+    std::uint64_t resolvedSerial = 0;
+    std::uint64_t parametersSerial = 0;
+  };
+  Tried failed_[2];
+  struct DuePose {
+    const AnimationClip* clip;
+    float time;
+  };
+  // CullUpdateTransforms: poses waiting for a drawn frame, the last one made kept apart.
+  DuePose lastPose_{nullptr, 0};
+  std::vector<DuePose> earlierPoses_;
+  std::vector<Parameter> parameters_;
+  std::vector<Binding> bindings_;
   struct PoseCache {
     const AnimationClip* clip;
     std::uint64_t version;  // the scene's version the targets were found at
@@ -137,22 +182,6 @@ class Animator : public ComponentOf<Animator> {
     std::vector<PoseTarget> targets;
   };
   std::vector<PoseCache> poseCaches_;
-  struct DuePose {
-    const AnimationClip* clip;
-    float time;
-  };
-  std::vector<DuePose> duePoses_;  // CullUpdateTransforms: poses waiting for a drawn frame
-  // What the transitions last failed on; they are not tested again until one of it changes.
-  struct Tried {
-    const AnimationClip* clip = nullptr;
-    const AnimatorController* controller = nullptr;
-    std::uint64_t resolvedSerial = 0;
-    std::uint64_t parametersSerial = 0;
-    bool atEnd = false;
-    bool operator==(const Tried&) const = default;
-  };
-  Tried failed_;
-  std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
   // Per condition of the controller's transitions, in order: its parameter's index, or -1.
   std::vector<int> conditionParameters_;
   const AnimatorController* conditionsController_ = nullptr;

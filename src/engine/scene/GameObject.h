@@ -140,6 +140,7 @@ class GameObject {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   int routineCount_ = 0;  // routines owned by its components; lets deactivation skip the scan
+  std::uint32_t firstRoutine_ = UINT32_MAX;  // the scheduler's list of those routines' slots
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;

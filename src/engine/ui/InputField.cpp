@@ -93,7 +93,6 @@ void InputField::OnDeselect() { DeactivateInputField(); }
 // Typing is read after the updates, so a tap that focuses the field earlier in the frame
 // already takes this frame's text.
 void InputField::LateUpdate() {
-  Selectable::LateUpdate();
   if (!focused_) return;
   if (!IsInteractable()) {
     DeactivateInputField();

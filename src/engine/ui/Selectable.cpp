@@ -7,7 +7,30 @@ namespace engine {
 
 // A copy starts unpressed: the finger is on the original.
 Selectable::Selectable(const Selectable& other)
-    : UiBehaviour(other), interactable(other.interactable), targetGraphic(other.targetGraphic), colors(other.colors) {}
+    : UiBehaviour(other),
+      interactable_(other.interactable_),
+      targetGraphic_(other.targetGraphic_),
+      colors_(other.colors_) {}
+
+void Selectable::SetInteractable(bool value) {
+  if (value == interactable_) return;
+  interactable_ = value;
+  StateChanged();
+}
+
+void Selectable::SetTargetGraphic(Widget* graphic) {
+  targetGraphic_ = graphic;
+  StateChanged();
+}
+
+void Selectable::SetColors(const ColorBlock& colors) {
+  colors_ = colors;
+  StateChanged();
+}
+
+void Selectable::StateChanged() {
+  if (isActiveAndEnabled()) UpdateVisualState();
+}
 
 void Selectable::OnPointerDown(const PointerEvent&) {
   if (!IsInteractable()) return;
@@ -21,13 +44,13 @@ void Selectable::OnPointerUp(const PointerEvent&) {
 }
 
 void Selectable::UpdateVisualState() {
-  if (targetGraphic == nullptr) return;
-  if (!interactable) {
-    targetGraphic->tint = colors.disabledColor;
+  if (targetGraphic_ == nullptr) return;
+  if (!interactable_) {
+    targetGraphic_->tint = colors_.disabledColor;
   } else if (pressed_) {
-    targetGraphic->tint = colors.pressedColor;
+    targetGraphic_->tint = colors_.pressedColor;
   } else {
-    targetGraphic->tint = colors.normalColor;
+    targetGraphic_->tint = colors_.normalColor;
   }
 }
 
@@ -38,8 +61,6 @@ void Selectable::OnDisable() {
   UpdateVisualState();
 }
 
-void Selectable::LateUpdate() { UpdateVisualState(); }
-
-void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic); }
+void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic_); }
 
 }  // namespace engine

@@ -89,11 +89,6 @@ void Slider::OnEnable() {
   UpdateVisuals();
 }
 
-void Slider::LateUpdate() {
-  Selectable::LateUpdate();
-  UpdateVisuals();
-}
-
 void Slider::RemapReferences(const CloneMap& map) {
   Selectable::RemapReferences(map);
   map.Remap(fillRect);

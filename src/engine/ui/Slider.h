@@ -38,14 +38,15 @@ class Slider : public ComponentOf<Slider, Selectable> {
   void OnPointerDown(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
 
-  // Puts the fill and handle anchors where the value is.
+  // Puts the fill and handle anchors where the value is. Every set of the value and
+  // switching on do it; after changing the range, direction or rects of a shown slider,
+  // call it (or set the value).
   void UpdateVisuals();
 
   void RemapReferences(const CloneMap& map) override;
 
  protected:
   void OnEnable() override;
-  void LateUpdate() override;
 
  private:
   float Clamp(float v) const;

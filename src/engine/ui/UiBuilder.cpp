@@ -68,7 +68,7 @@ Text* CreateText(Scene& scene, std::string name, Transform* parent, std::string 
 Button* CreateButton(Scene& scene, std::string name, Transform* parent, std::string label) {
   Image* image = CreateImage(scene, std::move(name), parent);
   Button* button = image->gameObject().AddComponent<Button>();
-  button->targetGraphic = image;
+  button->SetTargetGraphic(image);
   StretchedLabel(scene, "Label", &image->transform(), std::move(label), TextAnchor::MiddleCenter);
   return button;
 }
@@ -76,7 +76,7 @@ Button* CreateButton(Scene& scene, std::string name, Transform* parent, std::str
 Toggle* CreateToggle(Scene& scene, std::string name, Transform* parent) {
   Image* box = CreateImage(scene, std::move(name), parent);
   Toggle* toggle = box->gameObject().AddComponent<Toggle>();
-  toggle->targetGraphic = box;
+  toggle->SetTargetGraphic(box);
   Image* check = CreateImage(scene, "Checkmark", &box->transform(), {0.1f, 0.1f, 0.1f, 1});
   check->GetComponent<RectTransform>()->Stretch(10, 10, 10, 10);
   check->raycastTarget = false;
@@ -88,7 +88,7 @@ Toggle* CreateToggle(Scene& scene, std::string name, Transform* parent) {
 Slider* CreateSlider(Scene& scene, std::string name, Transform* parent) {
   Image* track = CreateImage(scene, std::move(name), parent, {0.2f, 0.2f, 0.2f, 1});
   Slider* slider = track->gameObject().AddComponent<Slider>();
-  slider->targetGraphic = track;
+  slider->SetTargetGraphic(track);
   RectTransform* area = CreateUiObject(scene, "Fill Area", &track->transform());
   area->Stretch();
   Image* fill = CreateImage(scene, "Fill", &area->transform());
@@ -104,7 +104,7 @@ Slider* CreateSlider(Scene& scene, std::string name, Transform* parent) {
 Dropdown* CreateDropdown(Scene& scene, std::string name, Transform* parent) {
   Image* frame = CreateImage(scene, std::move(name), parent);
   Dropdown* dropdown = frame->gameObject().AddComponent<Dropdown>();
-  dropdown->targetGraphic = frame;
+  dropdown->SetTargetGraphic(frame);
   dropdown->captionText = StretchedLabel(scene, "Label", &frame->transform(), "", TextAnchor::MiddleLeft);
   dropdown->RefreshShownValue();
   return dropdown;
@@ -113,7 +113,7 @@ Dropdown* CreateDropdown(Scene& scene, std::string name, Transform* parent) {
 InputField* CreateInputField(Scene& scene, std::string name, Transform* parent, std::string placeholderText) {
   Image* box = CreateImage(scene, std::move(name), parent);
   InputField* field = box->gameObject().AddComponent<InputField>();
-  field->targetGraphic = box;
+  field->SetTargetGraphic(box);
   Text* hint = StretchedLabel(scene, "Placeholder", &box->transform(), std::move(placeholderText),
                               TextAnchor::MiddleLeft);
   hint->color = {0.5f, 0.5f, 0.5f, 1};

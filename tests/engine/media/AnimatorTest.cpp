@@ -134,6 +134,53 @@ const EventCase EVENT_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Animator, AnimatorEventTest, testing::ValuesIn(EVENT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Events before the start, at one time, at the end and past it, each named with the frames
+// (of 0.1 s, summed in floats) in which it must fire: the scan that stops at the first event
+// past the window must still find every one of them, in the clip's order.
+TEST_F(AnimatorTest, EventsFireInTheirFramesAndOrderAsTheLoopGoesRound) {
+  AnimationClip& swim = controller.AddClip(AnimationClip("Swim", 1, true));
+  const std::pair<float, const char*> events[] = {
+      {1.0f, "End"}, {0.25f, "A"}, {-0.5f, "Early"}, {1.5f, "Late"}, {0.0f, "Start"}, {0.25f, "B"}, {0.55f, "Mid"},
+  };
+  Animator* animator = MakeAnimated();
+  std::vector<std::string> log;
+  for (const auto& [time, name] : events) {
+    swim.AddEvent(time, name);
+    animator->BindEvent(name, [&log, name = std::string(name)] {
+      log.push_back(name + "@" + std::to_string(engine::Time::frameCount()));
+    });
+  }
+  Frames(14);
+  // The loop ends in frame 10: its end events, then the new cycle's start events.
+  const std::vector<std::string> expected = {"Early@1", "Start@1",  "A@3",      "B@3",  "Mid@6", "End@10",
+                                             "Late@10", "Early@10", "Start@10", "A@13", "B@13"};
+  EXPECT_EQ(log, expected);
+}
+
+// A clip without events, and clips whose events lie outside most windows, leave the frames
+// where the clip ends and the transitions to later clips exactly as a clip that has events.
+TEST_F(AnimatorTest, AClipWithoutEventsEndsAndHandsOverInTheSameFrames) {
+  AnimatorController silentController;
+  for (AnimatorController* c : {&controller, &silentController}) {
+    c->AddClip(AnimationClip("Dive", 0.3f));
+    c->AddClip(AnimationClip("Float", 0.7f, true));
+    c->AddTransition(AnimatorTransition::AtEnd("Dive", "Float"));
+  }
+  controller.AddClip(AnimationClip("Dive", 0.3f)).AddEvent(0.3f, "Dived");  // replaces the silent one
+  Animator* heard = MakeAnimated("Heard");
+  Animator* silent = MakeAnimated("Silent");
+  silent->controller = &silentController;
+  int dived = 0;
+  heard->BindEvent("Dived", [&] { ++dived; });
+  for (int frame = 1; frame <= 25; ++frame) {
+    Frames(1);
+    ASSERT_EQ(heard->currentClipName(), silent->currentClipName()) << frame;
+    ASSERT_EQ(heard->clipTime(), silent->clipTime()) << "the same float sums, frame " << frame;
+  }
+  EXPECT_EQ(dived, 1);
+  EXPECT_EQ(heard->currentClipName(), "Float");
+}
+
 TEST_F(AnimatorTest, CatchAndRebornClipEndsCallTheirOwnHandlers) {
   // The bait: on FishCaught it rises and, at the clip's end, tells the bait controller.
   AnimatorController baitController;
@@ -393,6 +440,35 @@ TEST_F(AnimatorTest, CulledPosesWaitForADrawnFrameAndShowWhatEveryFrameWouldHave
     EXPECT_EQ(part(culled, name)->localRotation(), part(always, name)->localRotation()) << name;
   }
   EXPECT_FLOAT_EQ(part(culled, "Tail")->localRotation(), 30) << "the hop's last pose stays where Rest is silent";
+}
+
+// Culled, Idle poses, Wave takes over, and Idle comes back before anything is drawn: the
+// drawn frame replays Wave's last pose and then Idle's, so Idle, the clip that posed last,
+// has the last word on the object they share.
+TEST_F(AnimatorTest, CulledPosesReplayInTheOrderTheClipsLastPosed) {
+  AnimationClip& idle = controller.AddClip(AnimationClip("Idle", 1, true));
+  idle.AddPositionTrack().Key(0, {0, 1, 0}).Key(1, {0, 2, 0});
+  AnimationClip& wave = controller.AddClip(AnimationClip("Wave", 0.2f));
+  wave.AddPositionTrack().Key(0, {5, 0, 0}).Key(0.2f, {6, 0, 0});
+  wave.AddRotationTrack().Key(0, 10.0f).Key(0.2f, 20.0f);
+  controller.AddTransition(AnimatorTransition::OnTrigger("Idle", "Wave", "Wave"));
+  controller.AddTransition(AnimatorTransition::AtEnd("Wave", "Idle"));
+  Animator* always = MakeAnimated("Always");
+  Animator* culled = MakeAnimated("Culled");
+  culled->cullingMode = Animator::CullingMode::CullUpdateTransforms;
+
+  engine.SetDrawing(false);
+  Frames(3);
+  for (Animator* a : {always, culled}) a->SetTrigger("Wave");
+  Frames(1);
+  ASSERT_EQ(culled->currentClipName(), "Wave");
+  Frames(4);
+  ASSERT_EQ(culled->currentClipName(), "Idle");
+  engine.SetDrawing(true);
+  Frames(1);
+  EXPECT_EQ(culled->transform().localPosition(), always->transform().localPosition());
+  EXPECT_EQ(culled->transform().localPosition().x, 0) << "Idle's pose, not Wave's";
+  EXPECT_FLOAT_EQ(culled->transform().localRotation(), 20) << "Wave's last turn stays where Idle is silent";
 }
 
 // The objects a clip poses are found by name once; a rename, a new parent or a new sibling

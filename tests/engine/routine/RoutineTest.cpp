@@ -135,6 +135,126 @@ TEST(RoutineTest, ResumeOrderIsStartOrderEvenWhenSlotsAreReused) {
   EXPECT_EQ(log, (std::vector<std::string>{"r1", "r3", "r4"}));
 }
 
+// Three kinds of wait in one scene, started in an order that no deadline sorts them by:
+// every frame resumes the due ones in start order, game time stops at a time scale of 0
+// while real time and frames go on.
+TEST(RoutineTest, MixedWaitsResumeInStartOrderInTheirFrames) {
+  World w;
+  std::vector<std::string> log;
+  auto every = [](Wait kind, double seconds, std::string name, std::vector<std::string>* out) -> Routine {
+    for (;;) {
+      if (kind == Wait::Frame) {
+        co_await NextFrame{};
+        co_await NextFrame{};
+      } else if (kind == Wait::Real) {
+        co_await WaitForSecondsRealtime{seconds};
+      } else {
+        co_await WaitForSeconds{seconds};
+      }
+      out->push_back(name + "@" + std::to_string(Time::frameCount()));
+    }
+  };
+  w.host->StartRoutine(every(Wait::Real, 0.3, "real", &log));
+  w.host->StartRoutine(every(Wait::Frame, 0, "frames", &log));
+  w.host->StartRoutine(every(Wait::Game, 0.2, "game", &log));
+  w.Frames(6);
+  Time::SetTimeScale(0);
+  w.Frames(6);
+  Time::SetTimeScale(1);
+  const std::vector<std::string> expected = {
+      "frames@2", "game@2",   "real@3", "frames@4",  "game@4",  "real@6",    "frames@6",
+      "game@6",   "frames@8", "real@9", "frames@10", "real@12", "frames@12",
+  };
+  EXPECT_EQ(log, expected);
+}
+
+// Frames in which no wait is over skip the walk: a routine started between frames, or one
+// waiting less than the others after a resume, must still be resumed on time.
+TEST(RoutineTest, AShortWaitAmongLongOnesIsNotSkipped) {
+  World w;
+  std::vector<int> slow;
+  std::vector<int> quick;
+  std::vector<int> late;
+  w.host->StartRoutine(WaitRepeatedly(Wait::Game, 10, 1, &slow));
+  w.host->StartRoutine(WaitRepeatedly(Wait::Real, 0.3, 2, &quick));
+  w.Frames(4);
+  w.host->StartRoutine(WaitRepeatedly(Wait::Game, 0.1, 2, &late));
+  w.Frames(4);
+  EXPECT_EQ(quick, (std::vector<int>{3, 6}));
+  EXPECT_EQ(late, (std::vector<int>{5, 6}));
+  EXPECT_TRUE(slow.empty());
+}
+
+// A recorder of the order in which routines' frames go away; a destructor may also stop or
+// start routines, which changes the lists being walked.
+struct Farewell {
+  std::function<void()> said;
+  ~Farewell() {
+    if (said) said();
+  }
+};
+
+Routine Waving(std::string name, std::vector<std::string>* log, std::function<void()> onEnd = {}) {
+  Farewell farewell{[log, name, onEnd] {
+    log->push_back("end " + name);
+    if (onEnd) onEnd();
+  }};
+  for (;;) {
+    co_await NextFrame{};
+    log->push_back(name);
+  }
+}
+
+TEST(RoutineTest, SwitchingAnObjectOffStopsOnlyItsRoutinesInSlotOrder) {
+  std::vector<std::string> log;  // outlives the scene, whose end ends the routines
+  World w;
+  Host* second = w.object->AddComponent<Host>();
+  GameObject* other = w.engine.scene().CreateGameObject("Other");
+  Host* neighbour = other->AddComponent<Host>();
+  RoutineHandle a2;
+  w.host->StartRoutine(Waving("a1", &log, [&] {
+    second->StopRoutine(a2);  // ends a2 while a1's object is being switched off
+    neighbour->StartRoutine(Waving("b3", &log));  // and starts one on the other object
+  }));
+  neighbour->StartRoutine(Waving("b1", &log));
+  a2 = second->StartRoutine(Waving("a2", &log));
+  w.host->StartRoutine(Waving("a3", &log));
+  neighbour->StartRoutine(Waving("b2", &log));
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a2", "a3", "b2"}));
+
+  log.clear();
+  w.object->SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"end a1", "end a2", "end a3"}));
+  log.clear();
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b1", "b2", "b3"}));
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 3u);
+
+  w.object->SetActive(true);
+  log.clear();
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b1", "b2", "b3"})) << "switching on brings none back";
+}
+
+TEST(RoutineTest, StopAllRoutinesLeavesTheOtherComponentsOfTheObjectRunning) {
+  std::vector<std::string> log;
+  World w;
+  Host* second = w.object->AddComponent<Host>();
+  w.host->StartRoutine(Waving("h1", &log));
+  second->StartRoutine(Waving("s1", &log));
+  w.host->StartRoutine(Waving("h2", &log));
+  second->StartRoutine(Waving("s2", &log));
+  w.host->StopAllRoutines();
+  EXPECT_EQ(log, (std::vector<std::string>{"end h1", "end h2"}));
+  log.clear();
+  w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"s1", "s2"}));
+  w.engine.scene().Destroy(second);
+  w.Frames(1);
+  EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+}
+
 struct EndCase {
   const char* name;
   std::function<void(World&)> end;

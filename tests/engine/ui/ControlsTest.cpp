@@ -54,7 +54,7 @@ TEST(SliderTest, APressJumpsToTheFingerAndADragFollowsIt) {
     slider->direction = c.direction;
     slider->maxValue = c.maxValue;
     slider->wholeNumbers = c.wholeNumbers;
-    slider->interactable = c.interactable;
+    slider->SetInteractable(c.interactable);
     std::vector<float> events;
     slider->onValueChanged.AddListener([&](float v) { events.push_back(v); });
     std::vector<Vector2> path;
@@ -96,7 +96,7 @@ TEST(ToggleTest, ATapFlipsItAndTheCheckMarkFollows) {
   EXPECT_TRUE(toggle->isOn());
   EXPECT_EQ((std::vector<bool>{false, true}), events);
   toggle->SetIsOnWithoutNotify(false);
-  toggle->interactable = false;
+  toggle->SetInteractable(false);
   w.Tap(p);
   EXPECT_FALSE(toggle->isOn());
   EXPECT_EQ(2u, events.size());
@@ -274,7 +274,7 @@ TEST(InputFieldTest, FocusComesWithATapAndGoesWithATapElsewhere) {
   EXPECT_FALSE(w.field->isFocused());
   EXPECT_EQ((std::vector<std::string>{"1", "15"}), w.ends);
 
-  w.field->interactable = false;
+  w.field->SetInteractable(false);
   w.Focus();
   EXPECT_FALSE(w.field->isFocused());
 }
@@ -317,16 +317,16 @@ TEST(ControlCopyTest, ACopiedRowPointsAtItsOwnPartsAndHasNoListeners) {
   engine::Button* copy = w.scene().Instantiate(*templateRow, w.root());
   copy->gameObject().SetActive(true);
   auto* copyImage = copy->GetComponent<engine::Image>();
-  EXPECT_EQ(copyImage, copy->targetGraphic);
+  EXPECT_EQ(copyImage, copy->targetGraphic());
   int copyClicks = 0;
   copy->onClick.AddListener([&] { ++copyClicks; });
   w.Tap(UiWorld::Center(copyImage));
   EXPECT_EQ(1, copyClicks);
   EXPECT_EQ(0, templateClicks);
 
-  copy->interactable = false;
+  copy->SetInteractable(false);
   w.Frame();
-  EXPECT_EQ(copy->colors.disabledColor, copyImage->tint);
+  EXPECT_EQ(copy->colors().disabledColor, copyImage->tint);
   EXPECT_EQ(engine::Color::White(), templateRow->GetComponent<engine::Image>()->tint);
 }
 

@@ -102,7 +102,7 @@ TEST(EventSystemTest, AClickIsATouchThatLandsAndLiftsOverTheButton) {
   };
   for (const ClickCase& c : cases) {
     ButtonScreen w;
-    w.button->interactable = c.interactable;
+    w.button->SetInteractable(c.interactable);
     w.Gesture(c.path);
     EXPECT_EQ(c.clicks, w.clicks) << c.name;
     EXPECT_FALSE(w.button->pressed()) << c.name;
@@ -111,12 +111,12 @@ TEST(EventSystemTest, AClickIsATouchThatLandsAndLiftsOverTheButton) {
 
 TEST(EventSystemTest, ADisabledButtonStillCoversTheGameAndLooksDisabled) {
   ButtonScreen w;
-  w.button->interactable = false;
+  w.button->SetInteractable(false);
   w.input.TouchDown(0, w.OnButton());
   w.Frame();
   EXPECT_TRUE(w.events->IsPointerOverGameObject(0));
   EXPECT_FALSE(w.button->pressed());
-  EXPECT_EQ(w.button->colors.disabledColor, w.button->GetComponent<Image>()->tint);
+  EXPECT_EQ(w.button->colors().disabledColor, w.button->GetComponent<Image>()->tint);
 }
 
 TEST(EventSystemTest, PressedStateFollowsTheFinger) {
@@ -124,11 +124,77 @@ TEST(EventSystemTest, PressedStateFollowsTheFinger) {
   w.input.TouchDown(0, w.OnButton());
   w.Frame();
   EXPECT_TRUE(w.button->pressed());
-  EXPECT_EQ(w.button->colors.pressedColor, w.button->GetComponent<Image>()->tint);
+  EXPECT_EQ(w.button->colors().pressedColor, w.button->GetComponent<Image>()->tint);
   w.input.Up(0);
   w.Frame();
   EXPECT_FALSE(w.button->pressed());
   EXPECT_EQ(1, w.clicks);
+}
+
+// The tint follows every change it depends on when it happens and holds over the frames
+// after, with no per-frame refresh to fall back on.
+TEST(EventSystemTest, AButtonsLooksFollowInteractableAndTheFinger) {
+  enum class Look { Normal, Pressed, Disabled, Red };
+  struct Step {
+    const char* name;
+    std::function<void(ButtonScreen&)> act;
+    Look look;
+  };
+  const Step steps[] = {
+      {"idle", [](ButtonScreen&) {}, Look::Normal},
+      {"made not interactable", [](ButtonScreen& w) { w.button->SetInteractable(false); }, Look::Disabled},
+      {"a finger lands on it", [](ButtonScreen& w) { w.input.TouchDown(0, w.OnButton()); }, Look::Disabled},
+      {"lifted, then interactable",
+       [](ButtonScreen& w) {
+         w.input.Up(0);
+         w.button->SetInteractable(true);
+       },
+       Look::Normal},
+      {"a finger lands on it again", [](ButtonScreen& w) { w.input.TouchDown(0, w.OnButton()); }, Look::Pressed},
+      {"not interactable under the finger", [](ButtonScreen& w) { w.button->SetInteractable(false); }, Look::Disabled},
+      {"interactable again, the finger still down", [](ButtonScreen& w) { w.button->SetInteractable(true); },
+       Look::Pressed},
+      {"lifted", [](ButtonScreen& w) { w.input.Up(0); }, Look::Normal},
+      {"new colours",
+       [](ButtonScreen& w) {
+         Button::ColorBlock colors = w.button->colors();
+         colors.normalColor = {1, 0, 0, 1};
+         w.button->SetColors(colors);
+       },
+       Look::Red},
+      {"made not interactable while switched off",
+       [](ButtonScreen& w) {
+         w.button->gameObject().SetActive(false);
+         w.button->SetInteractable(false);
+         w.button->gameObject().SetActive(true);
+       },
+       Look::Disabled},
+  };
+  ButtonScreen w;
+  const Image* image = w.button->GetComponent<Image>();
+  for (const Step& step : steps) {
+    step.act(w);
+    for (int frame = 0; frame < 3; ++frame) {
+      w.Frame();
+      const Button::ColorBlock& colors = w.button->colors();
+      const engine::Color expected = step.look == Look::Pressed    ? colors.pressedColor
+                                     : step.look == Look::Disabled ? colors.disabledColor
+                                     : step.look == Look::Red      ? engine::Color{1, 0, 0, 1}
+                                                                   : colors.normalColor;
+      ASSERT_EQ(expected, image->tint) << step.name << ", frame " << frame;
+    }
+  }
+}
+
+TEST(EventSystemTest, AGraphicSetAfterTheButtonTakesItsLookAtOnce) {
+  ButtonScreen w;
+  w.Frame();
+  Image* other = engine::ui::CreateImage(w.scene(), "Other", w.root());
+  w.button->SetInteractable(false);
+  w.button->SetTargetGraphic(other);
+  EXPECT_EQ(w.button->colors().disabledColor, other->tint);
+  w.Frame();
+  EXPECT_EQ(w.button->colors().disabledColor, other->tint);
 }
 
 TEST(EventSystemTest, HiddenWidgetsAreNotHit) {

@@ -329,8 +329,8 @@ const Sprite* SceneDrawer::LookFor(const Image& image) {
   std::size_t at = sprite->path.find(ENABLED_LOOK);
   if (at == std::string::npos) return nullptr;
   const auto* control = image.gameObject().GetComponent<Selectable>();
-  if (control == nullptr || control->targetGraphic != &image) return nullptr;
-  std::string_view state = !control->interactable ? "_disabled." : control->pressed() ? "_pressed." : "";
+  if (control == nullptr || control->targetGraphic() != &image) return nullptr;
+  std::string_view state = !control->interactable() ? "_disabled." : control->pressed() ? "_pressed." : "";
   if (state.empty()) return nullptr;
   std::string path = sprite->path;
   path.replace(at, ENABLED_LOOK.size(), state);
@@ -381,7 +381,7 @@ void SceneDrawer::DrawImage(const Image& image, const UiRect& rect, float scale)
     }
   }
   if (const auto* dropdown = image.gameObject().GetComponent<Dropdown>();
-      dropdown != nullptr && dropdown->targetGraphic == &image) {
+      dropdown != nullptr && dropdown->targetGraphic() == &image) {
     DrawDropdownArrow(rect, Color{0.25f, 0.22f, 0.3f, color.a});
   }
 }
