@@ -20,6 +20,7 @@ void Collider2D::SetOffset(Vector2 value) {
 void Collider2D::SetIsTrigger(bool value) {
   isTrigger_ = value;
   for (b2Fixture* fixture : fixtures_) fixture->SetSensor(value);
+  Physics2D::Rewatch(*this);
 }
 
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const {

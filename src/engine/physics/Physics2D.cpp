@@ -31,6 +31,10 @@ std::vector<Collider2D*>& LiveColliders() {
   return *list;
 }
 Physics2D* activeWorld = nullptr;
+
+Transform::Watcher WatcherOf(const Collider2D& collider) {
+  return collider.isTrigger() ? Transform::Watcher::Triggers : Transform::Watcher::Bodies;
+}
 unsigned joinCounter = 0;
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
@@ -127,7 +131,7 @@ int Physics2D::bodyCount() const { return world_->GetBodyCount(); }
 
 void Physics2D::FixedStep(float fixedDeltaTime) {
   if (!isActive()) return;
-  SyncTransforms();
+  Sync(false);
   // An empty world has nothing to move or report; its step would only read the clock.
   if (world_->GetBodyCount() == 0) return;
   // Box2D's step over bodies that all sleep, with no proxy moved or fixture made since
@@ -145,6 +149,18 @@ void Physics2D::FixedStep(float fixedDeltaTime) {
   WriteBack();
 }
 
+// A transform's watchers only add up as things join, so the marks are laid anew over every
+// chain physics follows: a collider made a trigger right after it joined (the bird's) leaves
+// nothing behind that the bodies' pass would answer to.
+void Physics2D::Rewatch(Collider2D& collider) {
+  if (!collider.joined_) return;
+  for (Rigidbody2D* body : LiveBodies()) body->transform().Unwatch();
+  for (Collider2D* c : LiveColliders()) c->transform().Unwatch();
+  for (Rigidbody2D* body : LiveBodies()) body->transform().Watch(Transform::Watcher::Bodies);
+  for (Collider2D* c : LiveColliders()) c->transform().Watch(WatcherOf(*c));
+  if (activeWorld != nullptr) activeWorld->bodiesSynced_ = activeWorld->triggersSynced_ = false;
+}
+
 void Physics2D::Disturb() {
   if (activeWorld != nullptr) activeWorld->restless_ = true;
 }
@@ -157,6 +173,8 @@ bool Physics2D::AnyBodyAwake() const {
 }
 
 void Physics2D::WriteBack() {
+  const bool triggersWereSynced = triggersSynced_ &&
+                                  syncedTriggerChanges_ == Transform::watchedChanges(Transform::Watcher::Triggers);
   for (Rigidbody2D* body : LiveBodies()) {
     if (body->body_ == nullptr || body->type_ == RigidbodyType2D::Static) continue;
     Transform& t = body->transform();
@@ -178,14 +196,39 @@ void Physics2D::WriteBack() {
     body->writtenPosition_ = position;
     body->writtenAngle_ = angle;
   }
-  syncedChanges_ = Transform::watchedChanges();  // its own writes left them matched
+  // Its own writes left them matched; triggers on the bodies moved with them.
+  syncedBodyChanges_ = Transform::watchedChanges(Transform::Watcher::Bodies);
+  if (triggersWereSynced) syncedTriggerChanges_ = Transform::watchedChanges(Transform::Watcher::Triggers);
 }
 
-void Physics2D::SyncTransforms() {
+void Physics2D::SyncTransforms() { Sync(true); }
+
+// Triggers are carried over only for the queries, their one reader: a trigger left behind
+// during a step changes nothing that is solved.
+void Physics2D::Sync(bool withTriggers) {
   if (!isActive()) return;
-  if (synced_ && syncedChanges_ == Transform::watchedChanges()) return;
-  // Only transforms whose stamp moved are looked at: the placement walks the tree with a
-  // sine and cosine per rotated level.
+  const std::uint64_t bodiesNow = Transform::watchedChanges(Transform::Watcher::Bodies);
+  const std::uint64_t triggersNow = Transform::watchedChanges(Transform::Watcher::Triggers);
+  const bool bodiesDue = !bodiesSynced_ || bodiesNow != syncedBodyChanges_;
+  const bool triggersDue = withTriggers && (!triggersSynced_ || triggersNow != syncedTriggerChanges_);
+  if (!bodiesDue && !triggersDue) return;
+  if (bodiesDue) SyncBodies();
+  for (Collider2D* collider : LiveColliders()) {
+    if (collider->isTrigger_ ? triggersDue : bodiesDue) SyncCollider(*collider);
+  }
+  if (bodiesDue) {
+    syncedBodyChanges_ = bodiesNow;
+    bodiesSynced_ = true;
+  }
+  if (triggersDue) {
+    syncedTriggerChanges_ = triggersNow;
+    triggersSynced_ = true;
+  }
+}
+
+// Only transforms whose stamp moved are looked at: the placement walks the tree with a
+// sine and cosine per rotated level.
+void Physics2D::SyncBodies() {
   for (Rigidbody2D* body : LiveBodies()) {
     if (body->body_ == nullptr) continue;
     Transform& t = body->transform();
@@ -202,32 +245,31 @@ void Physics2D::SyncTransforms() {
     body->syncedPosition_ = p;
     body->syncedRotation_ = r;
   }
-  for (Collider2D* collider : LiveColliders()) {
-    Transform& t = collider->transform();
-    const Transform::PlacementStamp stamp = t.placementStamp();
-    if (stamp == collider->syncedStamp_) continue;
-    bool onOwnObject = collider->attached_ == nullptr || &collider->attached_->transform() == &t;
-    bool reshaped = t.lossyScale() != collider->builtScale_ ||
-                    (!onOwnObject && (t.localPosition() != collider->builtLocalPosition_ ||
-                                      t.localRotation() != collider->builtLocalRotation_));
-    if (reshaped) {
-      BuildCollider(*collider);
-      continue;
-    }
-    collider->syncedStamp_ = stamp;
-    if (collider->ownBody_ == nullptr) continue;
-    Vector3 p = t.position();
-    float r = t.rotation();
-    if (p == collider->syncedPosition_ && r == collider->syncedRotation_) continue;
-    collider->ownBody_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
-    // A trigger's contacts are never solved and nobody listens for them, so a trigger moved
-    // over sleeping bodies (the bird's tap box over resting followers) need not wake the step.
-    if (!collider->isTrigger_) stirred_ = true;
-    collider->syncedPosition_ = p;
-    collider->syncedRotation_ = r;
+}
+
+void Physics2D::SyncCollider(Collider2D& collider) {
+  Transform& t = collider.transform();
+  const Transform::PlacementStamp stamp = t.placementStamp();
+  if (stamp == collider.syncedStamp_) return;
+  bool onOwnObject = collider.attached_ == nullptr || &collider.attached_->transform() == &t;
+  bool reshaped = t.lossyScale() != collider.builtScale_ ||
+                  (!onOwnObject && (t.localPosition() != collider.builtLocalPosition_ ||
+                                    t.localRotation() != collider.builtLocalRotation_));
+  if (reshaped) {
+    BuildCollider(collider);
+    return;
   }
-  syncedChanges_ = Transform::watchedChanges();
-  synced_ = true;
+  collider.syncedStamp_ = stamp;
+  if (collider.ownBody_ == nullptr) return;
+  Vector3 p = t.position();
+  float r = t.rotation();
+  if (p == collider.syncedPosition_ && r == collider.syncedRotation_) return;
+  collider.ownBody_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
+  // A trigger's contacts are never solved and nobody listens for them, so a trigger moved
+  // over sleeping bodies (the bird's tap box over resting followers) need not wake the step.
+  if (!collider.isTrigger_) stirred_ = true;
+  collider.syncedPosition_ = p;
+  collider.syncedRotation_ = r;
 }
 
 // ---- queries and taps ----
@@ -284,7 +326,7 @@ bool Physics2D::DeliverTap(Vector2 screenPoint, const Camera& camera) {
 void Physics2D::Join(Rigidbody2D& body) {
   if (body.joined_) return;
   body.joined_ = true;
-  body.transform().Watch();
+  body.transform().Watch(Transform::Watcher::Bodies);
   LiveBodies().push_back(&body);
   if (activeWorld != nullptr) activeWorld->CreateBody(body);
 }
@@ -299,7 +341,7 @@ void Physics2D::Leave(Rigidbody2D& body) {
 void Physics2D::Join(Collider2D& collider) {
   if (collider.joined_) return;
   collider.joined_ = true;
-  collider.transform().Watch();
+  collider.transform().Watch(WatcherOf(collider));
   collider.joinSerial_ = ++joinCounter;
   LiveColliders().push_back(&collider);
   if (activeWorld != nullptr) activeWorld->BuildCollider(collider);

@@ -78,6 +78,11 @@ class Physics2D : public IFixedStepper {
   void RebuildCollidersOf(const Rigidbody2D& body);
   void ApplyMass(Rigidbody2D& body);
   void WriteBack();
+  void Sync(bool withTriggers);
+  void SyncBodies();
+  void SyncCollider(Collider2D& collider);
+  // A collider became or stopped being a trigger: it is carried over with the others now.
+  static void Rewatch(Collider2D& collider);
   bool AnyBodyAwake() const;
 
   // A body changed by code may have woken: the bodies are asked again at the next step.
@@ -92,9 +97,12 @@ class Physics2D : public IFixedStepper {
   // False once a step found every body asleep, until a body is disturbed: Box2D wakes none
   // outside its steps, so they need not be asked one by one meanwhile.
   bool restless_ = true;
-  // Transform::watchedChanges when the bodies and colliders last matched their transforms.
-  std::uint64_t syncedChanges_ = 0;
-  bool synced_ = false;
+  // Transform::watchedChanges when the bodies and solid colliders, and the triggers, last
+  // matched their transforms.
+  std::uint64_t syncedBodyChanges_ = 0;
+  std::uint64_t syncedTriggerChanges_ = 0;
+  bool bodiesSynced_ = false;
+  bool triggersSynced_ = false;
   // Kept from build to build: colliders are rebuilt whenever they are switched on again.
   std::vector<ColliderShapePart> shapeParts_;
   std::vector<Collider2D*> hits_;

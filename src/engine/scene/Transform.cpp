@@ -58,7 +58,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 worldPosition = position();
   float worldRotation = rotation();
   Vector3 worldScale = lossyScale();
-  if (watched_) watchedChanges_.fetch_add(1, std::memory_order_relaxed);
+  if (watchedBy_ != 0) CountWatched();
 
   std::vector<Transform*>& oldSiblings = Siblings();
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
@@ -72,15 +72,30 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = parent_ != nullptr ? Unscale(worldScale, parent_->lossyScale()) : worldScale;
     Placed();
   }
-  if (watched_) Watch();  // its new ancestors place it now
+  // Its new ancestors place it now.
+  for (Watcher w : {Watcher::Bodies, Watcher::Triggers}) {
+    if ((watchedBy_ & (1 << static_cast<int>(w))) != 0) Watch(w);
+  }
   if (!gameObject_->dead_) gameObject_->scene_->RefreshActive(*gameObject_);
   return true;
 }
 
-// A watched transform's ancestors are all watched: the walk stops at the first one that is.
-void Transform::Watch() {
-  watched_ = true;
-  for (Transform* t = parent_; t != nullptr && !t->watched_; t = t->parent_) t->watched_ = true;
+// A watched transform's ancestors are all watched by the same watcher: the walk stops at
+// the first one that is.
+void Transform::Watch(Watcher watcher) {
+  const auto bit = static_cast<std::uint8_t>(1 << static_cast<int>(watcher));
+  watchedBy_ |= bit;
+  for (Transform* t = parent_; t != nullptr && (t->watchedBy_ & bit) == 0; t = t->parent_) t->watchedBy_ |= bit;
+}
+
+void Transform::Unwatch() {
+  for (Transform* t = this; t != nullptr; t = t->parent_) t->watchedBy_ = 0;
+}
+
+void Transform::CountWatched() const {
+  for (int w = 0; w < 2; ++w) {
+    if ((watchedBy_ & (1 << w)) != 0) watchedChanges_[w].fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 Transform* Transform::GetChild(int index) const {

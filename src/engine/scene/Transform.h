@@ -75,12 +75,19 @@ class Transform {
     std::uint64_t sets = 0;
     bool operator==(const PlacementStamp&) const = default;
   };
-  // Counts the placement changes, in every scene, of the watched transforms: those that
-  // physics follows (with a body or collider) and their ancestors. While it holds, no body or
-  // collider has moved, turned, been scaled or changed parents.
-  static std::uint64_t watchedChanges() { return watchedChanges_.load(std::memory_order_relaxed); }
-  // This transform and its ancestors count towards watchedChanges from now on.
-  void Watch();
+  // Who watches a transform: physics follows bodies and solid colliders apart from
+  // triggers, which only its queries read.
+  enum class Watcher : std::uint8_t { Bodies, Triggers };
+  // Counts the placement changes, in every scene, of the transforms a watcher watches (its
+  // objects' and their ancestors'). While it holds, none of them has moved, turned, been
+  // scaled or changed parents.
+  static std::uint64_t watchedChanges(Watcher watcher) {
+    return watchedChanges_[static_cast<int>(watcher)].load(std::memory_order_relaxed);
+  }
+  // This transform and its ancestors count towards the watcher's changes from now on.
+  void Watch(Watcher watcher);
+  // This transform and its ancestors are watched by nobody until watched again.
+  void Unwatch();
 
   PlacementStamp placementStamp() const {
     // The sum over the chain grows whenever one of its counts does; a new chain (a
@@ -105,12 +112,13 @@ class Transform {
   float localRotation_ = 0;
   void Placed() {
     ++sets_;
-    if (watched_) watchedChanges_.fetch_add(1, std::memory_order_relaxed);
+    if (watchedBy_ != 0) CountWatched();
   }
+  void CountWatched() const;
 
   std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
-  bool watched_ = false;
-  static inline std::atomic<std::uint64_t> watchedChanges_{0};
+  std::uint8_t watchedBy_ = 0;  // a bit per Watcher
+  static inline std::atomic<std::uint64_t> watchedChanges_[2];
   const std::uint64_t* treeVersion_;  // the scene's structure version: sibling order places nothing
 };
 

@@ -383,4 +383,20 @@ TEST_F(Physics2DTest, ACollidersNewPlaceIsFoundWhateverMovedIt) {
   EXPECT_EQ(physics.OverlapPoint({-5 + 0.8f, 2}), box) << "its new parent grew";
 }
 
+// A trigger is carried over for the queries only; once solid, it is where it was put.
+TEST_F(Physics2DTest, ATriggerMovedAndMadeSolidHoldsUpABodyWhereItNowIs) {
+  GameObject* shelf = MakeObject("Shelf", {0, -5, 0});
+  auto* box = shelf->AddComponent<BoxCollider2D>(Vector2{2, 0.5f});
+  box->SetIsTrigger(true);
+  Seconds(0.5);
+  for (int i = 1; i <= 10; ++i) {
+    shelf->transform().SetPosition({0.3f * static_cast<float>(i), -5 + 0.4f * static_cast<float>(i), 0});
+    engine.Frame(FRAME);
+  }
+  box->SetIsTrigger(false);
+  Rigidbody2D* body = MakeBody({3, 1, 0});
+  Seconds(2);
+  EXPECT_NEAR(body->transform().position().y, -0.5f, 0.05f) << "it rests on the shelf at (3, -1)";
+}
+
 }  // namespace
