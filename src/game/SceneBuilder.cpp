@@ -1,5 +1,7 @@
 #include "game/SceneBuilder.h"
 
+#include <cstdint>
+
 #include "backend/Preloader.h"
 #include "backend/StorageNotice.h"
 #include "core/BaitController.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -66,6 +69,8 @@ constexpr Vector3 TIP_ON_BENT_ROD{0.925f, -0.081f, 0};
 // The hooked fish's shadow, under the bobber.
 constexpr Vector3 SHADOW_UNDER_BOBBER{-0.1f, -0.55f, 0};
 constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
+// The conveyors seed theirs with the run's seed + 1 and + 2.
+constexpr std::uint32_t POOL_ID_SEED_OFFSET = 3;
 
 engine::SpriteRenderer* Sprite(engine::GameObject& object, Assets& assets, const char* file, int order) {
   return object.AddComponent<engine::SpriteRenderer>(assets.SpriteAt(file), order);
@@ -433,6 +438,9 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   // First, so controls take their touches before anything else updates.
   engine::EventSystem* events = engine::ui::CreateEventSystem(scene);
   BuildCamera(scene, parts);
+  // Seeded from the run's seed, apart from the conveyors' streams: a seeded run names its
+  // pools the same.
+  assets.dynamicPoolSO.random.Seed(engine::Random::CurrentSeed() + POOL_ID_SEED_OFFSET);
   // Templates of pooled objects stay off; the pools copy them.
   engine::GameObject* templates = scene.CreateGameObject("Templates");
   parts.scenery = BuildScenery(scene, assets, &templates->transform());

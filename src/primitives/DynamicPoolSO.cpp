@@ -17,7 +17,7 @@ void DynamicPoolSO::ResetState() {
 engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& templateObject,
                                                      engine::Transform* parentTransform, int countLimitation) {
   auto [entry, isNew] = templateInstanceIDToPoolID_.try_emplace(templateObject.GetInstanceID());
-  if (isNew) entry->second = GameUtil::RandomString(POOL_ID_LENGTH);
+  if (isNew) entry->second = NewPoolId();
   const std::string& poolID = entry->second;
 
   auto pool = allPools_.find(poolID);
@@ -61,6 +61,13 @@ DynamicPoolType* DynamicPoolSO::PoolOf(const engine::GameObject& templateObject)
   if (id == templateInstanceIDToPoolID_.end()) return nullptr;
   auto pool = allPools_.find(id->second);
   return pool == allPools_.end() ? nullptr : pool->second.get();
+}
+
+// Two templates must never share a pool, however unlikely a repeated id is.
+std::string DynamicPoolSO::NewPoolId() {
+  std::string id = GameUtil::RandomString(POOL_ID_LENGTH, random);
+  while (allPools_.contains(id)) id = GameUtil::RandomString(POOL_ID_LENGTH, random);
+  return id;
 }
 
 int DynamicPoolSO::IndexOf(const engine::GameObject& source, const engine::Component& component) {

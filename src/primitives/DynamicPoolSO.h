@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/runtime/RandomStream.h"
 #include "engine/scene/Component.h"
 #include "primitives/DynamicPoolType.h"
 
@@ -21,6 +22,10 @@ class DynamicPoolSO {
   DynamicPoolSO() = default;
   DynamicPoolSO(const DynamicPoolSO&) = delete;
   DynamicPoolSO& operator=(const DynamicPoolSO&) = delete;
+
+  // The pool ids' own generator: making a pool, at load or in play, never shifts the game's
+  // sequence. A reset goes on drawing from it, so ids made before a reset are not met again.
+  engine::RandomStream random;
 
   // Forgets every pool; objects already made stay where they are.
   void ResetState();
@@ -57,6 +62,7 @@ class DynamicPoolSO {
  private:
   static int IndexOf(const engine::GameObject& source, const engine::Component& component);
   DynamicPoolType* PoolOf(const engine::GameObject& templateObject) const;
+  std::string NewPoolId();
 
   std::unordered_map<std::string, std::unique_ptr<DynamicPoolType>> allPools_;
   std::unordered_map<std::int32_t, std::string> templateInstanceIDToPoolID_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/runtime/Random.h"
 #include "primitives/DynamicPoolItem.h"
 #include "primitives/DynamicPoolSO.h"
+#include "primitives/GameUtil.h"
 
 namespace {
 
@@ -242,6 +244,38 @@ TEST_F(PoolWorld, IdleQueueKeepsItsOrderAcrossGrowth) {
     expected.push_back(objects[static_cast<std::size_t>(i)]);
   }
   EXPECT_EQ(Pool().IdleObjects(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Pools made at load or in play must leave the game's sequence where it was: their ids come
+// from the registry's own seeded generator.
+TEST_F(PoolWorld, PoolIdsComeFromTheRegistrysOwnGeneratorAndLeaveTheGamesAlone) {
+  GameObject* otherTemplate = MakeTemplate("Other");
+  auto ids = [&](std::uint32_t seed) {
+    DynamicPoolSO registry;
+    registry.random.Seed(seed);
+    std::vector<std::string> made;
+    for (GameObject* t : {sparkTemplate, otherTemplate}) {
+      made.push_back(registry.GetObjectFromPool(*t, &left->transform(), 3)->GetComponent<DynamicPoolItem>()->PoolId());
+    }
+    return made;
+  };
+  engine::Random::InitState(7);
+  const std::vector<std::string> first = ids(42);
+  const std::uint32_t gameDraw = engine::Random::NextUInt();
+  engine::Random::InitState(7);
+  EXPECT_EQ(engine::Random::NextUInt(), gameDraw);  // nothing drawn from the game's generator
+
+  EXPECT_EQ(ids(42), first);
+  EXPECT_NE(ids(43), first);
+  EXPECT_NE(first[0], first[1]);
+  for (const std::string& id : first) {
+    EXPECT_EQ(id.size(), 16u);
+    EXPECT_EQ(id.find_first_not_of(driftline::GameUtil::CHARSET), std::string::npos) << id;
+  }
 }
 
 }  // namespace
