@@ -43,6 +43,17 @@ class DynamicPoolSO {
     return dynamic_cast<T*>(obj->GetComponentAt(index));
   }
 
+  // Makes the template's pool now (with this limit, unless it exists) and copies enough to
+  // hold count objects, at most the limit: requests in play then make none, and hand the
+  // copies out as they would new ones (see DynamicPoolType::MakeSpares). Returns how many
+  // copies were made.
+  int FillPool(const engine::GameObject& templateObject, engine::Transform* parentTransform, int countLimitation,
+               int count);
+  int FillPool(const engine::Component& templateComponent, engine::Transform* parentTransform, int countLimitation,
+               int count) {
+    return FillPool(templateComponent.gameObject(), parentTransform, countLimitation, count);
+  }
+
   // Gives one object back to its pool. An object without pool marker is logged as an error
   // and left untouched; one whose pool is unknown (made before a reset) is left alone; one
   // that is already idle is logged as a warning and not queued again. nullptr is ignored.
@@ -62,6 +73,11 @@ class DynamicPoolSO {
  private:
   static int IndexOf(const engine::GameObject& source, const engine::Component& component);
   DynamicPoolType* PoolOf(const engine::GameObject& templateObject) const;
+  struct Found {
+    DynamicPoolType* pool;
+    const std::string* poolID;
+  };
+  Found FindOrMakePool(const engine::GameObject& templateObject, int countLimitation);
   std::string NewPoolId();
 
   std::unordered_map<std::string, std::unique_ptr<DynamicPoolType>> allPools_;
