@@ -453,6 +453,10 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   // Seeded from the run's seed, apart from the conveyors' streams: a seeded run names its
   // pools the same.
   assets.dynamicPoolSO.random.Seed(engine::Random::CurrentSeed() + POOL_ID_SEED_OFFSET);
+  // The record keeps room for every species, follower and perk there is.
+  assets.playerPrefSO.recordRoom = {.fishes = assets.fishCollection.Array().size(),
+                                    .followers = assets.followerCollection.Array().size(),
+                                    .perks = assets.perkCollection.Array().size()};
   // Templates of pooled objects stay off; the pools copy them.
   engine::GameObject* templates = scene.CreateGameObject("Templates");
   parts.scenery = BuildScenery(scene, assets, &templates->transform());
