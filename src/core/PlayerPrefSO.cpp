@@ -72,6 +72,7 @@ void PlayerPrefSO::LoadUser() {
   if (text.empty()) text = NEW_USER_TEXT;
   try {
     userModel = UserModel::FromJsonText(text);
+    userModel.Reserve(recordRoom);
     userSource_ = stored ? RecordSource::Stored : RecordSource::New;
     if (stored || !PreferencesWereDamaged()) return;
     engine::Log::Error("The record was lost with the damaged preferences");
@@ -177,6 +178,7 @@ void PlayerPrefSO::UseServerUser(const UserModel& serverUserModel) {
     engine::Log::Warning("The local record could not be backed up before the server's replaced it");
   }
   userModel = serverUserModel;
+  userModel.Reserve(recordRoom);
   SaveUserInPlayerPref();
   SetHasLocalUnsavedChanges(true);
 }
@@ -187,11 +189,13 @@ void PlayerPrefSO::RestoreUser() {
   if (!backup) {
     engine::Log::Error("No backup of the record can be read; a new record is started");
     userModel = UserModel::FromJsonText(NEW_USER_TEXT);
+    userModel.Reserve(recordRoom);
     userSource_ = RecordSource::New;
     return;
   }
   engine::Log::Warning(fmt::format("The record is restored from the backup {}", backup->file.string()));
   userModel = std::move(backup->record);
+  userModel.Reserve(recordRoom);
   userSource_ = RecordSource::Backup;
   SaveUserInPlayerPref();
 }

@@ -144,6 +144,9 @@ class PlayerPrefSO {
   std::function<std::string()> deviceLocale;  // the device's locale name
 
   UserModel userModel;
+  // The room every record read or replaced keeps (UserModel::Reserve): the catalogues' sizes,
+  // set when the scene is composed.
+  UserModel::Room recordRoom;
   bool isRefreshedToken = false;
 
   // Combined effect of the running perks; changed by the perk manager.

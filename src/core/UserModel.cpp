@@ -211,6 +211,15 @@ void UserModel::UpdateAttack() {
   attack_ = BigDouble(baseAttack) * GetFishingRodAttackMultiplier(fishing_rod_level) * BigDouble(collectionFactor);
 }
 
+void UserModel::Reserve(const Room& room) {
+  userFishes_.Reserve(room.fishes);
+  userFollowers_.Reserve(room.followers);
+  userPerks_.Reserve(room.perks);
+  user_fishes.reserve(room.fishes);
+  user_followers.reserve(room.followers);
+  user_perks.reserve(room.perks);
+}
+
 UserFollowerModel* UserModel::GetFollower(int64_t followerID) { return userFollowers_.Find(followerID); }
 
 const UserFollowerModel* UserModel::GetFollower(int64_t followerID) const { return userFollowers_.Find(followerID); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,14 @@ class UserModel : public Model {
   void AddPerk(const PerkModel& perkModel);
   void AddReceipt(PurchaseParams receipt) { receiptList_.push_back(std::move(receipt)); }
 
+  // Room for this many entries of each kind, so that a new species, follower or perk added
+  // in play allocates nothing (in the record and in its text at a save).
+  struct Room {
+    std::size_t fishes = 0;
+    std::size_t followers = 0;
+    std::size_t perks = 0;
+  };
+  void Reserve(const Room& room);
   const IdOrderedMap<UserFollowerModel>& UserFollowers() const { return userFollowers_; }
   const IdOrderedMap<UserFishModel>& UserFishes() const { return userFishes_; }
   const IdOrderedMap<UserPerkModel>& UserPerks() const { return userPerks_; }

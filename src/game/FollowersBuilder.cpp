@@ -27,9 +27,11 @@
 #include "framework/MenuManager.h"
 #include "game/Assets.h"
 #include "game/Game.h"
+#include "game/PoolFilling.h"
 #include "game/ScreensBuilder.h"
 #include "game/Theme.h"
 #include "game/WorldAnchoredLabel.h"
+#include "primitives/DynamicPoolSO.h"
 #include "primitives/Listen.h"
 #include "scenery/DamageText.h"
 #include "scenery/FollowerPartArt.h"
@@ -50,6 +52,8 @@ constexpr int FOLLOWER_SCREEN_SORT_ORDER = 6;
 constexpr float ACTOR_SCALE = 0.4f;
 constexpr Vector2 CAPSULE_SIZE{1.15f, 1.2f};  // the body's outline, in the art's units
 constexpr float SKIN_RAISE = 0.12f;  // the body sits this far below the art's centre
+// Thirty-five followers show thirty-four numbers at most in a hundred hours of autoplay.
+constexpr int FOLLOWER_DAMAGE_TEXTS_AT_LOAD = 48;
 constexpr float ROW_HEIGHT = 250;
 
 // Drawn back to front: the tail behind the body, the bow in front of all.
@@ -180,6 +184,21 @@ Follower* BuildFollowerTemplate(engine::Scene& scene, Assets& assets, engine::Tr
     if (child->gameObject().name() == "LevelUpFx") follower->levelUpFxTemplate = &child->gameObject();
   }
   return follower;
+}
+
+// One actor for every kind of the catalogue, and the numbers of that many followers hitting
+// at once (about one each in view; more kinds than that still take over the oldest).
+void FillFollowerPools(Assets& assets, FollowerManager& manager, const Follower& followerTemplate,
+                       engine::Transform& damageHolder) {
+  DynamicPoolSO* pools = &assets.dynamicPoolSO;
+  const FollowerCollection* catalogue = &assets.followerCollection;
+  const engine::GameObject* actor = &followerTemplate.gameObject();
+  engine::Transform* actors = &manager.transform();
+  Listen(manager.gameObject(), assets.channels.initManagersEvent, [pools, catalogue, actor, actors] {
+    pools->FillPool(*actor, actors, FollowerManager::FOLLOWER_POOL_LIMIT, static_cast<int>(catalogue->Array().size()));
+  });
+  FillPoolAtLoad(manager.gameObject(), assets, followerTemplate.damageTextTemplate->gameObject(), &damageHolder,
+                 Follower::DAMAGE_TEXT_POOL_LIMIT, FOLLOWER_DAMAGE_TEXTS_AT_LOAD);
 }
 
 void BuildManager(engine::Scene& scene, Assets& assets, SceneParts& parts, const Follower& followerTemplate) {
@@ -343,6 +362,7 @@ void BuildFollowers(engine::Scene& scene, Assets& assets, SceneParts& parts, eng
   Follower* followerTemplate = BuildFollowerTemplate(scene, assets, templates, &holder->transform());
   followerTemplate->damageTextTemplate = BuildDamageTextTemplate(scene, assets, templates);
   BuildManager(scene, assets, parts, *followerTemplate);
+  FillFollowerPools(assets, *parts.followerManager, *followerTemplate, holder->transform());
   if (parts.menuManager == nullptr) return;
   BuildMenu(scene, assets, parts);
   if (parts.inGameUi != nullptr) {

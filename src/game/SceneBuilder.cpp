@@ -1,5 +1,7 @@
 #include "game/SceneBuilder.h"
 
+#include <cstdint>
+
 #include "backend/Preloader.h"
 #include "backend/StorageNotice.h"
 #include "core/BaitController.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -37,6 +40,7 @@
 #include "game/Game.h"
 #include "game/HudBuilder.h"
 #include "game/OffersBuilder.h"
+#include "game/PoolFilling.h"
 #include "game/SceneryBuilder.h"
 #include "game/ScreensBuilder.h"
 #include "game/StoreBuilder.h"
@@ -66,6 +70,13 @@ constexpr Vector3 TIP_ON_BENT_ROD{0.925f, -0.081f, 0};
 // The hooked fish's shadow, under the bobber.
 constexpr Vector3 SHADOW_UNDER_BOBBER{-0.1f, -0.55f, 0};
 constexpr Vector3 BAIT_POSITION{1.0f, -2.4f, 0};
+// The conveyors seed theirs with the run's seed + 1 and + 2.
+constexpr std::uint32_t POOL_ID_SEED_OFFSET = 3;
+// Pools filled at load with what steady play uses (their limits are 100, 50 and 100): a
+// hundred hours of autoplay at 8 taps a second use 9 numbers, 4 tap rings and 30 players.
+constexpr int ALPACA_DAMAGE_TEXTS_AT_LOAD = 24;
+constexpr int TAP_EFFECTS_AT_LOAD = 16;
+constexpr int SOUND_PLAYERS_AT_LOAD = 40;
 
 engine::SpriteRenderer* Sprite(engine::GameObject& object, Assets& assets, const char* file, int order) {
   return object.AddComponent<engine::SpriteRenderer>(assets.SpriteAt(file), order);
@@ -265,6 +276,8 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& anim
   Listen(assets.channels.updateNumberStyleEvent, damageText, &DamageText::Refresh);
   Listen(assets.channels.updateLocaleEvent, damageText, &DamageText::Refresh);
   alpaca.alpacanDamageTextTemplate = damageText;
+  FillPoolAtLoad(*parts.alpaca, assets, *number, &holder->transform(), PlayerController::DAMAGE_TEXT_POOL_LIMIT,
+                 ALPACA_DAMAGE_TEXTS_AT_LOAD);
 }
 
 void BuildPreloader(engine::Scene& scene, Assets& assets, SceneParts& parts) {
@@ -382,6 +395,8 @@ void BuildTapEffects(engine::Scene& scene, Assets& assets, engine::Transform* te
   effect->poolSO = &assets.dynamicPoolSO;
   manager->tapEffectTemplate = effect;
   Listen(assets.channels.mouseDownEvent, manager, &TapEffectManager::OnTouchDown);
+  FillPoolAtLoad(manager->gameObject(), assets, *tap, &manager->transform(), TapEffectManager::TAP_EFFECT_POOL_LIMIT,
+                 TAP_EFFECTS_AT_LOAD);
 
   auto* effects = scene.CreateGameObject("ParticlesEffectsManager")->AddComponent<ParticlesEffectsManager>();
   effects->dynamicPoolSO = &assets.dynamicPoolSO;
@@ -400,6 +415,8 @@ void BuildAudio(engine::Scene& scene, Assets& assets, engine::Transform* templat
   auto* sfx = scene.CreateGameObject("SfxPlayer", templates)->AddComponent<engine::AudioSource>();
   sfx->playOnAwake = false;
   audio->sfxAudioSourceTemplate = sfx;
+  FillPoolAtLoad(*object, assets, sfx->gameObject(), &audio->transform(), AudioManager::SFX_POOL_LIMIT,
+                 SOUND_PLAYERS_AT_LOAD);
 
   ChannelCatalogue& c = assets.channels;
   Listen(c.initManagersEvent, audio, &AudioManager::Init);
@@ -433,6 +450,13 @@ SceneParts BuildGameScene(engine::Scene& scene, Assets& assets, const GameAnimat
   // First, so controls take their touches before anything else updates.
   engine::EventSystem* events = engine::ui::CreateEventSystem(scene);
   BuildCamera(scene, parts);
+  // Seeded from the run's seed, apart from the conveyors' streams: a seeded run names its
+  // pools the same.
+  assets.dynamicPoolSO.random.Seed(engine::Random::CurrentSeed() + POOL_ID_SEED_OFFSET);
+  // The record keeps room for every species, follower and perk there is.
+  assets.playerPrefSO.recordRoom = {.fishes = assets.fishCollection.Array().size(),
+                                    .followers = assets.followerCollection.Array().size(),
+                                    .perks = assets.perkCollection.Array().size()};
   // Templates of pooled objects stay off; the pools copy them.
   engine::GameObject* templates = scene.CreateGameObject("Templates");
   parts.scenery = BuildScenery(scene, assets, &templates->transform());

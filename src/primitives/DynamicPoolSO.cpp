@@ -14,24 +14,42 @@ void DynamicPoolSO::ResetState() {
   templateInstanceIDToPoolID_ = decltype(templateInstanceIDToPoolID_)();
 }
 
-engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& templateObject,
-                                                     engine::Transform* parentTransform, int countLimitation) {
+DynamicPoolSO::Found DynamicPoolSO::FindOrMakePool(const engine::GameObject& templateObject, int countLimitation) {
   auto [entry, isNew] = templateInstanceIDToPoolID_.try_emplace(templateObject.GetInstanceID());
-  if (isNew) entry->second = GameUtil::RandomString(POOL_ID_LENGTH);
+  if (isNew) entry->second = NewPoolId();
   const std::string& poolID = entry->second;
 
   auto pool = allPools_.find(poolID);
   if (pool == allPools_.end()) {
     pool = allPools_.emplace(poolID, std::make_unique<DynamicPoolType>(templateObject, countLimitation)).first;
   }
-  engine::GameObject* obj = pool->second->GetFromPool(parentTransform);
+  return {pool->second.get(), &poolID};
+}
+
+engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& templateObject,
+                                                     engine::Transform* parentTransform, int countLimitation) {
+  auto [pool, poolID] = FindOrMakePool(templateObject, countLimitation);
+  engine::GameObject* obj = pool->GetFromPool(parentTransform);
   auto* item = obj->GetComponent<DynamicPoolItem>();
   if (item == nullptr) {
-    obj->AddComponent<DynamicPoolItem>()->Init(poolID);
-  } else if (item->PoolId() != poolID) {
-    item->Init(poolID);  // a copy of a pooled object carries its template's marker
+    obj->AddComponent<DynamicPoolItem>()->Init(*poolID);
+  } else if (item->PoolId() != *poolID) {
+    item->Init(*poolID);  // a copy of a pooled object carries its template's marker
   }
   return obj;
+}
+
+int DynamicPoolSO::FillPool(const engine::GameObject& templateObject, engine::Transform* parentTransform,
+                            int countLimitation, int count) {
+  auto [pool, poolID] = FindOrMakePool(templateObject, countLimitation);
+  std::vector<engine::GameObject*> made = pool->MakeSpares(parentTransform, count);
+  // Marked now: marking on the first hand-out would add a component in play.
+  for (engine::GameObject* obj : made) {
+    auto* item = obj->GetComponent<DynamicPoolItem>();
+    if (item == nullptr) item = obj->AddComponent<DynamicPoolItem>();
+    item->Init(*poolID);
+  }
+  return static_cast<int>(made.size());
 }
 
 void DynamicPoolSO::ReturnObjectToPool(engine::GameObject* obj) {
@@ -61,6 +79,13 @@ DynamicPoolType* DynamicPoolSO::PoolOf(const engine::GameObject& templateObject)
   if (id == templateInstanceIDToPoolID_.end()) return nullptr;
   auto pool = allPools_.find(id->second);
   return pool == allPools_.end() ? nullptr : pool->second.get();
+}
+
+// Two templates must never share a pool, however unlikely a repeated id is.
+std::string DynamicPoolSO::NewPoolId() {
+  std::string id = GameUtil::RandomString(POOL_ID_LENGTH, random);
+  while (allPools_.contains(id)) id = GameUtil::RandomString(POOL_ID_LENGTH, random);
+  return id;
 }
 
 int DynamicPoolSO::IndexOf(const engine::GameObject& source, const engine::Component& component) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/runtime/RandomStream.h"
 #include "engine/scene/Component.h"
 #include "primitives/DynamicPoolType.h"
 
@@ -22,6 +23,10 @@ class DynamicPoolSO {
   DynamicPoolSO(const DynamicPoolSO&) = delete;
   DynamicPoolSO& operator=(const DynamicPoolSO&) = delete;
 
+  // The pool ids' own generator: making a pool, at load or in play, never shifts the game's
+  // sequence. A reset goes on drawing from it, so ids made before a reset are not met again.
+  engine::RandomStream random;
+
   // Forgets every pool; objects already made stay where they are.
   void ResetState();
 
@@ -36,6 +41,17 @@ class DynamicPoolSO {
     int index = IndexOf(source, templateComponent);
     engine::GameObject* obj = GetObjectFromPool(source, parentTransform, countLimitation);
     return dynamic_cast<T*>(obj->GetComponentAt(index));
+  }
+
+  // Makes the template's pool now (with this limit, unless it exists) and copies enough to
+  // hold count objects, at most the limit: requests in play then make none, and hand the
+  // copies out as they would new ones (see DynamicPoolType::MakeSpares). Returns how many
+  // copies were made.
+  int FillPool(const engine::GameObject& templateObject, engine::Transform* parentTransform, int countLimitation,
+               int count);
+  int FillPool(const engine::Component& templateComponent, engine::Transform* parentTransform, int countLimitation,
+               int count) {
+    return FillPool(templateComponent.gameObject(), parentTransform, countLimitation, count);
   }
 
   // Gives one object back to its pool. An object without pool marker is logged as an error
@@ -57,6 +73,12 @@ class DynamicPoolSO {
  private:
   static int IndexOf(const engine::GameObject& source, const engine::Component& component);
   DynamicPoolType* PoolOf(const engine::GameObject& templateObject) const;
+  struct Found {
+    DynamicPoolType* pool;
+    const std::string* poolID;
+  };
+  Found FindOrMakePool(const engine::GameObject& templateObject, int countLimitation);
+  std::string NewPoolId();
 
   std::unordered_map<std::string, std::unique_ptr<DynamicPoolType>> allPools_;
   std::unordered_map<std::int32_t, std::string> templateInstanceIDToPoolID_;

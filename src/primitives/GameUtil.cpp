@@ -12,6 +12,7 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/DateTime.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/RandomStream.h"
 #include "primitives/BigDouble.h"
 
 namespace driftline {
@@ -112,6 +113,16 @@ std::string GameUtil::RandomString(int length) {
   text.reserve(static_cast<size_t>(length));
   for (int i = 0; i < length; ++i) {
     text += CHARSET[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(CHARSET.size())))];
+  }
+  return text;
+}
+
+std::string GameUtil::RandomString(int length, engine::RandomStream& random) {
+  std::string text;
+  if (length < 1) return text;
+  text.reserve(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) {
+    text += CHARSET[static_cast<size_t>(random.Range(0, static_cast<int>(CHARSET.size())))];
   }
   return text;
 }

@@ -5,7 +5,8 @@
 
 namespace engine {
 class DateTime;
-}
+class RandomStream;
+}  // namespace engine
 
 namespace driftline {
 
@@ -27,6 +28,8 @@ class GameUtil {
   static std::string FormatSign(double value);
   // length characters of CHARSET drawn with engine::Random; "" for length < 1.
   static std::string RandomString(int length);
+  // The same drawn with a generator of the caller's own, leaving engine::Random's sequence alone.
+  static std::string RandomString(int length, engine::RandomStream& random);
   // The last revealChars characters (bytes) of the text, left-padded with "0" to that length,
   // then with "*" to seven: MaskString("12345678", 4) is "***5678".
   static std::string MaskString(std::string_view text, int revealChars);

@@ -1,6 +1,10 @@
 #include "scenery/BackdropSpawner.h"
 
+#include <algorithm>
+
 #include "core/GameStateSO.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Scene.h"
 #include "primitives/ChannelCatalogue.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/Listen.h"
@@ -22,6 +26,7 @@ BackdropSpawner* AddBackdropSpawner(engine::GameObject& object, const BackdropSp
                                     ChannelCatalogue& c) {
   auto* spawner = object.AddComponent<BackdropSpawner>(required);
   Listen(c.initStageEvent, spawner, &BackdropSpawner::OnInitStageListened);
+  Listen(c.initManagersEvent, spawner, &BackdropSpawner::FillPools);
   return spawner;
 }
 
@@ -36,6 +41,31 @@ void BackdropSpawner::OnInitStageListened() {
   SpawnBackdrop();
 }
 
+void BackdropSpawner::FillPools() {
+  std::size_t templates = 0;
+  for (const EnvironmentCollection::Environment& e : environmentCollection->environments) {
+    if (environmentCollection->Find(e.fishLocation, e.timeOfDay) != &e) continue;  // never shown
+    const EnvironmentCollection::BackdropClass* kind = e.Backdrops(backdropType);
+    if (kind == nullptr) continue;
+    for (const Backdrop* piece : kind->backdropTypeTemplates) {
+      if (piece == nullptr) continue;
+      dynamicPoolSO->FillPool(*piece, &transform(), POOL_LIMIT, POOL_LIMIT);
+      ++templates;
+    }
+  }
+  backdropTemplates.reserve(templates);
+}
+
+std::int64_t BackdropSpawner::PieceFrames() const {
+  const bool countedInThisPass = countedFrame_ == engine::Time::frameCount() && scene().lateUpdatesRunning();
+  return countedInThisPass ? frames_ - 1 : frames_;
+}
+
+void BackdropSpawner::LateUpdate() {
+  ++frames_;
+  countedFrame_ = engine::Time::frameCount();
+}
+
 void BackdropSpawner::Update() {
   if (lastBackdropSpawned == nullptr) return;
   if (lastBackdropSpawned->Position().x > static_cast<float>(firstXPosition) - spawnDistance) SpawnBackdrop();
@@ -48,11 +78,14 @@ Backdrop* BackdropSpawner::SpawnBackdrop() {
   const auto count = static_cast<int>(kind->backdropTypeTemplates.size());
   const Backdrop* chosen = kind->backdropTypeTemplates[static_cast<std::size_t>(random.Range(0, count))];
   if (chosen == nullptr) return nullptr;
-  backdropTemplates.insert(chosen);
+  if (std::find(backdropTemplates.begin(), backdropTemplates.end(), chosen) == backdropTemplates.end()) {
+    backdropTemplates.push_back(chosen);
+  }
   const float height = random.Range(kind->randomMinHeight, kind->randomMaxHeight);
   const float spread = random.Range(-kind->distanceSpread, kind->distanceSpread);
 
   Backdrop* piece = dynamicPoolSO->GetObjectFromPool(*chosen, &transform(), POOL_LIMIT);
+  piece->conveyor = this;
   if (isFirst) {
     piece->Init({static_cast<float>(firstXPosition), height});
     isFirst = false;

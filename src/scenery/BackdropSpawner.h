@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <set>
+#include <vector>
 
 #include "engine/runtime/RandomStream.h"
 #include "engine/scene/Component.h"
@@ -38,18 +38,32 @@ class BackdropSpawner : public engine::ComponentOf<BackdropSpawner> {
   std::int32_t firstXPosition = -3;
   bool isFirst = true;
   Backdrop* lastBackdropSpawned = nullptr;
-  std::set<const Backdrop*> backdropTemplates;
+  // In the order first used; room for every template of its kind is kept at load.
+  std::vector<const Backdrop*> backdropTemplates;
   // The scenery's own generator: laying pieces never shifts the game's sequence.
   engine::RandomStream random;
 
   // The stage-initialised channel: restarts the row when the environment changed.
   void OnInitStageListened();
+  // At load: every template this spawner can lay, in every environment the game reaches, gets
+  // its pool filled to the limit, so that no place seen for the first time makes a piece.
+  void FillPools();
+
+  // The frames whose moves its pieces have had by now. The spawner counts them once for all
+  // its pieces (they are its children: live when it is, but while idle in the pool). In the
+  // LateUpdate pass, between the spawner and its pieces (copies made after it, so later in
+  // update order), the frame is counted here but not yet by the pieces.
+  std::int64_t PieceFrames() const;
 
  protected:
   void Update() override;
+  void LateUpdate() override;
 
  private:
   Backdrop* SpawnBackdrop();
+
+  std::int64_t frames_ = 0;
+  int countedFrame_ = -1;  // engine::Time::frameCount() of the last count
 };
 
 // The spawner as the scene has it: it hears the stage-initialised channel of the catalogue.

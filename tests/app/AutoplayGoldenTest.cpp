@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::string_view GOLDEN_RECORD_SHA256 = "8cfb10310f92c45fe2dd3476b9a2117d9a14e0917318ffbdcb7286d5945bce33";
+constexpr std::string_view GOLDEN_RECORD_SHA256 = "31b702bc7c4bfddffba90a077c4cc37f43cf9145e0c75ace9e5784c315ad28a0";
 
 std::string Sha256Hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/frame/Engine.h"
+#include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "primitives/DynamicPoolItem.h"
 #include "primitives/DynamicPoolSO.h"
+#include "primitives/GameUtil.h"
 
 namespace {
 
@@ -242,6 +246,176 @@ TEST_F(PoolWorld, IdleQueueKeepsItsOrderAcrossGrowth) {
     expected.push_back(objects[static_cast<std::size_t>(i)]);
   }
   EXPECT_EQ(Pool().IdleObjects(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Pools made at load or in play must leave the game's sequence where it was: their ids come
+// from the registry's own seeded generator.
+TEST_F(PoolWorld, PoolIdsComeFromTheRegistrysOwnGeneratorAndLeaveTheGamesAlone) {
+  GameObject* otherTemplate = MakeTemplate("Other");
+  auto ids = [&](std::uint32_t seed) {
+    DynamicPoolSO registry;
+    registry.random.Seed(seed);
+    std::vector<std::string> made;
+    for (GameObject* t : {sparkTemplate, otherTemplate}) {
+      made.push_back(registry.GetObjectFromPool(*t, &left->transform(), 3)->GetComponent<DynamicPoolItem>()->PoolId());
+    }
+    return made;
+  };
+  engine::Random::InitState(7);
+  const std::vector<std::string> first = ids(42);
+  const std::uint32_t gameDraw = engine::Random::NextUInt();
+  engine::Random::InitState(7);
+  EXPECT_EQ(engine::Random::NextUInt(), gameDraw);  // nothing drawn from the game's generator
+
+  EXPECT_EQ(ids(42), first);
+  EXPECT_NE(ids(43), first);
+  EXPECT_NE(first[0], first[1]);
+  for (const std::string& id : first) {
+    EXPECT_EQ(id.size(), 16u);
+    EXPECT_EQ(id.find_first_not_of(driftline::GameUtil::CHARSET), std::string::npos) << id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Shows what a copy went through: when it woke, where it stood when enabled, and its starts.
+struct Probe : engine::ComponentOf<Probe> {
+  int awakes = 0;
+  int enables = 0;
+  int starts = 0;
+  Vector3 enabledAt;
+  void Awake() override { ++awakes; }
+  void OnEnable() override {
+    ++enables;
+    enabledAt = transform().position();
+  }
+  void Start() override { ++starts; }
+};
+
+struct FilledPoolWorld : PoolWorld {
+  FilledPoolWorld() { sparkTemplate->AddComponent<Probe>(); }
+  static const Probe& ProbeOf(const GameObject* obj) { return *obj->GetComponent<Probe>(); }
+};
+
+struct FillCase {
+  int limit;
+  int count;
+  int made;
+};
+
+class PoolFillTest : public FilledPoolWorld, public testing::WithParamInterface<FillCase> {};
+
+// A filled pool holds what was asked, never past its limit; its copies wait parked, off,
+// marked and not yet woken, and requests up to the limit make no object.
+TEST_P(PoolFillTest, MakesCopiesAheadUpToTheLimitAndRequestsMakeNoneAfter) {
+  const FillCase& c = GetParam();
+  const int objectsBefore = scene.objectCount();
+  EXPECT_EQ(pools.FillPool(*sparkTemplate, &left->transform(), c.limit, c.count), c.made);
+  engine.Frame(1.0 / 60);  // the holder the copies were made under goes
+  EXPECT_EQ(scene.objectCount(), objectsBefore + c.made);
+  EXPECT_EQ(pools.FillPool(*sparkTemplate, &left->transform(), c.limit, c.count), 0);
+  EXPECT_EQ(Pool().SpareCount(), c.made);
+  EXPECT_EQ(Pool().CountLimitation(), std::max(c.limit, 1));
+  for (int i = 0; i < left->transform().childCount(); ++i) {
+    const GameObject& spare = left->transform().GetChild(i)->gameObject();
+    EXPECT_FALSE(spare.activeSelf());
+    EXPECT_EQ(spare.transform().position(), PARKED);
+    EXPECT_EQ(ProbeOf(&spare).awakes, 0);
+    ASSERT_NE(spare.GetComponent<DynamicPoolItem>(), nullptr);
+  }
+  const int objectsFilled = scene.objectCount();
+  for (int i = 0; i < c.made; ++i) Get(c.limit);
+  EXPECT_EQ(scene.objectCount(), objectsFilled);
+  EXPECT_EQ(Pool().SpareCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PoolFillTest,
+                         testing::Values(FillCase{10, 4, 4}, FillCase{3, 10, 3}, FillCase{0, 5, 1}, FillCase{5, 0, 0},
+                                         FillCase{5, -2, 0}));
+
+// A spare comes out as a new copy would: last child of the parent, woken and enabled where a
+// new copy is (at the template's place when the template is on, else parked), started in the
+// next frame, then parked and switched on.
+TEST_F(FilledPoolWorld, ASpareIsHandedOutTheWayANewCopyIs) {
+  sparkTemplate->transform().SetLocalScale({2, 2, 1});
+  scene.CreateGameObject("Sibling", &right->transform());
+  for (bool templateOn : {false, true}) {
+    SCOPED_TRACE(templateOn ? "template on" : "template off");
+    sparkTemplate->SetActive(templateOn);
+    DynamicPoolSO making;
+    DynamicPoolSO filled;
+    filled.FillPool(*sparkTemplate, &left->transform(), 10, 3);
+    std::vector<GameObject*> copies;
+    for (DynamicPoolSO* registry : {&making, &filled}) {
+      GameObject* copy = registry->GetObjectFromPool(*sparkTemplate, &right->transform(), 10);
+      EXPECT_EQ(right->transform().GetChild(right->transform().childCount() - 1), &copy->transform());
+      copies.push_back(copy);
+    }
+    const Vector3 wokenAt = templateOn ? Vector3{4.5f, -1.75f, 0} : PARKED;  // Right + the template's place
+    const int templateAwakes = ProbeOf(sparkTemplate).awakes;  // counts copied with the fields
+    const int templateEnables = ProbeOf(sparkTemplate).enables;
+    for (const GameObject* copy : copies) {
+      EXPECT_EQ(copy->transform().parent(), &right->transform());
+      EXPECT_EQ(copy->transform().position(), PARKED);
+      EXPECT_EQ(copy->transform().localScale(), (Vector3{2, 2, 1}));
+      EXPECT_TRUE(copy->activeSelf());
+      EXPECT_EQ(ProbeOf(copy).awakes, templateAwakes + 1);
+      EXPECT_EQ(ProbeOf(copy).enables, templateEnables + 1);
+      EXPECT_EQ(ProbeOf(copy).enabledAt, wokenAt);
+      EXPECT_EQ(ProbeOf(copy).starts, 0);
+    }
+    engine.Frame(1.0 / 60);
+    for (const GameObject* copy : copies) EXPECT_EQ(ProbeOf(copy).starts, 1);
+  }
+}
+
+// A spare handed out under the parent it waited under still becomes its last child.
+TEST_F(FilledPoolWorld, ASpareUnderItsOwnParentBecomesItsLastChild) {
+  pools.FillPool(*sparkTemplate, &left->transform(), 10, 3);
+  scene.CreateGameObject("Sibling", &left->transform());
+  GameObject* spare = Get(10);
+  EXPECT_EQ(left->transform().GetChild(left->transform().childCount() - 1), &spare->transform());
+}
+
+// Objects given back come out before the spares, as they would before new copies.
+TEST_F(FilledPoolWorld, ReturnedObjectsComeOutBeforeTheSpares) {
+  pools.FillPool(*sparkTemplate, &left->transform(), 10, 6);
+  GameObject* first = Get(10);
+  GameObject* second = Get(10);
+  pools.ReturnObjectToPool(second);
+  pools.ReturnObjectToPool(first);
+  EXPECT_EQ(Get(10), second);
+  EXPECT_EQ(Get(10), first);
+  EXPECT_EQ(Pool().SpareCount(), 4);
+  GameObject* third = Get(10);
+  EXPECT_NE(third, first);
+  EXPECT_NE(third, second);
+  EXPECT_EQ(Pool().SpareCount(), 3);
+}
+
+// Filled to its limit, a pool's traffic (hand out, give back, take over the oldest) allocates
+// nothing from the first request on.
+TEST_F(FilledPoolWorld, AFilledPoolHandsOutAndTakesBackWithoutAllocating) {
+  GameObject* otherTemplate = MakeTemplate("Other");
+  otherTemplate->AddComponent<Probe>();
+  auto round = [&](const GameObject& t) {
+    for (int i = 0; i < 4; ++i) pools.ReturnObjectToPool(pools.GetObjectFromPool(t, &left->transform(), 8));
+    for (int i = 0; i < 12; ++i) pools.GetObjectFromPool(t, &left->transform(), 8);  // the last four take over
+    pools.ReturnAllObjectsToPool(t);
+  };
+  round(*otherTemplate);  // the scene's lists of live components grow to hold eight of them
+  engine.Frame(1.0 / 60);
+  pools.FillPool(*sparkTemplate, &left->transform(), 8, 8);
+
+  const std::uint64_t before = engine::AllocationCount();
+  for (int i = 0; i < 3; ++i) round(*sparkTemplate);
+  EXPECT_EQ(engine::AllocationCount() - before, 0u);
 }
 
 }  // namespace

@@ -317,3 +317,72 @@ TEST(BackdropTest, AFrameDrawnAfterManyUndrawnOnesShowsThePiecesWhereEveryFrameW
   ASSERT_GE(drawn.size(), 5u);
   EXPECT_EQ(late, drawn);
 }
+
+namespace {
+
+// Lays a new row from its LateUpdate, as the end of the catch animation does: after the
+// spawner has counted the frame, before its pieces (made later) would have had theirs.
+struct LateStageStart : engine::ComponentOf<LateStageStart> {
+  driftline::GameStateSO* state = nullptr;
+  BackdropSpawner* spawner = nullptr;
+  bool armed = false;
+  TimeOfDay next = TimeOfDay::Day;
+  void LateUpdate() override {
+    if (!armed) return;
+    armed = false;
+    state->currentTimeOfDay = next;
+    spawner->OnInitStageListened();
+  }
+};
+
+// A piece moves from the frame it starts in, as every component does: a row laid in the
+// LateUpdate pass with pieces that have run before moves in that frame; with new ones, from
+// the next.
+TEST_F(SceneryWorld, ARowLaidInTheLateUpdatePassMovesFromTheFrameItsPiecesRunIn) {
+  AddDayAndNight();
+  BackdropSpawner* clouds = Spawner(BackdropType::Cloud);
+  auto* late = engine.scene().CreateGameObject("Late")->AddComponent<LateStageStart>();
+  late->state = &state;
+  late->spawner = clouds;
+  clouds->OnInitStageListened();
+  Frames(30);
+
+  late->armed = true;
+  late->next = TimeOfDay::Night;  // the night's template has made no piece yet
+  Frames(1);
+  Backdrop* night = clouds->lastBackdropSpawned;
+  EXPECT_EQ(night->Position().x, -3.0f);
+  Frames(1);
+  EXPECT_EQ(night->Position().x, -3.0f + 0.004f);
+
+  Frames(30);
+  late->armed = true;
+  late->next = TimeOfDay::Day;  // back to pieces that have run before, idle in the pool
+  Frames(1);
+  Backdrop* day = clouds->lastBackdropSpawned;
+  EXPECT_EQ(day->Position().x, -3.0f + day->movingRate);
+}
+
+// Only pieces in use drift: one taken back stays parked, and the frames it waits in the
+// pool do not move it when it is asked where it is (as the spawner asks its last piece).
+TEST_F(SceneryWorld, APieceTakenBackStaysParkedWhileTheConveyorRuns) {
+  AddDayAndNight();
+  engine.SetDrawing(false);  // no piece shows its moves before it is taken back
+  BackdropSpawner* clouds = Spawner(BackdropType::Cloud);
+  clouds->OnInitStageListened();
+  Frames(40);
+  std::vector<Backdrop*> day = Pieces(*clouds);
+  ASSERT_GE(day.size(), 3u);
+
+  state.currentTimeOfDay = TimeOfDay::Night;
+  clouds->OnInitStageListened();
+  std::vector<float> parked;
+  for (Backdrop* piece : day) parked.push_back(piece->Position().x);
+  Frames(25);
+  for (std::size_t i = 0; i < day.size(); ++i) {
+    EXPECT_FALSE(day[i]->gameObject().activeSelf());
+    EXPECT_EQ(day[i]->Position().x, parked[i]);
+  }
+}
+
+}  // namespace

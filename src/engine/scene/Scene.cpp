@@ -235,6 +235,11 @@ void Scene::RunUpdates() {
 }
 
 void Scene::RunLateUpdates() {
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(lateUpdatesRunning_);
   RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [](Component& c) { c.LateUpdate(); });
 }
 

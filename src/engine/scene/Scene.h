@@ -87,6 +87,9 @@ class Scene {
   void RunUpdates();
   void RunRoutines() { routines_.ResumeDue(); }
   void RunLateUpdates();
+  // True while RunLateUpdates runs: a count kept in a LateUpdate may then hold this frame
+  // already, though the components after it in update order have not had theirs yet.
+  bool lateUpdatesRunning() const { return lateUpdatesRunning_; }
   void FlushDestroyed();
   // OnWillRender of the live components, in update order: the engine runs it before drawing.
   void RunWillRenders();
@@ -138,6 +141,7 @@ class Scene {
   std::vector<Component*> liveLateUpdates_;
   std::vector<Component*> liveWillRenders_;
   bool willRendersKept_ = true;
+  bool lateUpdatesRunning_ = false;
   std::uint64_t liveVersion_ = 0;  // changes whenever one of the three does
   std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;
