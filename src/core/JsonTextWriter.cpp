@@ -117,6 +117,23 @@ void JsonTextWriter::Key(std::string_view key) {
   needComma_ = true;
 }
 
+void JsonTextWriter::BeginArrayField(std::string_view key) {
+  Key(key);
+  out_ += '[';
+  needComma_ = false;
+}
+
+void JsonTextWriter::RawElement(std::string_view objectText) {
+  if (needComma_) out_ += ',';
+  out_ += objectText;
+  needComma_ = true;
+}
+
+void JsonTextWriter::EndArray() {
+  out_ += ']';
+  needComma_ = true;
+}
+
 void JsonTextWriter::IntField(std::string_view key, int64_t value) {
   Key(key);
   char buffer[24];

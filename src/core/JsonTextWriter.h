@@ -39,6 +39,11 @@ class JsonTextWriter {
     needComma_ = true;
   }
 
+  // An array of objects whose texts the caller made (each a whole "{...}").
+  void BeginArrayField(std::string_view key);
+  void RawElement(std::string_view objectText);
+  void EndArray();
+
   std::string Take() { return std::move(out_); }
 
   static void AppendQuoted(std::string& out, std::string_view text);

@@ -1,9 +1,13 @@
 #include "core/UserModelJson.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -137,6 +141,57 @@ Json UserModelJson::Write(UserModel& user) { return Json::parse(WriteText(user))
 
 // Written straight to text: a record is saved after every change, and building the document
 // tree first costs several times more than the text itself.
+namespace {
+
+// A species' entry as text, with the values it was made from. A save comes with each catch
+// and changes one species at most: the others' texts are reused, not written anew.
+struct FishEntryText {
+  UserFishModel values;
+  std::string text;
+  bool made = false;
+};
+
+bool Same(const UserFishModel& a, const UserFishModel& b) {
+  return a.fish_id == b.fish_id &&
+         std::bit_cast<std::uint32_t>(a.smallest_fish_collected) ==
+             std::bit_cast<std::uint32_t>(b.smallest_fish_collected) &&
+         std::bit_cast<std::uint32_t>(a.largest_fish_collected) ==
+             std::bit_cast<std::uint32_t>(b.largest_fish_collected) &&
+         a.number_collected == b.number_collected && a.rarity_star == b.rarity_star;
+}
+
+const std::string& TextOf(const UserFishModel& f, FishEntryText& kept) {
+  if (kept.made && Same(kept.values, f)) return kept.text;
+  JsonTextWriter w(kept.text);
+  w.BeginObject();
+  w.IntField("fish_id", f.fish_id);
+  w.FloatField("smallest_fish_collected", f.smallest_fish_collected);
+  w.FloatField("largest_fish_collected", f.largest_fish_collected);
+  w.IntField("number_collected", f.number_collected);
+  w.IntField("rarity_star", f.rarity_star);
+  w.EndObject();
+  kept.values = f;
+  kept.made = true;
+  return kept.text;
+}
+
+void WriteFishes(JsonTextWriter& w, const std::vector<UserFishModel>& fishes) {
+  // By place in the list: an entry that moved or changed is written anew.
+  thread_local std::vector<FishEntryText> kept;
+  // Room for as many as the list has room for (the catalogue's), made at the first save
+  // rather than as species come.
+  constexpr std::size_t ENTRY_ROOM = 160;
+  if (kept.size() < fishes.size()) {
+    kept.resize(std::max(fishes.size(), fishes.capacity()));
+    for (FishEntryText& entry : kept) entry.text.reserve(ENTRY_ROOM);
+  }
+  w.BeginArrayField("user_fishes");
+  for (std::size_t i = 0; i < fishes.size(); ++i) w.RawElement(TextOf(fishes[i], kept[i]));
+  w.EndArray();
+}
+
+}  // namespace
+
 std::string UserModelJson::WriteText(UserModel& user) {
   std::string out;
   out.reserve(1024 + 96 * (user.user_fishes.size() + user.user_followers.size()));
@@ -166,13 +221,7 @@ void UserModelJson::WriteText(UserModel& user, std::string& out) {
     w.IntField("follower_id", f.follower_id);
     w.IntField("level", f.level);
   });
-  w.ArrayField("user_fishes", user.user_fishes, [&](const UserFishModel& f) {
-    w.IntField("fish_id", f.fish_id);
-    w.FloatField("smallest_fish_collected", f.smallest_fish_collected);
-    w.FloatField("largest_fish_collected", f.largest_fish_collected);
-    w.IntField("number_collected", f.number_collected);
-    w.IntField("rarity_star", f.rarity_star);
-  });
+  WriteFishes(w, user.user_fishes);
   w.IntField("fishing_rod_level", user.fishing_rod_level);
   w.ArrayField("receipts", user.receipts, [&](const PurchaseParams& r) {
     w.TextField("Store", r.Store);

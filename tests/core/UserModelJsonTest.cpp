@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
@@ -333,4 +334,47 @@ INSTANTIATE_TEST_SUITE_P(Zones, RecordZoneTest,
                                            ZoneCase{840, -720}, ZoneCase{-720, 840}, ZoneCase{540, -300}));
 
 }  // namespace
+// Saves come one after another with one species changed: each text must show the record
+// as it is, whatever the save before it wrote.
+struct SpeciesChange {
+  const char* name;
+  std::function<void(UserModel&)> change;
+};
+
+class SpeciesTextTest : public UserModelJsonTest, public testing::WithParamInterface<SpeciesChange> {};
+
+TEST_P(SpeciesTextTest, EachSaveShowsTheSpeciesAsTheyAreNow) {
+  UserModel user = FullRecord();
+  user.AddFish(22, 0.5f, Rarity::Rare);
+  (void)user.ToJsonText();
+  GetParam().change(user);
+  const Json fishes = Json::parse(user.ToJsonText())["user_fishes"];
+  std::vector<UserFishModel> expected;
+  for (const auto& [id, fish] : user.UserFishes()) expected.push_back(fish);
+  ASSERT_EQ(fishes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(fishes[i]["fish_id"], expected[i].fish_id) << i;
+    EXPECT_EQ(fishes[i]["smallest_fish_collected"].get<float>(), expected[i].smallest_fish_collected) << i;
+    EXPECT_EQ(fishes[i]["largest_fish_collected"].get<float>(), expected[i].largest_fish_collected) << i;
+    EXPECT_EQ(fishes[i]["number_collected"], expected[i].number_collected) << i;
+    EXPECT_EQ(fishes[i]["rarity_star"], expected[i].rarity_star) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SpeciesTextTest,
+    testing::Values(SpeciesChange{"Nothing", [](UserModel&) {}},
+                    SpeciesChange{"ALargerOne", [](UserModel& u) { u.AddFish(20, 9.5f, Rarity::Common); }},
+                    SpeciesChange{"ASmallerOne", [](UserModel& u) { u.AddFish(21, 0.05f, Rarity::Epic); }},
+                    SpeciesChange{"OneMoreOfTheSameSize", [](UserModel& u) { u.AddFish(22, 0.5f, Rarity::Rare); }},
+                    SpeciesChange{"ANewSpecies", [](UserModel& u) { u.AddFish(5, 3.0f, Rarity::Epic); }},
+                    SpeciesChange{"AnotherRecordAltogether",
+                                  [](UserModel& u) {
+                                    u = UserModel::FromJsonText("{}");
+                                    u.AddFish(22, 0.25f, Rarity::Common);
+                                    u.AddFish(21, 0.75f, Rarity::Rare);
+                                  }},
+                    SpeciesChange{"NoSpeciesLeft", [](UserModel& u) { u = UserModel::FromJsonText("{}"); }}),
+    [](const testing::TestParamInfo<SpeciesChange>& info) { return std::string(info.param.name); });
+
 }  // namespace driftline
