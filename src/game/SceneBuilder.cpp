@@ -257,6 +257,11 @@ void WireAlpaca(engine::Scene& scene, Assets& assets, const GameAnimations& anim
   alpaca.levelUpFxTemplate = EffectTemplate(scene, templates, assets,
                                             {"LevelUpFx", "particles/sparkle.svg", 16, 0.8f, 2.5f, 0});
   alpaca.goldSpawnFxTemplate = GoldEffectTemplate(scene, templates, assets, parts);
+  // The first catches and level-ups would make each effect's few copies in play.
+  for (ParticleEffect effect : {alpaca.fishingFxTemplate, alpaca.levelUpFxTemplate, alpaca.goldSpawnFxTemplate}) {
+    FillPoolAtLoad(*parts.alpaca, assets, *effect, templates, ParticlesEffectsManager::PARTICLE_POOL_LIMIT,
+                   ParticlesEffectsManager::PARTICLE_POOL_LIMIT);
+  }
 
   engine::GameObject* number = scene.CreateGameObject("AlpacaDamageText", templates);
   number->AddComponent<engine::RectTransform>()->Pin({0, 0}, {0.5f, 0.5f}, {420, 110});

@@ -1,5 +1,6 @@
 // The scenery's pools are filled at load: a fresh game's first visit to every environment lays
-// its clouds and waves from pieces made already, and makes no object.
+// its clouds and waves from pieces made already, and makes no object. So are the pools of the
+// alpaca's effects.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 
 #include "e2e/GameFixture.h"
 #include "engine/runtime/AllocationCounter.h"
+#include "core/PlayerController.h"
+#include "framework/ParticlesEffectsManager.h"
 #include "primitives/DynamicPoolSO.h"
 #include "primitives/DynamicPoolType.h"
 #include "scenery/Backdrop.h"
@@ -52,6 +55,34 @@ TEST_F(SceneryPoolsTest, AFreshGamesFirstVisitToEveryEnvironmentMakesNoObject) {
     EXPECT_EQ(game->Scene().objectCount(), objects);
   }
   EXPECT_EQ(PoolSizes(), filled);
+}
+
+// The alpaca's effects (a pull, a catch's gold, a level-up) have their few copies from the start.
+TEST_F(SceneryPoolsTest, TheAlpacasEffectsAreMadeAtLoadAndPlayMakesNoMore) {
+  StartGame();
+  Step(1);
+  const PlayerController& alpaca = *Parts().playerController;
+  const std::vector<ParticleEffect> effects{alpaca.fishingFxTemplate, alpaca.levelUpFxTemplate,
+                                            alpaca.goldSpawnFxTemplate};
+  auto sizes = [&] {
+    std::vector<int> out;
+    for (ParticleEffect effect : effects) {
+      const DynamicPoolType* pool = Assets().dynamicPoolSO.FindPool(*effect);
+      out.push_back(pool != nullptr ? pool->ObjectCount() : -1);
+    }
+    return out;
+  };
+  const std::vector<int> atLoad = sizes();
+  for (int size : atLoad) EXPECT_EQ(size, ParticlesEffectsManager::PARTICLE_POOL_LIMIT);
+  const int objects = game->Scene().objectCount();
+  for (int i = 0; i < 40; ++i) {
+    Tap();
+    StepSeconds(0.25);
+  }
+  Assets().channels.particleEffectVector3GameEvent.Raise(alpaca.levelUpFxTemplate, {0, 0, 0}, nullptr);
+  StepSeconds(1);
+  EXPECT_EQ(sizes(), atLoad);
+  EXPECT_EQ(game->Scene().objectCount(), objects);
 }
 
 }  // namespace
