@@ -98,16 +98,21 @@ void ReportAllocations(benchmark::State& state, std::uint64_t before, std::int64
                                                           static_cast<double>(frames));
 }
 
-void BM_BusySceneFrame(benchmark::State& state) {
-  BusyScene scene;
-  scene.WarmUp();
+// The measured frames of an engine left as it is, with their allocations.
+void RunFrames(benchmark::State& state, Engine& engine) {
   std::uint64_t before = AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
-    scene.engine.Frame(FRAME_SECONDS);
+    engine.Frame(FRAME_SECONDS);
     ++frames;
   }
   ReportAllocations(state, before, frames);
+}
+
+void BM_BusySceneFrame(benchmark::State& state) {
+  BusyScene scene;
+  scene.WarmUp();
+  RunFrames(state, scene.engine);
   state.counters["objects"] = scene.engine.scene().objectCount();
   state.counters["components"] = scene.engine.scene().componentCount();
   state.counters["routines"] = static_cast<double>(scene.engine.scene().routines().runningCount());
@@ -171,13 +176,7 @@ void BM_IdleAnimatorsRoutinesAndButtons(benchmark::State& state) {
   Canvas* canvas = ui::CreateCanvas(engine.scene(), "Canvas");
   for (int i = 0; i < 10; ++i) ui::CreateButton(engine.scene(), "Button", &canvas->transform(), "OK");
   for (int i = 0; i < 120; ++i) engine.Frame(FRAME_SECONDS);
-  std::uint64_t before = AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    engine.Frame(FRAME_SECONDS);
-    ++frames;
-  }
-  ReportAllocations(state, before, frames);
+  RunFrames(state, engine);
   state.counters["blinks"] = static_cast<double>(blinks);
 }
 BENCHMARK(BM_IdleAnimatorsRoutinesAndButtons);
@@ -186,13 +185,7 @@ BENCHMARK(BM_IdleAnimatorsRoutinesAndButtons);
 void BM_EmptyFrame(benchmark::State& state) {
   Engine engine;
   for (int i = 0; i < 10; ++i) engine.Frame(FRAME_SECONDS);
-  std::uint64_t before = AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    engine.Frame(FRAME_SECONDS);
-    ++frames;
-  }
-  ReportAllocations(state, before, frames);
+  RunFrames(state, engine);
 }
 BENCHMARK(BM_EmptyFrame);
 

@@ -122,7 +122,6 @@ void Physics2D::SetGravity(Vector2 value) {
   gravity_ = value;
   world_->SetGravity(ToB2(value));
   stirred_ = true;
-  restless_ = true;
   // Resting bodies sleep and would not notice the new pull.
   for (b2Body* b = world_->GetBodyList(); b != nullptr; b = b->GetNext()) b->SetAwake(true);
 }
@@ -241,7 +240,6 @@ void Physics2D::SyncBodies() {
     body->body_->SetTransform({p.x, p.y}, r * DEG_TO_RAD);
     body->body_->SetAwake(true);
     stirred_ = true;
-    restless_ = true;
     body->syncedPosition_ = p;
     body->syncedRotation_ = r;
   }
@@ -371,7 +369,6 @@ void Physics2D::CreateBody(Rigidbody2D& body) {
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
   body.body_ = world_->CreateBody(&def);
   stirred_ = true;
-  restless_ = true;
   body.syncedPosition_ = t.position();
   body.syncedRotation_ = t.rotation();
   body.syncedStamp_ = t.placementStamp();
@@ -479,7 +476,6 @@ void Physics2D::BuildCollider(Collider2D& collider) {
 void Physics2D::ApplyMass(Rigidbody2D& body) {
   if (body.body_ == nullptr) return;
   stirred_ = true;
-  restless_ = true;
   body.body_->ResetMassData();
   if (body.type_ != RigidbodyType2D::Dynamic) return;
   // Box2D gives the shapes density 1; scale that to the mass asked for.

@@ -95,7 +95,8 @@ class Physics2D : public IFixedStepper {
   // trigger is left to whichever step comes next.
   bool stirred_ = true;
   // False once a step found every body asleep, until a body is disturbed: Box2D wakes none
-  // outside its steps, so they need not be asked one by one meanwhile.
+  // outside its steps, so they need not be asked one by one meanwhile. A stirred world asks
+  // them anyway.
   bool restless_ = true;
   // Transform::watchedChanges when the bodies and solid colliders, and the triggers, last
   // matched their transforms.

@@ -32,7 +32,6 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
   if (value == type_) return;
   type_ = value;
   if (body_ == nullptr) return;
-  Physics2D::Disturb();
   body_->SetType(value == RigidbodyType2D::Dynamic     ? b2_dynamicBody
                  : value == RigidbodyType2D::Kinematic ? b2_kinematicBody
                                                        : b2_staticBody);

@@ -72,20 +72,20 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = parent_ != nullptr ? Unscale(worldScale, parent_->lossyScale()) : worldScale;
     Placed();
   }
-  // Its new ancestors place it now.
-  for (Watcher w : {Watcher::Bodies, Watcher::Triggers}) {
-    if ((watchedBy_ & (1 << static_cast<int>(w))) != 0) Watch(w);
-  }
+  MarkWatched(watchedBy_);  // its new ancestors place it now
   if (!gameObject_->dead_) gameObject_->scene_->RefreshActive(*gameObject_);
   return true;
 }
 
-// A watched transform's ancestors are all watched by the same watcher: the walk stops at
+void Transform::Watch(Watcher watcher) { MarkWatched(static_cast<std::uint8_t>(1 << static_cast<int>(watcher))); }
+
+// A watched transform's ancestors are all watched by the same watchers: the walk stops at
 // the first one that is.
-void Transform::Watch(Watcher watcher) {
-  const auto bit = static_cast<std::uint8_t>(1 << static_cast<int>(watcher));
-  watchedBy_ |= bit;
-  for (Transform* t = parent_; t != nullptr && (t->watchedBy_ & bit) == 0; t = t->parent_) t->watchedBy_ |= bit;
+void Transform::MarkWatched(std::uint8_t watchers) {
+  watchedBy_ |= watchers;
+  for (Transform* t = parent_; t != nullptr && (t->watchedBy_ & watchers) != watchers; t = t->parent_) {
+    t->watchedBy_ |= watchers;
+  }
 }
 
 void Transform::Unwatch() {

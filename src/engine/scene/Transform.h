@@ -115,6 +115,7 @@ class Transform {
     if (watchedBy_ != 0) CountWatched();
   }
   void CountWatched() const;
+  void MarkWatched(std::uint8_t watchers);  // bits of Watcher, on this and its ancestors
 
   std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
   std::uint8_t watchedBy_ = 0;  // a bit per Watcher
