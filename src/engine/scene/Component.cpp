@@ -5,8 +5,6 @@
 
 namespace engine {
 
-Scene& Component::scene() const { return gameObject_->scene(); }
-
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

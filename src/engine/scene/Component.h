@@ -39,7 +39,7 @@ class Component {
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const { return *transform_; }
-  Scene& scene() const;
+  Scene& scene() const { return *scene_; }
   std::int32_t GetInstanceID() const { return instanceId_; }
 
   bool enabled() const { return enabled_; }
@@ -112,7 +112,9 @@ class Component {
   friend class Scene;
 
   GameObject* gameObject_ = nullptr;
-  Transform* transform_ = nullptr;  // its object's, kept here: asked for on every frame's path
+  // Its object's, kept here: asked for on every frame's path.
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
   std::int32_t instanceId_ = 0;
   bool enabled_ = true;
   std::uint16_t tags_ = 0;

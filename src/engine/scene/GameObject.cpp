@@ -25,6 +25,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   c->transform_ = &transform_;
+  c->scene_ = scene_;
   c->instanceId_ = NextInstanceId();
   // Joining a dying object means dying with it (FlushDestroyed picks it up).
   c->destroyPending_ = destroyPending_;

@@ -49,6 +49,7 @@ GameObject* Scene::CloneTree(const GameObject& source, CloneMap& map) {
     }
     clone->gameObject_ = copy;
     clone->transform_ = &copy->transform_;
+    clone->scene_ = this;
     clone->instanceId_ = NextInstanceId();
     map.components_.emplace_back(original.get(), clone.get());
     copy->components_.push_back(std::move(clone));
