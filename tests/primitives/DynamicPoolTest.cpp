@@ -223,6 +223,28 @@ TEST_F(PoolWorld, ResetForgetsEveryPool) {
   EXPECT_NE(after->GetComponent<DynamicPoolItem>()->PoolId(), oldID);
 }
 
+// Markers keep their pool for a quick return; one made by another registry is not this
+// registry's to take, whichever pool it names.
+TEST_F(PoolWorld, AnObjectOfAnotherRegistryIsLeftAloneByThisOne) {
+  DynamicPoolSO other;
+  other.random.Seed(99);  // ids of its own: the registries share no pool id
+  other.ResetState();
+  GameObject* foreign = other.GetObjectFromPool(*sparkTemplate, &left->transform(), 10);
+  GameObject* own = Get(10);
+
+  pools.ReturnObjectToPool(foreign);
+  EXPECT_TRUE(foreign->activeSelf());
+  EXPECT_EQ(other.FindPool(*sparkTemplate)->InUsePool().size(), 1u);
+  EXPECT_EQ(Pool().IdleCount(), 0);
+
+  other.ReturnObjectToPool(foreign);
+  pools.ReturnObjectToPool(own);
+  EXPECT_FALSE(foreign->activeSelf());
+  EXPECT_EQ(other.FindPool(*sparkTemplate)->IdleCount(), 1);
+  EXPECT_EQ(Pool().IdleCount(), 1);
+  EXPECT_TRUE(log->entries().empty());
+}
+
 TEST_F(PoolWorld, CopyOfAPooledObjectGoesBackToItsOwnPool) {
   // A pooled object used as a template: its copies carry its marker and must be re-marked.
   GameObject* pooled = Get(10);
