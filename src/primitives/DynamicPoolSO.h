@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/runtime/RandomStream.h"
@@ -46,7 +47,11 @@ class DynamicPoolSO {
     const engine::GameObject& source = templateComponent.gameObject();
     int index = IndexOf(source, templateComponent);
     engine::GameObject* obj = GetObjectFromPool(source, parentTransform, countLimitation);
-    return dynamic_cast<T*>(obj->GetComponentAt(index));
+    engine::Component* copy = obj->GetComponentAt(index);
+    // A copy's component in the template's place is of the template's own type: a cast that
+    // walks the class chain is needed only when it is not.
+    if (copy != nullptr && typeid(*copy) == typeid(templateComponent)) return static_cast<T*>(copy);
+    return dynamic_cast<T*>(copy);
   }
 
   // Makes the template's pool now (with this limit, unless it exists) and copies enough to
