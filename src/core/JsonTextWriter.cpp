@@ -151,7 +151,7 @@ void JsonTextWriter::IntField(std::string_view key, int64_t value) {
     needComma_ = true;
   }
   end = std::to_chars(end, buffer + sizeof buffer, value).ptr;
-  out_.append(buffer, end);
+  out_.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void JsonTextWriter::BoolField(std::string_view key, bool value) {
@@ -167,7 +167,7 @@ void JsonTextWriter::FloatField(std::string_view key, float value) {
   }
   char buffer[32];
   auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, written.ptr);
+  out_.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
 void JsonTextWriter::TextField(std::string_view key, std::string_view value) {
