@@ -85,12 +85,12 @@ void SpendStrategy::EnterBoss() {
   // The boss pulled the line all the way back: the loop dropped below it.
   if (wasBoss_ && user.stage == lastStage_ - 1) {
     lostBoss_ = true;
-    attackAtLostBoss_ = user.Attack();
+    retryAttack_ = user.Attack() * BigDouble(BOSS_RETRY_ATTACK_GROWTH);
   }
   wasBoss_ = user.IsBossStage();
   lastStage_ = user.stage;
   if (hud_ == nullptr || hud_->bossStageButton == nullptr || !hud_->bossStageButton->activeInHierarchy()) return;
-  if (lostBoss_ && user.Attack() < attackAtLostBoss_ * BigDouble(BOSS_RETRY_ATTACK_GROWTH)) return;
+  if (lostBoss_ && user.Attack() < retryAttack_) return;
   hud_->SkipToBossStage();
   wasBoss_ = user.IsBossStage();
   lastStage_ = user.stage;

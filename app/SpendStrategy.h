@@ -78,7 +78,7 @@ class SpendStrategy {
   BigDouble bestCost_;
   int lastStage_ = 0;
   bool wasBoss_ = false;
-  BigDouble attackAtLostBoss_;
+  BigDouble retryAttack_;  // the attack at the lost fight, grown by BOSS_RETRY_ATTACK_GROWTH
   bool lostBoss_ = false;
   int bestUnlockedStage_ = 0;
   double lastNewStageSeconds_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,34 @@ struct FollowerModel : Model {
  private:
   // Attack for level + 1 given as a 64-bit count, so the top of int still has a next level.
   BigDouble AttackAt(int64_t levelCount) const;
+  BigDouble WorkOutAttack(int64_t levelCount, int32_t order, float reborn, float collection) const;
+
+  // The damage per second of every owned follower is summed once a second and the spending
+  // choice weighs a level against the next one, so the last results are kept with every
+  // input they were worked out from: the unlock order, the level, and for the attack the
+  // record's reborn multiplier and its fish-collection multiplier. A result is used only
+  // when all of them are the same again (the multipliers compared bit for bit), so a level
+  // bought, a reborn, a new species or a changed order makes it be worked out anew, to the
+  // same bits.
+  struct KeptAttack {
+    int64_t levelCount = 0;  // 0: nothing kept (counts start at 1)
+    int32_t order = 0;
+    std::uint32_t reborn = 0;
+    std::uint32_t collection = 0;
+    BigDouble attack;
+    BigDouble dps;
+  };
+  struct KeptCost {
+    int64_t levelCount = 0;
+    int32_t order = 0;
+    BigDouble cost;
+  };
+  const KeptAttack& Kept(int64_t levelCount) const;
+  // Two, by the count's parity: a level and the next one are asked for together.
+  mutable std::array<KeptAttack, 2> keptAttacks_{};
+  mutable KeptCost keptLevelUpCost_;
+  mutable int32_t keptCostOrder_ = 0;  // 0: no cost kept (orders start at 1)
+  mutable BigDouble keptBuyCost_;
 };
 
 }  // namespace driftline

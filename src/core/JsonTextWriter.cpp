@@ -134,11 +134,24 @@ void JsonTextWriter::EndArray() {
   needComma_ = true;
 }
 
+// In one piece: a record holds dozens of these and each append checks the room again.
 void JsonTextWriter::IntField(std::string_view key, int64_t value) {
-  Key(key);
-  char buffer[24];
-  auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, written.ptr);
+  constexpr std::size_t KEY_ROOM = 64;
+  char buffer[KEY_ROOM + 4 + 24];
+  char* end = buffer;
+  if (key.size() > KEY_ROOM) {
+    Key(key);
+  } else {
+    assert(std::all_of(key.begin(), key.end(), IsPlain));
+    if (needComma_) *end++ = ',';
+    *end++ = '"';
+    end = std::copy(key.begin(), key.end(), end);
+    *end++ = '"';
+    *end++ = ':';
+    needComma_ = true;
+  }
+  end = std::to_chars(end, buffer + sizeof buffer, value).ptr;
+  out_.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void JsonTextWriter::BoolField(std::string_view key, bool value) {
@@ -154,7 +167,7 @@ void JsonTextWriter::FloatField(std::string_view key, float value) {
   }
   char buffer[32];
   auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, written.ptr);
+  out_.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
 void JsonTextWriter::TextField(std::string_view key, std::string_view value) {

@@ -190,6 +190,39 @@ void WriteFishes(JsonTextWriter& w, const std::vector<UserFishModel>& fishes) {
   w.EndArray();
 }
 
+// The same for the followers: a save after a level bought changes one entry of them.
+struct FollowerEntryText {
+  UserFollowerModel values;
+  std::string text;
+  bool made = false;
+};
+
+const std::string& TextOf(const UserFollowerModel& f, FollowerEntryText& kept) {
+  if (kept.made && kept.values.follower_id == f.follower_id && kept.values.level == f.level) return kept.text;
+  JsonTextWriter w(kept.text);
+  w.BeginObject();
+  w.IntField("follower_id", f.follower_id);
+  w.IntField("level", f.level);
+  w.EndObject();
+  kept.values = f;
+  kept.made = true;
+  return kept.text;
+}
+
+void WriteFollowers(JsonTextWriter& w, const std::vector<UserFollowerModel>& followers) {
+  thread_local std::vector<FollowerEntryText> kept;
+  constexpr std::size_t ENTRY_ROOM = 48;
+  // Made at the first save, before any follower is owned: the list has its room by then.
+  const std::size_t room = std::max(followers.size(), followers.capacity());
+  if (kept.size() < room) {
+    kept.resize(room);
+    for (FollowerEntryText& entry : kept) entry.text.reserve(ENTRY_ROOM);
+  }
+  w.BeginArrayField("user_followers");
+  for (std::size_t i = 0; i < followers.size(); ++i) w.RawElement(TextOf(followers[i], kept[i]));
+  w.EndArray();
+}
+
 }  // namespace
 
 std::string UserModelJson::WriteText(UserModel& user) {
@@ -217,10 +250,7 @@ void UserModelJson::WriteText(UserModel& user, std::string& out) {
   w.TextField("last_watch_ads_for_gem_time", user.last_watch_ads_for_gem_time);
   w.IntField("watch_ads_for_gem_count", user.watch_ads_for_gem_count);
   w.TextField("updated_at", user.updated_at);
-  w.ArrayField("user_followers", user.user_followers, [&](const UserFollowerModel& f) {
-    w.IntField("follower_id", f.follower_id);
-    w.IntField("level", f.level);
-  });
+  WriteFollowers(w, user.user_followers);
   WriteFishes(w, user.user_fishes);
   w.IntField("fishing_rod_level", user.fishing_rod_level);
   w.ArrayField("receipts", user.receipts, [&](const PurchaseParams& r) {

@@ -30,8 +30,12 @@ WorldAnchoredLabel::Pose WorldAnchoredLabel::PoseAt(float seconds) {
 
 void WorldAnchoredLabel::OnEnable() {
   shownAt_ = engine::Time::unscaledTime();
-  rect_ = GetComponent<engine::RectTransform>();
-  text_ = GetComponent<engine::Text>();
+  // The label's own parts are found at the first showing: a pooled number keeps them.
+  if (!lookedUp_) {
+    rect_ = GetComponent<engine::RectTransform>();
+    text_ = GetComponent<engine::Text>();
+    lookedUp_ = true;
+  }
   canvas_ = engine::RootCanvasOf(gameObject());
   if (text_ != nullptr && fullAlpha_ < 0) {
     fullAlpha_ = text_->color.a;

@@ -37,6 +37,12 @@ class WorldAnchoredLabel : public engine::ComponentOf<WorldAnchoredLabel> {
   };
   static Pose PoseAt(float seconds);
 
+  // A copy finds its own parts, not the original's.
+  void RemapReferences(const engine::CloneMap& map) override {
+    (void)map;
+    lookedUp_ = false;
+  }
+
  protected:
   void OnEnable() override;
   void OnWillRender() override;
@@ -50,6 +56,7 @@ class WorldAnchoredLabel : public engine::ComponentOf<WorldAnchoredLabel> {
   engine::RectTransform* rect_ = nullptr;
   engine::Text* text_ = nullptr;
   const engine::Canvas* canvas_ = nullptr;
+  bool lookedUp_ = false;
 };
 
 }  // namespace driftline

@@ -40,6 +40,11 @@ ServiceSlot& Slot() {
   return slot;
 }
 
+std::uint64_t NextTextsVersion() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 LocalizationService::LocalizationService(device::PreferenceStore& preferences, std::filesystem::path assetRoot,
@@ -80,6 +85,7 @@ void LocalizationService::SetLocalization(std::string_view code) {
                                    (assetRoot_ / "Localization").string()));
   }
   table_ = table ? std::move(*table) : LocalizationTable();
+  textsVersion_ = NextTextsVersion();
   preferences_.SetString(PREFERENCE_KEY, requested);
   NotifyChange();
 }

@@ -57,6 +57,9 @@ class LocalizationService {
   void RemoveChangeListener(ChangeListenerId id);
 
   const LocalizationTable& Table() const { return table_; }
+  // Taken anew with every table loaded, and never the same for two services: a text
+  // GetTextByKey gave under one version is valid for as long as the version stays.
+  std::uint64_t TextsVersion() const { return textsVersion_; }
 
   // The process-wide service. Configure says what to create it from; Instance creates it
   // on first use and keeps it until TearDown, after which it returns nullptr (callers that
@@ -87,6 +90,7 @@ class LocalizationService {
   mutable TextMap missingKeyTexts_;
   std::vector<Listener> listeners_;
   ChangeListenerId nextListenerId_ = 1;
+  std::uint64_t textsVersion_ = 0;
 };
 
 }  // namespace driftline

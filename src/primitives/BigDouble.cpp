@@ -454,7 +454,7 @@ void NumberText::AppendGeneral(std::string& out, double value) {
     if (magnitude < 10) *end++ = '0';
     end = WriteInteger(end, magnitude);
   }
-  out.append(text, end);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string NumberText::General(double value) {
@@ -479,7 +479,7 @@ void NumberText::AppendTwoDecimals(std::string& out, double value, std::string_v
   char text[TWO_DECIMALS_ROOM];
   char* end = text;
   if (WriteTwoDecimals(end, value, decimalSeparator, groupSeparator)) {
-    out.append(text, end);
+    out.append(text, static_cast<std::size_t>(end - text));
     return;
   }
   const Digits d = Decompose(value);
@@ -599,7 +599,7 @@ void BigDouble::AppendScientific(std::string& out) const {
     *end++ = 'E';
     if (exponent_ >= 0) *end++ = '+';
     end = WriteInteger(end, exponent_);
-    out.append(text, end);
+    out.append(text, static_cast<std::size_t>(end - text));
     return;
   }
   const Digits d = Decompose(mantissa_);
@@ -637,7 +637,7 @@ void BigDouble::AppendScientific(std::string& out) const {
   *end++ = 'E';
   if (shifted >= 0) *end++ = '+';
   end = WriteInteger(end, shifted);
-  out.append(text, end);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 // The reader snaps what it reads to a whole number less than 1e-10 away (ToDouble); 15
@@ -699,10 +699,11 @@ void BigDouble::AppendGameNotation(std::string& out) const {
   if (mantissa_ >= 1 && mantissa_ < 9.99 && exponent_ >= 3 && exponent_ < (int64_t{1} << 36)) {
     char text[TWO_DECIMALS_ROOM + 16];
     char* end = text;
+    // Appended by length below: the form taking two pointers goes through replace.
     if (WriteTwoDecimals(end, WholeIfNear(mantissa_ * PowersOf10::values[PowersOf10::IndexOf0 + exponent_ % 3]),
                          format.decimalSeparator, "")) {
       end = WriteGroupSuffix(end, exponent_ / 3);
-      out.append(text, end);
+      out.append(text, static_cast<std::size_t>(end - text));
       return;
     }
   }

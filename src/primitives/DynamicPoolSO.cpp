@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <typeinfo>
+
 #include "engine/runtime/Log.h"
 #include "engine/scene/GameObject.h"
 #include "primitives/DynamicPoolItem.h"
@@ -9,32 +11,53 @@
 
 namespace driftline {
 
+namespace {
+
+std::uint64_t NextGeneration() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+}  // namespace
+
+DynamicPoolSO::DynamicPoolSO() : generation_(NextGeneration()) {}
+
 void DynamicPoolSO::ResetState() {
   allPools_ = decltype(allPools_)();
-  templateInstanceIDToPoolID_ = decltype(templateInstanceIDToPoolID_)();
+  templatePools_ = decltype(templatePools_)();
+  generation_ = NextGeneration();
 }
 
 DynamicPoolSO::Found DynamicPoolSO::FindOrMakePool(const engine::GameObject& templateObject, int countLimitation) {
-  auto [entry, isNew] = templateInstanceIDToPoolID_.try_emplace(templateObject.GetInstanceID());
-  if (isNew) entry->second = NewPoolId();
-  const std::string& poolID = entry->second;
-
-  auto pool = allPools_.find(poolID);
-  if (pool == allPools_.end()) {
-    pool = allPools_.emplace(poolID, std::make_unique<DynamicPoolType>(templateObject, countLimitation)).first;
+  auto [entry, isNew] = templatePools_.try_emplace(templateObject.GetInstanceID());
+  TemplatePool& known = entry->second;
+  if (isNew) {
+    known.poolID = NewPoolId();
+    known.pool = allPools_.emplace(known.poolID, std::make_unique<DynamicPoolType>(templateObject, countLimitation))
+                     .first->second.get();
   }
-  return {pool->second.get(), &poolID};
+  return {known.pool, &known.poolID};
+}
+
+// The marker is added after every other component and an object has one at most, so it is
+// looked for from the back.
+DynamicPoolItem* DynamicPoolSO::MarkerOf(const engine::GameObject& obj) {
+  for (int i = obj.componentCount() - 1; i >= 0; --i) {
+    engine::Component* c = obj.GetComponentAt(i);
+    if (typeid(*c) == typeid(DynamicPoolItem)) return static_cast<DynamicPoolItem*>(c);
+  }
+  return nullptr;
 }
 
 engine::GameObject* DynamicPoolSO::GetObjectFromPool(const engine::GameObject& templateObject,
                                                      engine::Transform* parentTransform, int countLimitation) {
   auto [pool, poolID] = FindOrMakePool(templateObject, countLimitation);
   engine::GameObject* obj = pool->GetFromPool(parentTransform);
-  auto* item = obj->GetComponent<DynamicPoolItem>();
+  DynamicPoolItem* item = MarkerOf(*obj);
   if (item == nullptr) {
-    obj->AddComponent<DynamicPoolItem>()->Init(*poolID);
-  } else if (item->PoolId() != *poolID) {
-    item->Init(*poolID);  // a copy of a pooled object carries its template's marker
+    obj->AddComponent<DynamicPoolItem>()->Init(*poolID, pool, generation_);
+  } else if (item->PoolOf(generation_) != pool) {
+    item->Init(*poolID, pool, generation_);  // a copy of a pooled object carries its template's marker
   }
   return obj;
 }
@@ -45,23 +68,27 @@ int DynamicPoolSO::FillPool(const engine::GameObject& templateObject, engine::Tr
   std::vector<engine::GameObject*> made = pool->MakeSpares(parentTransform, count);
   // Marked now: marking on the first hand-out would add a component in play.
   for (engine::GameObject* obj : made) {
-    auto* item = obj->GetComponent<DynamicPoolItem>();
+    DynamicPoolItem* item = MarkerOf(*obj);
     if (item == nullptr) item = obj->AddComponent<DynamicPoolItem>();
-    item->Init(*poolID);
+    item->Init(*poolID, pool, generation_);
   }
   return static_cast<int>(made.size());
 }
 
 void DynamicPoolSO::ReturnObjectToPool(engine::GameObject* obj) {
   if (obj == nullptr) return;
-  auto* item = obj->GetComponent<DynamicPoolItem>();
+  DynamicPoolItem* item = MarkerOf(*obj);
   if (item == nullptr) {
     engine::Log::Error(fmt::format("Not pool object, unable to return to pool: {0}", obj->name()));
     return;
   }
-  auto pool = allPools_.find(item->PoolId());
-  if (pool == allPools_.end()) return;
-  if (!pool->second->ReturnObjectToPool(*obj)) {
+  DynamicPoolType* pool = item->PoolOf(generation_);
+  if (pool == nullptr) {
+    auto byID = allPools_.find(item->PoolId());
+    if (byID == allPools_.end()) return;
+    pool = byID->second.get();
+  }
+  if (!pool->ReturnObjectToPool(*obj)) {
     engine::Log::Warning(fmt::format("Pooled object is already idle, not returned again: {0}", obj->name()));
   }
 }
@@ -75,10 +102,8 @@ const DynamicPoolType* DynamicPoolSO::FindPool(const engine::GameObject& templat
 }
 
 DynamicPoolType* DynamicPoolSO::PoolOf(const engine::GameObject& templateObject) const {
-  auto id = templateInstanceIDToPoolID_.find(templateObject.GetInstanceID());
-  if (id == templateInstanceIDToPoolID_.end()) return nullptr;
-  auto pool = allPools_.find(id->second);
-  return pool == allPools_.end() ? nullptr : pool->second.get();
+  auto known = templatePools_.find(templateObject.GetInstanceID());
+  return known == templatePools_.end() ? nullptr : known->second.pool;
 }
 
 // Two templates must never share a pool, however unlikely a repeated id is.

@@ -3,13 +3,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/runtime/RandomStream.h"
 #include "engine/scene/Component.h"
 #include "primitives/DynamicPoolType.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace driftline {
+
+class DynamicPoolItem;
 
 // The registry of every object pool of the run, one pool per template object. Objects come
 // out of GetObjectFromPool and go back through ReturnObjectToPool; they are never destroyed.
@@ -19,7 +26,7 @@ class DynamicPoolSO {
  public:
   static constexpr int POOL_ID_LENGTH = 16;
 
-  DynamicPoolSO() = default;
+  DynamicPoolSO();
   DynamicPoolSO(const DynamicPoolSO&) = delete;
   DynamicPoolSO& operator=(const DynamicPoolSO&) = delete;
 
@@ -40,7 +47,11 @@ class DynamicPoolSO {
     const engine::GameObject& source = templateComponent.gameObject();
     int index = IndexOf(source, templateComponent);
     engine::GameObject* obj = GetObjectFromPool(source, parentTransform, countLimitation);
-    return dynamic_cast<T*>(obj->GetComponentAt(index));
+    engine::Component* copy = obj->GetComponentAt(index);
+    // A copy's component in the template's place is of the template's own type: a cast that
+    // walks the class chain is needed only when it is not.
+    if (copy != nullptr && typeid(*copy) == typeid(templateComponent)) return static_cast<T*>(copy);
+    return dynamic_cast<T*>(copy);
   }
 
   // Makes the template's pool now (with this limit, unless it exists) and copies enough to
@@ -79,9 +90,17 @@ class DynamicPoolSO {
   };
   Found FindOrMakePool(const engine::GameObject& templateObject, int countLimitation);
   std::string NewPoolId();
+  static DynamicPoolItem* MarkerOf(const engine::GameObject& obj);
 
+  // A template's pool id with the pool it names, found by the template's instance id alone.
+  struct TemplatePool {
+    std::string poolID;
+    DynamicPoolType* pool = nullptr;
+  };
   std::unordered_map<std::string, std::unique_ptr<DynamicPoolType>> allPools_;
-  std::unordered_map<std::int32_t, std::string> templateInstanceIDToPoolID_;
+  std::unordered_map<std::int32_t, TemplatePool> templatePools_;
+  // Unique to this registry between two resets: the pools a marker of it points to are alive.
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace driftline

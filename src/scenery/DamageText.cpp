@@ -45,11 +45,11 @@ engine::Routine DamageText::SetInactiveLater() {
   if (dynamicPoolSO != nullptr) dynamicPoolSO->ReturnObjectToPool(&gameObject());
 }
 
-const std::string& DamageText::MetresLeftLabel() const {
+const std::string& DamageText::MetresLeftLabel() {
   static const std::string untranslated(METRES_LEFT_KEY);
   const LocalizationService* service = localizationService != nullptr ? localizationService
                                                                       : LocalizationService::Instance();
-  return service != nullptr ? service->GetTextByKey(METRES_LEFT_KEY) : untranslated;
+  return service != nullptr ? metresLeft_.Get(*service) : untranslated;
 }
 
 }  // namespace driftline

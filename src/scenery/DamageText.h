@@ -5,6 +5,7 @@
 
 #include "core/DamageNumber.h"
 #include "engine/scene/Component.h"
+#include "localization/KeptText.h"
 #include "primitives/BigDouble.h"
 
 namespace engine {
@@ -49,11 +50,12 @@ class DamageText : public engine::ComponentOf<DamageText, DamageNumber> {
 
  private:
   engine::Routine SetInactiveLater();
-  const std::string& MetresLeftLabel() const;
+  const std::string& MetresLeftLabel();
   void ShowBuffer();
 
   std::string shown_;
   std::optional<BigDouble> value_;  // the amount shown, when it was given as one
+  KeptText metresLeft_{METRES_LEFT_KEY};
 };
 
 }  // namespace driftline

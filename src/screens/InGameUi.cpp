@@ -164,7 +164,7 @@ void InGameUi::UpdateFishHp() {
   fishHpBuffer_.clear();
   playerPrefSO->AppendAmount(current, fishHpBuffer_);
   fishHpBuffer_ += " <size=15>";
-  fishHpBuffer_ += Localized("Metres Left");
+  fishHpBuffer_ += Localized(metresLeft_);
   fishHpBuffer_ += "</size >";
   SetLabel(fishHpText, fishHpBuffer_);
 }
@@ -173,7 +173,7 @@ void InGameUi::UpdateDps() {
   dpsBuffer_.clear();
   playerPrefSO->AppendAmount(playerPrefSO->Dps(), dpsBuffer_);
   dpsBuffer_ += ' ';
-  dpsBuffer_ += Localized("m per second");
+  dpsBuffer_ += Localized(perSecond_);
   SetLabel(dpsText, dpsBuffer_);
 }
 
@@ -249,6 +249,12 @@ const std::string& InGameUi::Localized(const char* key) const {
   const LocalizationService* service = localizationService != nullptr ? localizationService
                                                                       : LocalizationService::Instance();
   return service->GetTextByKey(key);
+}
+
+const std::string& InGameUi::Localized(KeptText& text) const {
+  const LocalizationService* service = localizationService != nullptr ? localizationService
+                                                                      : LocalizationService::Instance();
+  return text.Get(*service);
 }
 
 }  // namespace driftline

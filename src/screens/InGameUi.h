@@ -5,6 +5,7 @@
 
 #include "engine/runtime/DateTime.h"
 #include "framework/Menu.h"
+#include "localization/KeptText.h"
 #include "primitives/BigDouble.h"
 #include "primitives/GameEvent.h"
 
@@ -106,6 +107,7 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
 
  private:
   const std::string& Localized(const char* key) const;
+  const std::string& Localized(KeptText& text) const;
   void UpdateAdPerkBar();
   void ShowGold(const BigDouble& gold);
   void TickGold();
@@ -126,6 +128,9 @@ class InGameUi : public engine::ComponentOf<InGameUi, Menu> {
   std::string stageBuffer_;
   std::string subStageBuffer_;
   std::string perkBuffer_;
+  // The hit points' and the damage's units, rewritten with every hit.
+  KeptText metresLeft_{"Metres Left"};
+  KeptText perSecond_{"m per second"};
 };
 
 // The HUD as the scene has it: its channels are the catalogue's and its handlers listen to

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
 #include "device/PreferenceStore.h"
@@ -89,6 +91,63 @@ TEST(FollowerCollectionTest, TheIdleDamageCountsEveryOwnedFollowerTimesItsPerk) 
   // The formulas read the live record: a reborn bonus shows at once.
   profile.userModel.total_reborn_game_stage = 100;
   EXPECT_NEAR(profile.IdleDps().ToDouble(), 4 * expected, expected * 1e-12);
+}
+
+// The idle damage per second reads amounts the kinds keep: after every change that can move
+// it, it equals the sum worked out from kinds that have kept nothing.
+TEST(FollowerCollectionTest, TheIdleDamageFollowsEveryChangeOfTheRecordAndThePerks) {
+  testsupport::TempDir dir;
+  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
+  device::CredentialStore credentials{dir.Path() / "credentials"};
+  PlayerPrefSO profile{preferences, credentials};
+  FollowerCollection collection;
+  collection.playerPrefSO = &profile;
+  collection.SetArray({Kind(1), Kind(2), Kind(3)});
+  collection.Init();
+  profile.followerCollection = &collection;
+  UserModel& user = profile.userModel;
+  user.AddFollower(1);
+
+  auto fresh = [&] {
+    BigDouble followers(0.0);
+    for (const auto& [id, owned] : user.UserFollowers()) {
+      FollowerModel kind = Kind(id);
+      kind.playerPrefSO = &profile;
+      followers = followers + kind.Dps(owned.level);
+    }
+    return followers * BigDouble(profile.combinedFollowerAttackMultiplier) +
+           user.Attack() * BigDouble(profile.combinedAttacksPerSecond);
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a level bought", [&] { user.GetFollower(1)->SetLevel(1); }},
+      {"a new follower", [&] { user.AddFollower(2); }},
+      {"another level bought", [&] { user.GetFollower(2)->SetLevel(6); }},
+      {"a follower perk started", [&] { profile.combinedFollowerAttackMultiplier *= 2.5f; }},
+      {"an automatic pull perk started", [&] { profile.combinedAttacksPerSecond += 3; }},
+      {"an alpaca level", [&] { user.SetLevel(user.Level() + 4); }},
+      {"a new species", [&] { user.AddFish(5, 1.0f, Rarity::Epic); }},
+      {"the perks ended", [&] { profile.ResetCombinedPerkValues(); }},
+      {"a reborn",
+       [&] {
+         user.stage = 1000;
+         user.Reborn();
+       }},
+      {"a follower after the reborn", [&] { user.AddFollower(1); }},
+      {"a level bought after the reborn", [&] { user.GetFollower(1)->SetLevel(3); }},
+      {"a level back down (an older save)", [&] { user.GetFollower(1)->SetLevel(2); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const BigDouble before = profile.IdleDps();
+    change.apply();
+    EXPECT_EQ(profile.IdleDps(), fresh());
+    EXPECT_EQ(profile.Dps(), fresh());  // no hits in the window
+    EXPECT_FALSE(profile.IdleDps() == before) << "the change moves the damage";
+  }
 }
 
 }  // namespace

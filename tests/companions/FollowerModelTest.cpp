@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/PlayerPrefSO.h"
@@ -131,6 +132,58 @@ TEST_F(FollowerModelRecordTest, RebornDoublesTheAttackAndTheFishBonusAddsButCost
   ExpectAmount(kind.Attack(0), 40.96 * 2 * 1.5);
   EXPECT_EQ(kind.LevelUpCost(3), cost);
   EXPECT_EQ(kind.BuyCost(), BigDouble(102400.0));
+}
+
+// Every amount of the kind at a few levels, asked in an order that goes back and forth
+// between a level and the next, equals a kind that has kept nothing yet, to the bit.
+void ExpectSameAsFresh(const FollowerModel& kind) {
+  FollowerModel fresh = Kind(kind.unlock_order);
+  fresh.playerPrefSO = kind.playerPrefSO;
+  for (int level : {3, 4, 3, 5, 0, 4}) {
+    SCOPED_TRACE(level);
+    FollowerModel once = Kind(kind.unlock_order);  // a single question each
+    once.playerPrefSO = kind.playerPrefSO;
+    EXPECT_EQ(kind.Attack(level), once.Attack(level));
+    EXPECT_EQ(kind.Attack(level), fresh.Attack(level));
+    EXPECT_EQ(kind.Dps(level), fresh.Dps(level));
+    EXPECT_EQ(kind.NextLevelDps(level), fresh.NextLevelDps(level));
+    EXPECT_EQ(kind.LevelUpCost(level), fresh.LevelUpCost(level));
+    EXPECT_EQ(kind.BuyCost(), fresh.BuyCost());
+  }
+}
+
+// A kind keeps its last amounts: each change that can move them must make them new.
+TEST_F(FollowerModelRecordTest, KeptAmountsFollowEveryChangeTheyDependOn) {
+  testsupport::TempDir otherDir;
+  device::PreferenceStore otherPreferences{otherDir.Path() / "preferences.db"};
+  device::CredentialStore otherCredentials{otherDir.Path() / "credentials"};
+  PlayerPrefSO other{otherPreferences, otherCredentials};
+  other.userModel.total_reborn_game_stage = 7;
+
+  FollowerModel kind = Kind(2);
+  kind.playerPrefSO = &profile;
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"a reborn", [&] { profile.userModel.total_reborn_game_stage += 50; }},
+      {"a new species", [&] { profile.userModel.AddFish(3, 1.0f, Rarity::Lengendary); }},
+      {"a known species again", [&] { profile.userModel.AddFish(3, 2.0f, Rarity::Lengendary); }},
+      {"a reborn of one stage", [&] { profile.userModel.total_reborn_game_stage += 1; }},
+      {"another order", [&] { kind.unlock_order = 3; }},
+      {"an order out of range", [&] { kind.unlock_order = 9000; }},
+      {"another record", [&] { kind.playerPrefSO = &other; }},
+      {"no record", [&] { kind.playerPrefSO = nullptr; }},
+      {"the record again", [&] { kind.playerPrefSO = &profile; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ExpectSameAsFresh(kind);  // keeps what it worked out before the change
+    change.apply();
+    ExpectSameAsFresh(kind);
+  }
 }
 
 }  // namespace

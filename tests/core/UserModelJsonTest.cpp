@@ -378,3 +378,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SpeciesChange>& info) { return std::string(info.param.name); });
 
 }  // namespace driftline
+
+namespace driftline {
+
+// The followers' entries are kept between saves too: each text shows them as they are now.
+TEST_F(UserModelJsonTest, EachSaveShowsTheFollowersAsTheyAreNow) {
+  UserModel user = FullRecord();
+  struct Change {
+    const char* name;
+    std::function<void(UserModel&)> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [](UserModel&) {}},
+      {"a level bought", [](UserModel& u) { u.GetFollower(1001)->SetLevel(1); }},
+      {"a new follower", [](UserModel& u) { u.AddFollower(1003); }},
+      {"a level of the new one", [](UserModel& u) { u.GetFollower(1003)->SetLevel(40); }},
+      {"a reborn", [](UserModel& u) { u.Reborn(); }},
+      {"a follower after it", [](UserModel& u) { u.AddFollower(1002); }},
+      {"another record with others in the same places",
+       [](UserModel& u) {
+         u = UserModel::FromJsonText("{}");
+         u.AddFollower(1001);
+         u.AddFollower(1004);
+       }},
+  };
+  (void)user.ToJsonText();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.apply(user);
+    const Json followers = Json::parse(user.ToJsonText())["user_followers"];
+    ASSERT_EQ(followers.size(), user.UserFollowers().Size());
+    std::size_t i = 0;
+    for (const auto& [id, follower] : user.UserFollowers()) {
+      EXPECT_EQ(followers[i]["follower_id"], id) << i;
+      EXPECT_EQ(followers[i]["level"], follower.level) << i;
+      EXPECT_EQ(followers[i].size(), 2u) << i;
+      ++i;
+    }
+  }
+}
+
+}  // namespace driftline

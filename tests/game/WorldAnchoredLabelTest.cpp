@@ -6,6 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/frame/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
 namespace {
 
 using driftline::WorldAnchoredLabel;
@@ -57,6 +63,36 @@ TEST(WorldAnchoredLabelTest, AStreamOfEightASecondNeverCoversItsFullyDrawnNumber
     }
   }
   EXPECT_GE(mostAtOnce, 3);  // the last three pulls read at a glance
+}
+
+// The pool copies a label that has been shown: the copy must place its own rect and fade
+// its own text, not the original's.
+TEST(WorldAnchoredLabelPlacementTest, ACopyOfAShownLabelMovesItselfOnly) {
+  engine::Engine engine;
+  engine::Scene& scene = engine.scene();
+  engine::GameObject* eye = scene.CreateGameObject("Main Camera");
+  eye->AddComponent<engine::Camera>()->orthographicSize = 5;
+  eye->transform().SetPosition({0, 0, -10});
+  engine::GameObject* canvas = scene.CreateGameObject("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* label = scene.CreateGameObject("Label", &canvas->transform());
+  auto* rect = label->AddComponent<engine::RectTransform>();
+  label->AddComponent<WorldAnchoredLabel>();
+  auto* text = label->AddComponent<engine::Text>();
+  text->fontSize = 56;
+  label->transform().SetPosition({1, 2, 0});
+  engine.Frame(1.0 / 60);
+  const engine::Vector2 placed = rect->anchoredPosition;
+
+  engine::GameObject* copy = scene.Instantiate(*label, &canvas->transform());
+  copy->transform().SetPosition({-1, -2, 0});
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(rect->anchoredPosition.x, placed.x);
+  EXPECT_GE(rect->anchoredPosition.y, placed.y);  // rising, never drawn at the copy's point
+  const engine::Vector2 copyPlaced = copy->GetComponent<engine::RectTransform>()->anchoredPosition;
+  EXPECT_LT(copyPlaced.x, placed.x);
+  EXPECT_LT(copyPlaced.y, placed.y);
 }
 
 }  // namespace

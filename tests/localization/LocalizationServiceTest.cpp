@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "device/PreferenceStore.h"
+#include "localization/KeptText.h"
 #include "engine/runtime/Log.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using driftline::KeptText;
 using driftline::LocalizationService;
 namespace fs = std::filesystem;
 
@@ -163,6 +165,28 @@ TEST_F(LocalizationServiceTest, ProcessWideInstanceLifecycle) {
 
   LocalizationService::Configure(preferences, Root());
   EXPECT_NE(LocalizationService::Instance(), nullptr);
+}
+
+// A kept text is looked up again after a switch, and for a service made in the place of one
+// that is gone (the process-wide one after a tear-down): the old text is no longer valid.
+TEST_F(LocalizationServiceTest, AKeptTextFollowsEverySwitchAndEveryNewService) {
+  KeptText gold("Gold");
+  KeptText englishOnly("OnlyEnglish");
+  auto service = std::make_unique<LocalizationService>(preferences, Root());
+  EXPECT_EQ(gold.Get(*service), "Gold");
+  EXPECT_EQ(englishOnly.Get(*service), "English only");
+
+  service->SetLocalization("ZH_TW");
+  EXPECT_EQ(gold.Get(*service), "金幣");
+  EXPECT_EQ(englishOnly.Get(*service), "[ERROR KEY OnlyEnglish]");
+  service->SetLocalization("EN");
+  EXPECT_EQ(gold.Get(*service), "Gold");
+
+  // The stored code is now EN; the new table sits in freshly made storage.
+  WriteFile(Root() / "Localization" / "EN.csv", "Key,EN\nGold,Coins\n");
+  service.reset();
+  service = std::make_unique<LocalizationService>(preferences, Root());
+  EXPECT_EQ(gold.Get(*service), "Coins");
 }
 
 TEST(LocalizationShipped, EveryLanguageLoadsFromTheAssets) {

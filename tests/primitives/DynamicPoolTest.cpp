@@ -179,6 +179,32 @@ TEST_F(PoolWorld, OneTemplateOnePoolWhateverTheLimitOrComponentAsked) {
   EXPECT_EQ(byObject->GetComponents<DynamicPoolItem>().size(), 1u);
 }
 
+// The answer is the copy's counterpart of the component asked for: its place on the object,
+// whether it is asked by its own type or a base, and nothing when the copy has another there.
+TEST_F(PoolWorld, AComponentAskedForAnswersWithTheCopysOwnInItsPlace) {
+  struct Glow : engine::ComponentOf<Glow, Spark> {};
+  sparkTemplate->AddComponent<Spark>()->colour = 6;
+  sparkTemplate->AddComponent<Glow>()->colour = 7;
+  const Spark& second = *static_cast<Spark*>(sparkTemplate->GetComponentAt(1));
+  const Spark& glowAsSpark = *sparkTemplate->GetComponent<Glow>();
+
+  Spark* copy = pools.GetObjectFromPool(second, &left->transform(), 10);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(&copy->gameObject(), sparkTemplate);
+  EXPECT_EQ(copy, copy->gameObject().GetComponentAt(1));
+  EXPECT_EQ(copy->colour, 6);
+  Spark* glow = pools.GetObjectFromPool(glowAsSpark, &left->transform(), 10);
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow, glow->gameObject().GetComponentAt(2));
+  EXPECT_NE(dynamic_cast<Glow*>(glow), nullptr);
+
+  // A copy made before the template changed has another kind in that place.
+  pools.ReturnObjectToPool(glow);
+  struct Tail : engine::ComponentOf<Tail> {};
+  sparkTemplate->AddComponent<Tail>();
+  EXPECT_EQ(pools.GetObjectFromPool(*sparkTemplate->GetComponent<Tail>(), &left->transform(), 10), nullptr);
+}
+
 TEST_F(PoolWorld, ObjectWithoutMarkerIsLoggedAndLeftAlone) {
   GameObject* stray = scene.CreateGameObject("Stray Rock");
   stray->transform().SetPosition({3, 3, 0});
@@ -221,6 +247,28 @@ TEST_F(PoolWorld, ResetForgetsEveryPool) {
   GameObject* after = Get(10);
   EXPECT_NE(after, before);
   EXPECT_NE(after->GetComponent<DynamicPoolItem>()->PoolId(), oldID);
+}
+
+// Markers keep their pool for a quick return; one made by another registry is not this
+// registry's to take, whichever pool it names.
+TEST_F(PoolWorld, AnObjectOfAnotherRegistryIsLeftAloneByThisOne) {
+  DynamicPoolSO other;
+  other.random.Seed(99);  // ids of its own: the registries share no pool id
+  other.ResetState();
+  GameObject* foreign = other.GetObjectFromPool(*sparkTemplate, &left->transform(), 10);
+  GameObject* own = Get(10);
+
+  pools.ReturnObjectToPool(foreign);
+  EXPECT_TRUE(foreign->activeSelf());
+  EXPECT_EQ(other.FindPool(*sparkTemplate)->InUsePool().size(), 1u);
+  EXPECT_EQ(Pool().IdleCount(), 0);
+
+  other.ReturnObjectToPool(foreign);
+  pools.ReturnObjectToPool(own);
+  EXPECT_FALSE(foreign->activeSelf());
+  EXPECT_EQ(other.FindPool(*sparkTemplate)->IdleCount(), 1);
+  EXPECT_EQ(Pool().IdleCount(), 1);
+  EXPECT_TRUE(log->entries().empty());
 }
 
 TEST_F(PoolWorld, CopyOfAPooledObjectGoesBackToItsOwnPool) {
