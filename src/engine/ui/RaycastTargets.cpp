@@ -171,12 +171,13 @@ void RaycastTargets::AddTarget(const Candidate& candidate) {
 }
 
 int RaycastTargets::NodeFor(const Transform& transform, int parent, bool clips) {
-  const Layer& layer = hitLayers_.back();
+  Layer& layer = hitLayers_.back();
   for (std::size_t i = layer.firstNode; i < nodes_.size(); ++i) {
     if (nodes_[i].object == &transform.gameObject()) return static_cast<int>(i - layer.firstNode);
   }
   const GameObject& object = transform.gameObject();
   nodes_.push_back({&object, object.GetComponent<RectTransform>(), parent, clips, MayClip(object)});
+  layer.mayClip = layer.mayClip || (clips && nodes_.back().mayClip);
   return static_cast<int>(nodes_.size() - 1 - layer.firstNode);
 }
 
@@ -184,25 +185,30 @@ int RaycastTargets::NodeFor(const Transform& transform, int parent, bool clips) 
 // the root canvas's area down, clipped from the layer's object down.
 Widget* RaycastTargets::HitIn(const Layer& layer, Vector2 p) {
   const ToScreen toScreen{layer.root->scaleFactor(), layer.root->screenRect().min()};
+  const Node* nodes = nodes_.data() + layer.firstNode;
   const std::size_t count = layer.endNode - layer.firstNode;
   rects_.resize(count);
-  clips_.resize(count);
+  clips_.resize(layer.mayClip ? count : 0);
   for (std::size_t i = 0; i < count; ++i) {
-    const Node& node = nodes_[layer.firstNode + i];
-    const auto parent = static_cast<std::size_t>(node.parent);
-    UiRect rect = node.parent < 0 ? layer.root->canvasRect() : rects_[parent];
-    if (node.rect != nullptr && node.parent >= 0) rect = node.rect->Resolve(rect);
-    rects_[i] = rect;
-    UiRect clip = node.parent < 0 || !nodes_[layer.firstNode + parent].clips ? UiRect::Unbounded() : clips_[parent];
-    if (node.clips && node.mayClip) clip = ClipBy(*node.object, toScreen(rect), toScreen, clip);
+    const Node& node = nodes[i];
+    if (node.parent < 0) {
+      rects_[i] = layer.root->canvasRect();
+    } else {
+      const UiRect& outer = rects_[static_cast<std::size_t>(node.parent)];
+      rects_[i] = node.rect != nullptr ? node.rect->Resolve(outer) : outer;
+    }
+    if (!layer.mayClip) continue;
+    UiRect clip = node.parent >= 0 && nodes[node.parent].clips ? clips_[static_cast<std::size_t>(node.parent)]
+                                                               : UiRect::Unbounded();
+    if (node.clips && node.mayClip) clip = ClipBy(*node.object, toScreen(rects_[i]), toScreen, clip);
     clips_[i] = clip;
   }
   for (std::size_t i = layer.firstTarget; i < layer.endTarget; ++i) {
     const Target& target = targets_[i];
-    const Node& node = nodes_[layer.firstNode + static_cast<std::size_t>(target.node)];
-    UiRect clip = node.parent < 0 ? UiRect::Unbounded() : clips_[static_cast<std::size_t>(node.parent)];
-    const UiRect screen = toScreen(rects_[static_cast<std::size_t>(target.node)]);
-    if (clip.Contains(p) && target.widget->HitTest(p, screen)) return target.widget;
+    const auto at = static_cast<std::size_t>(target.node);
+    const int parent = nodes[at].parent;
+    if (layer.mayClip && parent >= 0 && !clips_[static_cast<std::size_t>(parent)].Contains(p)) continue;
+    if (target.widget->HitTest(p, toScreen(rects_[at]))) return target.widget;
   }
   return nullptr;
 }

@@ -55,6 +55,7 @@ class RaycastTargets {
     std::size_t endNode = 0;
     std::size_t firstTarget = 0;
     std::size_t endTarget = 0;
+    bool mayClip = false;  // one of its nodes may clip: most layers of a game's screen have none
   };
   struct Candidate {
     Widget* widget = nullptr;
