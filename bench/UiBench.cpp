@@ -102,4 +102,30 @@ void BM_UiCollectDrawItems(benchmark::State& state) {
 }
 BENCHMARK(BM_UiCollectDrawItems);
 
+// A tap on the game between the screen's buttons (down in one frame, up in the next), while
+// floating labels come to the front of their holder every frame as the damage numbers do:
+// the hit test keeps its targets across those moves.
+void BM_UiTapWhileLabelsMove(benchmark::State& state) {
+  Screen40 s;
+  engine::Scene& scene = s.engine.scene();
+  engine::Transform* holder = &engine::ui::CreateUiObject(scene, "Labels", scene.roots().back())->transform();
+  for (int i = 0; i < 30; ++i) engine::ui::CreateText(scene, "Damage", holder, "1.5K", 40);
+  const Vector2 beside{522, 88};  // between the two buttons, under the list: nothing is hit
+  auto frame = [&s, holder] {
+    holder->GetChild(0)->SetAsLastSibling();
+    s.engine.Frame(1.0 / 60);
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  std::uint64_t before = engine::AllocationCount();
+  for (auto _ : state) {
+    s.input.TouchDown(0, beside);
+    frame();
+    s.input.Up(0, beside);
+    frame();
+  }
+  state.counters["allocs/tap"] = benchmark::Counter(static_cast<double>(engine::AllocationCount() - before),
+                                                    benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UiTapWhileLabelsMove);
+
 }  // namespace

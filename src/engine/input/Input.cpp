@@ -2,11 +2,6 @@
 
 namespace engine {
 
-const InputState& Input::Current() {
-  static const InputState none;
-  return current != nullptr ? *current : none;
-}
-
 const Touch& Input::GetTouch(int index) {
   static const Touch none;
   const std::vector<Touch>& all = Current().touches;

@@ -31,11 +31,13 @@ class Input {
 
  private:
   friend class Engine;
-  static const InputState& Current();
+  // Inline: every touch scan, menu and the battery saver ask in every frame.
+  static const InputState& Current() { return current != nullptr ? *current : none_; }
   static bool Test(const std::bitset<KEY_CODE_LIMIT>& keys, KeyCode key) {
     return InputState::InRange(key) && keys.test(static_cast<std::size_t>(key));
   }
   static inline const InputState* current = nullptr;
+  static inline const InputState none_{};
 };
 
 }  // namespace engine

@@ -15,11 +15,15 @@ std::vector<Camera*>& Enabled() {
 }
 }  // namespace
 
-Camera* Camera::main() { return Enabled().empty() ? nullptr : Enabled().front(); }
+void Camera::OnEnable() {
+  Enabled().push_back(this);
+  main_ = Enabled().front();
+}
 
-void Camera::OnEnable() { Enabled().push_back(this); }
-
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+  std::erase(Enabled(), this);
+  main_ = Enabled().empty() ? nullptr : Enabled().front();
+}
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 

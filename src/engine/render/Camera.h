@@ -14,7 +14,8 @@ class Camera : public ComponentOf<Camera> {
 
   // The first enabled camera on an active object, in the order they were enabled;
   // nullptr when there is none.
-  static Camera* main();
+  // Inline and kept by OnEnable/OnDisable: coins, taps and labels ask in every frame.
+  static Camera* main() { return main_; }
 
   float aspect() const;  // Screen::width / Screen::height
   Vector2 viewSize() const { return {2 * orthographicSize * aspect(), 2 * orthographicSize}; }
@@ -28,6 +29,9 @@ class Camera : public ComponentOf<Camera> {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  static inline Camera* main_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,12 +1,18 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <typeinfo>
 
 #include "engine/scene/InstanceId.h"
 
 namespace engine {
+
+std::uint64_t Scene::NextSerial() {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Scene::~Scene() {
   for (Transform* root : roots_) Destroy(&root->gameObject());

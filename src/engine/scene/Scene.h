@@ -76,11 +76,23 @@ class Scene {
   // lookups that do not depend on sibling order (the canvas an object is drawn on, a path of
   // names that meets no two siblings of one name) stay valid while it holds.
   std::uint64_t structureVersion() const { return structureVersion_; }
+  // Different for every scene made in this process: a cache keyed by a scene keys by this,
+  // as a new scene may take the address of one gone.
+  std::uint64_t serial() const { return serial_; }
+  // The structure version together with the moves among siblings of transforms watched for
+  // their order (Transform::WatchSiblingOrder): caches of the user interface's drawing order
+  // (its canvases, the widgets that take touches) hold while it does, though the floating
+  // labels come to the front of their holder in every frame.
+  std::uint64_t watchedOrderVersion() const { return watchedOrderVersion_; }
   void HierarchyChanged() {
     ++hierarchyVersion_;
     ++structureVersion_;
+    ++watchedOrderVersion_;
   }
-  void SiblingOrderChanged() { ++hierarchyVersion_; }
+  void SiblingOrderChanged(bool watched) {
+    ++hierarchyVersion_;
+    if (watched) ++watchedOrderVersion_;
+  }
 
   // Frame phases, in the order Engine::Frame runs them.
   void RunStarts();
@@ -104,6 +116,7 @@ class Scene {
   friend class GameObject;
   friend class Transform;
 
+  static std::uint64_t NextSerial();
   GameObject* NewObject(std::string name);
   GameObject* CloneTree(const GameObject& source, CloneMap& map);
   void Register(GameObject& object);
@@ -127,6 +140,7 @@ class Scene {
   void ReleaseDead();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  const std::uint64_t serial_ = NextSerial();
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
   std::vector<Component*> startQueue_;
@@ -134,6 +148,7 @@ class Scene {
   std::vector<Component*> liveWidgets_;
   std::uint64_t hierarchyVersion_ = 0;
   std::uint64_t structureVersion_ = 0;
+  std::uint64_t watchedOrderVersion_ = 0;
   // The live components in update order: a frame visits these, not every component, so that
   // switched-off screens and idle pooled objects cost nothing.
   // A component whose Update (LateUpdate) turns out to be the base one leaves that list.

@@ -92,6 +92,12 @@ void Transform::Unwatch() {
   for (Transform* t = this; t != nullptr; t = t->parent_) t->watchedBy_ = 0;
 }
 
+// Marked transforms may have unmarked ancestors after a reparenting, so the walk goes on to
+// the root.
+void Transform::WatchSiblingOrder() {
+  for (Transform* t = this; t != nullptr; t = t->parent_) t->orderWatched_ = true;
+}
+
 void Transform::CountWatched() const {
   for (int w = 0; w < 2; ++w) {
     if ((watchedBy_ & (1 << w)) != 0) watchedChanges_[w].fetch_add(1, std::memory_order_relaxed);
@@ -124,7 +130,7 @@ void Transform::SetSiblingIndex(int index) {
   index = std::clamp(index, 0, last);
   auto from = it - siblings.begin();
   if (from == index) return;
-  gameObject_->scene_->SiblingOrderChanged();
+  gameObject_->scene_->SiblingOrderChanged(orderWatched_);
   auto target = siblings.begin() + index;
   // rotate keeps the order of the others
   if (index < from) {

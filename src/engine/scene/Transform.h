@@ -88,6 +88,9 @@ class Transform {
   void Watch(Watcher watcher);
   // This transform and its ancestors are watched by nobody until watched again.
   void Unwatch();
+  // From now on a move of this transform or one of its ancestors among its siblings changes
+  // the scene's watchedOrderVersion. It stays marked: a stale mark only costs a cache refill.
+  void WatchSiblingOrder();
 
   PlacementStamp placementStamp() const {
     // The sum over the chain grows whenever one of its counts does; a new chain (a
@@ -119,6 +122,7 @@ class Transform {
 
   std::uint64_t sets_ = 0;  // counts the setters' calls; only ever grows
   std::uint8_t watchedBy_ = 0;  // a bit per Watcher
+  bool orderWatched_ = false;
   static inline std::atomic<std::uint64_t> watchedChanges_[2];
   const std::uint64_t* treeVersion_;  // the scene's structure version: sibling order places nothing
 };

@@ -117,7 +117,9 @@ UiRect Canvas::screenRect() const {
 
 namespace {
 
-// The last answer of Layers and what it depended on besides the tree's shape.
+// The last answer of Layers and what it depended on besides the tree's shape. The order of
+// the layers depends on the sibling order of their objects and their ancestors only, which
+// are watched: labels moving to the front of their holders keep it.
 struct LayerCache {
   struct Entry {
     const Canvas* canvas;
@@ -125,7 +127,7 @@ struct LayerCache {
     bool overrideSorting;
   };
   const Scene* scene = nullptr;
-  std::uint64_t hierarchyVersion = 0;
+  std::uint64_t orderVersion = 0;
   std::uint64_t enabledVersion = 0;
   std::vector<Entry> enabled;  // every enabled canvas of the scene, as it was
   std::vector<Canvas*> layers;
@@ -142,7 +144,7 @@ std::uint64_t& EnabledVersion() {
 }
 
 bool CacheHolds(const LayerCache& cache, const Scene& scene) {
-  if (cache.scene != &scene || cache.hierarchyVersion != scene.hierarchyVersion() ||
+  if (cache.scene != &scene || cache.orderVersion != scene.watchedOrderVersion() ||
       cache.enabledVersion != EnabledVersion()) {
     return false;
   }
@@ -158,14 +160,17 @@ void Canvas::Layers(const Scene& scene, std::vector<Canvas*>& out) {
   LayerCache& cache = Cache();
   if (!CacheHolds(cache, scene)) {
     cache.scene = &scene;
-    cache.hierarchyVersion = scene.hierarchyVersion();
+    cache.orderVersion = scene.watchedOrderVersion();
     cache.enabledVersion = EnabledVersion();
     cache.enabled.clear();
     cache.layers.clear();
     for (Canvas* c : Enabled()) {
       if (&c->scene() != &scene) continue;
       cache.enabled.push_back({c, c->sortOrder, c->overrideSorting});
-      if (c->isLayer()) cache.layers.push_back(c);
+      if (c->isLayer()) {
+        cache.layers.push_back(c);
+        c->gameObject().transform().WatchSiblingOrder();
+      }
     }
     // Insertion sort: a handful of canvases, stable, and no buffer to allocate.
     std::vector<Canvas*>& layers = cache.layers;

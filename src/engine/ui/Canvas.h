@@ -58,8 +58,8 @@ class Canvas final : public ComponentOf<Canvas> {
   bool isLayer() const { return isRootCanvas() || overrideSorting; }
 
   // Enabled canvases of the scene that are layers, in drawing order (bottom first). Kept
-  // between calls while no canvas is switched, no sort order changes and the tree keeps
-  // its shape.
+  // between calls while no canvas is switched, no sort order or overrideSorting changes, the
+  // tree keeps its shape and no layer's object or ancestor moves among its siblings.
   static void Layers(const Scene& scene, std::vector<Canvas*>& out);
 
  protected:

@@ -94,11 +94,12 @@ void EventSystem::Process() {
   // Without touches or a wheel turn nothing is hit-tested: the layout waits for the drawing.
   const std::vector<Touch>& touches = Input::touches();
   const bool wheel = Input::mouseScrollDelta() != Vector2::zero();
-  if (!touches.empty() || (wheel && pointerPositionKnown_)) RebuildCanvasLayouts(scene());
   hits_.clear();
+  scrollHit_ = nullptr;
+  if (touches.empty() && !wheel && pointers_.empty()) return;  // most frames: nothing to route
+  if (!touches.empty() || (wheel && pointerPositionKnown_)) RebuildCanvasLayouts(scene());
   for (const Touch& t : touches) hits_.push_back(RaycastUi(scene(), t.position));
   // The wheel scrolls what lies under the pointer where the touches leave it.
-  scrollHit_ = nullptr;
   if (wheel && (pointerPositionKnown_ || !touches.empty())) {
     scrollHit_ = RaycastUi(scene(), touches.empty() ? pointerPosition_ : touches.back().position);
   }

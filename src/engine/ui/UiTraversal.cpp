@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RaycastTargets.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -73,134 +74,53 @@ struct Walker {
 
 }  // namespace
 
+Widget* RaycastUi(Scene& scene, Vector2 p) {
+  static RaycastTargets targets;
+  return targets.Raycast(scene, p);
+}
+
 namespace {
 
-// The layer a widget on this object draws in: the nearest live canvas with overrideSorting
-// at or above it, else the outermost canvas, as the walk above splits the tree.
-const Canvas* LayerOf(const GameObject& object) {
-  const Canvas* outermost = nullptr;
-  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    const GameObject& o = t->gameObject();
-    for (int i = 0; i < o.componentCount(); ++i) {
-      Component* c = o.GetComponentAt(i);
-      if (!c->HasTag(Component::TAG_CANVAS)) continue;
-      auto* canvas = static_cast<const Canvas*>(c);
-      if (canvas->overrideSorting && canvas->isActiveAndEnabled()) return canvas;
-      outermost = canvas;
-    }
-  }
-  return outermost;
-}
+// The root canvases with something to lay out (most have no fitter, group or scroll view
+// on), found again when the tree's shape, the layers or the live layout components change.
+struct LayoutRoots {
+  std::uint64_t sceneSerial = 0;
+  std::uint64_t structureVersion = 0;
+  std::vector<Canvas*> layers;
+  std::vector<Component*> live;
+  std::vector<Canvas*> roots;
 
-struct Candidate {
-  Widget* widget = nullptr;
-  std::size_t layer = 0;  // its place in the layer order
-};
+  bool Holds(const Scene& scene, const std::vector<Canvas*>& now) const {
+    return sceneSerial == scene.serial() && structureVersion == scene.structureVersion() && layers == now &&
+           live == scene.liveLayoutComponents();
+  }
 
-// Whether a draws over b, both in one layer: later in a depth-first walk in sibling order
-// (a child after its parent), and on one object the later component.
-bool DrawsOver(const Widget& a, const Widget& b) {
-  const Transform* ta = &a.gameObject().transform();
-  const Transform* tb = &b.gameObject().transform();
-  if (ta == tb) {
-    const GameObject& o = a.gameObject();
-    for (int i = 0; i < o.componentCount(); ++i) {
-      if (o.GetComponentAt(i) == &a) return false;
-      if (o.GetComponentAt(i) == &b) return true;
-    }
-    return false;
-  }
-  if (ta->IsChildOf(*tb)) return true;
-  if (tb->IsChildOf(*ta)) return false;
-  auto depth = [](const Transform* t) {
-    int d = 0;
-    for (; t->parent() != nullptr; t = t->parent()) ++d;
-    return d;
-  };
-  int da = depth(ta);
-  int db = depth(tb);
-  for (; da > db; --da) ta = ta->parent();
-  for (; db > da; --db) tb = tb->parent();
-  while (ta->parent() != tb->parent()) {
-    ta = ta->parent();
-    tb = tb->parent();
-  }
-  return ta->GetSiblingIndex() > tb->GetSiblingIndex();
-}
-
-// Whether the point hits the widget where the walk would draw it: its rect resolved from
-// the layer down, clipped by the masks and scroll views above it inside the layer.
-bool Hits(Widget& widget, const Canvas& layer, Vector2 p) {
-  static std::vector<GameObject*> chain;  // the widget's object up to the layer's
-  chain.clear();
-  for (Transform* t = &widget.gameObject().transform(); t != nullptr; t = t->parent()) {
-    chain.push_back(&t->gameObject());
-    if (&t->gameObject() == &layer.gameObject()) break;
-  }
-  const Canvas* root = layer.rootCanvas();
-  const float scale = root->scaleFactor();
-  const Vector2 origin = root->screenRect().min();
-  auto toScreen = [scale, origin](const UiRect& r) {
-    return UiRect{origin.x + r.x * scale, origin.y + r.y * scale, r.width * scale, r.height * scale};
-  };
-  UiRect rect = CanvasRectOf(layer.gameObject());
-  UiRect clip = UiRect::Unbounded();
-  for (std::size_t k = chain.size() - 1; k > 0; --k) {
-    GameObject& object = *chain[k];
-    UiRect screen = toScreen(rect);
-    ScrollView* scroll = nullptr;
-    bool masks = false;
-    for (int i = 0; i < object.componentCount(); ++i) {
-      Component* c = object.GetComponentAt(i);
-      if (c->HasTag(Component::TAG_SCROLL_VIEW)) {
-        if (c->isActiveAndEnabled()) scroll = static_cast<ScrollView*>(c);
-      } else if (c->HasTag(Component::TAG_RECT_MASK)) {
-        masks = masks || c->isActiveAndEnabled();
+  void Refill(const Scene& scene, const std::vector<Canvas*>& now) {
+    sceneSerial = scene.serial();
+    structureVersion = scene.structureVersion();
+    layers.assign(now.begin(), now.end());
+    live.assign(scene.liveLayoutComponents().begin(), scene.liveLayoutComponents().end());
+    roots.clear();
+    for (Canvas* c : now) {
+      if (!c->isRootCanvas()) continue;
+      const Transform& root = c->gameObject().transform();
+      if (std::any_of(live.begin(), live.end(),
+                      [&root](const Component* l) { return l->transform().IsChildOf(root); })) {
+        roots.push_back(c);
       }
     }
-    if (masks) clip = UiRect::Intersect(clip, screen);
-    if (scroll != nullptr) clip = UiRect::Intersect(clip, toScreen(scroll->viewportCanvasRect()));
-    const RectTransform* rt = chain[k - 1]->GetComponent<RectTransform>();
-    if (rt != nullptr) rect = rt->Resolve(rect);
   }
-  UiRect screen = toScreen(rect);
-  return clip.Contains(p) && widget.HitTest(p, screen);
-}
+};
 
 }  // namespace
 
-Widget* RaycastUi(Scene& scene, Vector2 p) {
-  std::vector<Canvas*>& layers = LayerBuffer();
-  Canvas::Layers(scene, layers);
-  Candidate best;
-  for (Component* c : scene.liveWidgets()) {
-    auto* widget = static_cast<Widget*>(c);
-    if (!widget->raycastTarget) continue;
-    const Canvas* layer = LayerOf(widget->gameObject());
-    auto at = std::find(layers.begin(), layers.end(), layer);
-    if (at == layers.end()) continue;  // not drawn
-    auto index = static_cast<std::size_t>(at - layers.begin());
-    if (best.widget != nullptr && (index < best.layer || (index == best.layer && !DrawsOver(*widget, *best.widget)))) {
-      continue;  // under the best so far
-    }
-    if (Hits(*widget, *layer, p)) best = {widget, index};
-  }
-  return best.widget;
-}
-
 void RebuildCanvasLayouts(Scene& scene) {
-  const std::vector<Component*>& live = scene.liveLayoutComponents();
-  if (live.empty()) return;
+  if (scene.liveLayoutComponents().empty()) return;
   std::vector<Canvas*>& layers = LayerBuffer();
   Canvas::Layers(scene, layers);
-  for (Canvas* c : layers) {
-    if (!c->isRootCanvas()) continue;
-    // Only a canvas with something to lay out: most have no fitter, group or scroll view on.
-    const Transform& root = c->gameObject().transform();
-    if (std::any_of(live.begin(), live.end(), [&root](const Component* l) { return l->transform().IsChildOf(root); })) {
-      RebuildLayout(c->gameObject());
-    }
-  }
+  static LayoutRoots cache;
+  if (!cache.Holds(scene, layers)) cache.Refill(scene, layers);
+  for (Canvas* c : cache.roots) RebuildLayout(c->gameObject());
 }
 
 void CollectUiDrawItems(Scene& scene, std::vector<UiDrawItem>& out, bool withLayout) {

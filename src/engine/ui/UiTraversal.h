@@ -29,9 +29,9 @@ void CollectUiDrawItems(Scene& scene, std::vector<UiDrawItem>& out, bool withLay
 void RebuildCanvasLayouts(Scene& scene);
 
 // The topmost raycast-target widget under a screen point, else nullptr: the last item of
-// CollectUiDrawItems' list that takes the point, found from the scene's live widgets (so
-// a tap costs the few widgets that take touches, not a walk over every object). It reads
-// the rects as they are: lay out first.
+// CollectUiDrawItems' list that takes the point, found from the widgets that take touches
+// in their order, kept between taps (RaycastTargets), not from a walk over every object.
+// It reads the rects as they are: lay out first.
 Widget* RaycastUi(Scene& scene, Vector2 screenPoint);
 
 }  // namespace engine

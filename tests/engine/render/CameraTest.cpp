@@ -75,3 +75,34 @@ TEST(CameraTest, ResolutionRejectsNonPositiveSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main camera is kept as cameras come and go, not looked up: each change must reach it.
+TEST(CameraTest, TheMainCameraIsTheFirstEnabledOneThroughEveryChange) {
+  EXPECT_EQ(nullptr, Camera::main());
+  {
+    engine::Scene scene;
+    auto* first = scene.CreateGameObject("First")->AddComponent<Camera>();
+    auto* second = scene.CreateGameObject("Second")->AddComponent<Camera>();
+    EXPECT_EQ(first, Camera::main());
+    first->SetEnabled(false);
+    EXPECT_EQ(second, Camera::main());
+    first->SetEnabled(true);  // enabled again: after the second in order
+    EXPECT_EQ(second, Camera::main());
+    second->gameObject().SetActive(false);
+    EXPECT_EQ(first, Camera::main());
+    first->gameObject().SetActive(false);
+    EXPECT_EQ(nullptr, Camera::main());
+    second->gameObject().SetActive(true);
+    EXPECT_EQ(second, Camera::main());
+    scene.Destroy(&second->gameObject());
+    scene.FlushDestroyed();
+    EXPECT_EQ(nullptr, Camera::main());
+    first->gameObject().SetActive(true);
+    EXPECT_EQ(first, Camera::main());
+  }
+  EXPECT_EQ(nullptr, Camera::main()) << "the scene is gone";
+}
+
+}  // namespace
