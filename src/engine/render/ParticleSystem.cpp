@@ -39,6 +39,7 @@ void ParticleSystem::Play() {
   state_.playing = true;
   state_.emitting = true;
   state_.burstDue = true;
+  SetUpdateAsleep(false);
 }
 
 void ParticleSystem::Stop() {
@@ -50,6 +51,8 @@ void ParticleSystem::Stop() {
 void ParticleSystem::Clear() { state_.particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
+  if (count <= 0) return;
+  SetUpdateAsleep(false);
   for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -155,6 +158,10 @@ void ParticleSystem::OnDisable() {
   Clear();
 }
 
-void ParticleSystem::Update() { AdvanceLives(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::Update() {
+  AdvanceLives(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+  // Nothing alive and nothing to emit: its frames would do nothing until Play or Emit.
+  if (!IsAlive()) SetUpdateAsleep(true);
+}
 
 }  // namespace engine
