@@ -13,13 +13,21 @@ std::vector<Camera*>& Enabled() {
   static std::vector<Camera*> cameras;
   return cameras;
 }
+// The first of them, kept as they change: asked for many times a frame.
+Camera* mainCamera = nullptr;
 }  // namespace
 
-Camera* Camera::main() { return Enabled().empty() ? nullptr : Enabled().front(); }
+Camera* Camera::main() { return mainCamera; }
 
-void Camera::OnEnable() { Enabled().push_back(this); }
+void Camera::OnEnable() {
+  Enabled().push_back(this);
+  mainCamera = Enabled().front();
+}
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+  std::erase(Enabled(), this);
+  mainCamera = Enabled().empty() ? nullptr : Enabled().front();
+}
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
