@@ -2,9 +2,9 @@
 
 namespace engine {
 
-const InputState& Input::Current() {
+const InputState& Input::None() {
   static const InputState none;
-  return current != nullptr ? *current : none;
+  return none;
 }
 
 const Touch& Input::GetTouch(int index) {

@@ -31,7 +31,9 @@ class Input {
 
  private:
   friend class Engine;
-  static const InputState& Current();
+  // Asked many times a frame: the running engine's state without a call.
+  static const InputState& Current() { return current != nullptr ? *current : None(); }
+  static const InputState& None();
   static bool Test(const std::bitset<KEY_CODE_LIMIT>& keys, KeyCode key) {
     return InputState::InRange(key) && keys.test(static_cast<std::size_t>(key));
   }

@@ -29,8 +29,8 @@ struct Particle {
   float size = 1;  // this frame's size and colour, after the over-lifetime changes
   Color color;
   // Aged by these seconds since it last moved: the motion and the looks wait for a drawn frame.
+  // None: it has not aged since, and moving it would change nothing.
   float unmovedSeconds = 0;
-  bool unmoved = false;
 };
 
 // Emits and moves particles. A play runs for `duration` seconds (again and again with
