@@ -42,6 +42,7 @@ void CoinFlight::Update() {
     if (particles->time() < particlesTime_) {
       started_ = false;
       landed_ = false;
+      seconds_ = 0;  // a copy still on, taken again: a new flight from the start
     }
     particlesTime_ = particles->time();
   }
@@ -51,9 +52,15 @@ void CoinFlight::Update() {
   } else {
     seconds_ += static_cast<float>(engine::Time::unscaledDeltaTime());
   }
-  const engine::Camera* camera = engine::Camera::main();
+}
+
+// The coins only show, so they are placed only for a frame that is drawn, from the flight's
+// clock: a frame drawn after skipped ones shows them where every frame drawn puts them.
+void CoinFlight::OnWillRender() {
   // The copy stays on after its flight: landed coins are switched off and stay put.
-  if (camera == nullptr || target == nullptr || landed_) return;
+  if (!started_ || landed_) return;
+  const engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr || target == nullptr) return;
   const engine::UiRect rect = target->screenRect();
   engine::Vector3 to = camera->ScreenToWorldPoint({rect.x + rect.width / 2, rect.y + rect.height / 2, 0});
   bool all = true;

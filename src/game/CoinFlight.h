@@ -18,6 +18,7 @@ namespace driftline {
 // restarts that system at every catch (a copy that is still in use included), and its clock
 // going back is the sign for a new flight. The copy is never handed back here: switching a
 // particle system on plays it, and a play takes a seed from the game's random generator.
+// Each frame moves the flight's clock; the coins are placed before a frame is drawn.
 class CoinFlight : public engine::ComponentOf<CoinFlight> {
  public:
   static constexpr int COINS = 8;
@@ -39,6 +40,7 @@ class CoinFlight : public engine::ComponentOf<CoinFlight> {
  protected:
   void OnEnable() override;
   void Update() override;
+  void OnWillRender() override;
 
  private:
   bool started_ = false;

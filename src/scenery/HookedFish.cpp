@@ -31,7 +31,8 @@ void HookedFish::Show(bool hooked) {
   if (shadow != nullptr) shadow->gameObject().SetActive(hooked);
   if (rod != nullptr && straightRod != nullptr && bentRod != nullptr) rod->sprite = hooked ? bentRod : straightRod;
   if (rodTip != nullptr) rodTip->SetLocalPosition(hooked ? bentTip : straightTip);
-  Update();
+  Note();
+  Pose();  // at once: a change shows on the next picture even if no frame runs before it
 }
 
 float HookedFish::EscapeShare() const {
@@ -43,13 +44,21 @@ float HookedFish::EscapeShare() const {
 
 // Game time, so a paused game holds the fish still; a pure function of it, so a seeded run
 // draws the same picture.
-void HookedFish::Update() {
+void HookedFish::Update() { Note(); }
+
+void HookedFish::Note() {
   if (!hooked_ || shadow == nullptr) return;
-  const Look& look = boss_ ? BOSS : FISH;
-  const auto t = static_cast<float>(engine::Time::time());
-  const float phase = 2 * std::numbers::pi_v<float> * look.wigglesPerSecond * t;
+  look_ = boss_ ? &BOSS : &FISH;
+  seenAt_ = static_cast<float>(engine::Time::time());
+  seenShare_ = EscapeShare();
+}
+
+void HookedFish::Pose() {
+  if (!hooked_ || shadow == nullptr) return;
+  const Look& look = *look_;
+  const float phase = 2 * std::numbers::pi_v<float> * look.wigglesPerSecond * seenAt_;
   engine::Vector3 at = shadowRest;
-  at.x += ESCAPE_DISTANCE * EscapeShare() + look.sway * engine::SteadySine(phase * 0.5f);
+  at.x += ESCAPE_DISTANCE * seenShare_ + look.sway * engine::SteadySine(phase * 0.5f);
   at.y += look.sway * 0.4f * engine::SteadySine(phase * 1.3f);
   shadow->SetLocalPosition(at);
   const float swish = 1 + look.wiggle * engine::SteadySine(phase);

@@ -18,7 +18,8 @@ class GameStateSO;
 // under the bobber, bigger and wilder for a boss, which drifts toward the escape side (away
 // from the boat) as far as the boss has pulled the line back; and the rod bent by its pull.
 // A fish is on from the moment it is set up until it is caught (the catch shows the
-// species itself), and none while the line is reeled in for a reborn.
+// species itself), and none while the line is reeled in for a reborn. Each frame notes the
+// moment and the pull; the shadow is posed from them only before a frame is drawn.
 class HookedFish : public engine::ComponentOf<HookedFish> {
  public:
   struct Look {
@@ -59,12 +60,19 @@ class HookedFish : public engine::ComponentOf<HookedFish> {
  protected:
   void Start() override;
   void Update() override;
+  void OnWillRender() override { Pose(); }
 
  private:
   void Show(bool hooked);
+  void Note();
+  void Pose();
 
   bool hooked_ = false;
   bool boss_ = false;
+  // What the shadow's pose is worked out from, as of the last frame or change.
+  const Look* look_ = &FISH;
+  float seenAt_ = 0;
+  float seenShare_ = 0;
 };
 
 }  // namespace driftline

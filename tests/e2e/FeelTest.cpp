@@ -204,6 +204,69 @@ TEST_F(FeelTest, TheCoinsFlyToTheCounterWhichCountsUpToTheRecordsGold) {
   EXPECT_EQ(CoinsFlying(), 0);
 }
 
+// The fault: the effect's copies stay on after their flights, so from the sixth catch on
+// each catch restarted a copy in use, whose clock was not set back: its coins landed at
+// once, unseen. Every catch now sends its coins.
+TEST_F(FeelTest, EveryCatchSendsItsCoinsEvenWhenTheEffectsCopiesAreAllInUse) {
+  StartGame();
+  DismissTutorial();
+  KnowEverySpecies();
+  for (int catchNumber = 1; catchNumber <= 8; ++catchNumber) {
+    Catch();
+    int coinsSeen = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+      Step(1);
+      coinsSeen = std::max(coinsSeen, CoinsFlying());
+    }
+    EXPECT_EQ(coinsSeen, CoinFlight::COINS) << "catch " << catchNumber;
+  }
+}
+
+// The coins are placed only for a drawn frame: one drawn after 1, 2 or 1000 frames that were
+// not shows them where a game drawn in every frame shows them at that moment of the flight.
+TEST_F(FeelTest, CoinsDrawnAfterSkippedFramesAreWhereEveryDrawnFramePutsThem) {
+  StartGame();
+  DismissTutorial();
+  KnowEverySpecies();
+  auto flying = [&] {
+    std::vector<float> placed;
+    WalkScene([&](engine::GameObject& object) {
+      const auto* flight = object.GetComponent<CoinFlight>();
+      if (flight == nullptr || !object.activeInHierarchy()) return;
+      for (engine::Transform* coin : flight->coins) {
+        if (!coin->gameObject().activeInHierarchy()) continue;
+        placed.push_back(coin->position().x);
+        placed.push_back(coin->position().y);
+      }
+    });
+    return placed;
+  };
+  std::vector<std::vector<float>> everyFrame;  // by frames since the catch
+  Catch();
+  everyFrame.push_back(flying());
+  for (int frame = 1; frame <= 90; ++frame) {
+    Step(1);
+    everyFrame.push_back(flying());
+  }
+  ASSERT_FALSE(everyFrame[3].empty());
+  ASSERT_TRUE(everyFrame[90].empty());
+  for (int skipped : {1, 2, 1000}) {
+    Catch();
+    game->Engine().SetDrawing(false);
+    Step(skipped);
+    game->Engine().SetDrawing(true);
+    // After 15 s without a touch the battery saver draws every other frame.
+    const long drawn = game->Engine().framesDrawn();
+    int frames = skipped;
+    while (game->Engine().framesDrawn() == drawn) {
+      Step(1);
+      ++frames;
+    }
+    EXPECT_EQ(flying(), everyFrame[std::min(frames, 90)]) << skipped << " skipped";
+    Step(90);
+  }
+}
+
 TEST_F(FeelTest, ACoinLandsOnTheCounter) {
   const engine::Vector3 from{1, -2.4f, 0};
   const engine::Vector3 to{-1.8f, 4.4f, 0};

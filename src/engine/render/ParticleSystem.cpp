@@ -39,6 +39,7 @@ void ParticleSystem::Play() {
   state_.playing = true;
   state_.emitting = true;
   state_.burstDue = true;
+  SetUpdateAsleep(false);
 }
 
 void ParticleSystem::Stop() {
@@ -50,6 +51,8 @@ void ParticleSystem::Stop() {
 void ParticleSystem::Clear() { state_.particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
+  if (count <= 0) return;
+  SetUpdateAsleep(false);
   for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -92,10 +95,12 @@ void ParticleSystem::AdvanceLives(float seconds) {
     // Emission stops at the cycle's end unless the play loops.
     float emitSeconds = seconds;
     if (!loop && state_.cycleTime > cycleEnd) emitSeconds -= state_.cycleTime - cycleEnd;
-    state_.emitCarry += std::max(emissionRate, 0.0f) * std::max(emitSeconds, 0.0f);
-    int due = static_cast<int>(state_.emitCarry);
-    state_.emitCarry -= static_cast<float>(due);
-    Emit(due);
+    if (emissionRate > 0) {  // a burst alone carries nothing over
+      state_.emitCarry += emissionRate * std::max(emitSeconds, 0.0f);
+      int due = static_cast<int>(state_.emitCarry);
+      state_.emitCarry -= static_cast<float>(due);
+      Emit(due);
+    }
     if (state_.cycleTime + END_EPSILON >= cycleEnd) {
       if (loop && cycleEnd > 0) {
         state_.cycleTime = std::max(std::fmod(state_.cycleTime + END_EPSILON, cycleEnd) - END_EPSILON, 0.0f);
@@ -111,28 +116,27 @@ void ParticleSystem::AdvanceLives(float seconds) {
 
 void ParticleSystem::Age(float seconds) {
   auto& list = state_.particles;
-  for (std::size_t i = 0; i < list.size();) {
-    Particle& p = list[i];
-    p.age += seconds;
-    if (p.age >= p.lifetime) {
-      p = list.back();  // order does not matter; the back fills the gap
-      list.pop_back();
+  Particle* p = list.data();
+  Particle* end = p + list.size();
+  while (p != end) {
+    p->age += seconds;
+    if (p->age >= p->lifetime) {
+      *p = *--end;  // order does not matter; the back fills the gap
       continue;
     }
-    p.unmovedSeconds += seconds;
-    p.unmoved = true;
-    ++i;
+    p->unmovedSeconds += seconds;
+    ++p;
   }
+  list.resize(static_cast<std::size_t>(end - list.data()));
 }
 
 // Drawn every frame, each step is one frame's, as if the particles moved in every frame.
 void ParticleSystem::Move() {
   Vector2 gravity{0, GRAVITY * gravityModifier};
   for (Particle& p : state_.particles) {
-    if (!p.unmoved) continue;
     const float seconds = p.unmovedSeconds;
+    if (seconds == 0) continue;
     p.unmovedSeconds = 0;
-    p.unmoved = false;
     p.velocity += gravity * seconds;
     p.position += p.velocity * seconds;
     float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
@@ -155,6 +159,10 @@ void ParticleSystem::OnDisable() {
   Clear();
 }
 
-void ParticleSystem::Update() { AdvanceLives(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::Update() {
+  AdvanceLives(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+  // Nothing alive and nothing to emit: its frames would do nothing until Play or Emit.
+  if (!IsAlive()) SetUpdateAsleep(true);
+}
 
 }  // namespace engine

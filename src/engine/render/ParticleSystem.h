@@ -29,8 +29,8 @@ struct Particle {
   float size = 1;  // this frame's size and colour, after the over-lifetime changes
   Color color;
   // Aged by these seconds since it last moved: the motion and the looks wait for a drawn frame.
+  // None: it has not aged since, and moving it would change nothing.
   float unmovedSeconds = 0;
-  bool unmoved = false;
 };
 
 // Emits and moves particles. A play runs for `duration` seconds (again and again with
@@ -42,7 +42,8 @@ struct Particle {
 // engine::Random (or from randomSeed), so a seeded run replays exactly.
 // Each frame ages the particles and emits; how they move, grow and fade is worked out before
 // a frame is drawn (OnWillRender), over the seconds since, so a run that draws nothing
-// spends only the lives, which decide IsAlive.
+// spends only the lives, which decide IsAlive. A system with nothing alive leaves the frame's
+// update list until Play or Emit.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
   // Cycle

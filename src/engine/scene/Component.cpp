@@ -11,6 +11,14 @@ void Component::SetEnabled(bool value) {
   if (gameObject_ != nullptr) scene().RefreshComponent(*this);
 }
 
+void Component::ChangeUpdateAsleep(bool asleep) {
+  if (gameObject_ != nullptr) {
+    scene().SetUpdateAsleep(*this, asleep);
+  } else {
+    updateAsleep_ = asleep;
+  }
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!routine.valid()) return {};
   if (dead_ || destroyPending_ || !gameObject_->activeInHierarchy_ || gameObject_->destroyPending_) {

@@ -103,6 +103,13 @@ class Component {
   virtual void Update() { baseUpdate_ = true; }
   virtual void LateUpdate() { baseLateUpdate_ = true; }
   virtual void OnWillRender() { baseWillRender_ = true; }
+  // Asleep, it leaves the update list until woken, when it updates again from its place in
+  // the order: for a component whose Update has nothing to do for a while (a particle
+  // system with nothing alive), so that the frame does not visit it meanwhile.
+  void SetUpdateAsleep(bool asleep) {
+    if (updateAsleep_ != asleep) ChangeUpdateAsleep(asleep);
+  }
+  bool updateAsleep() const { return updateAsleep_; }
   virtual void OnDisable() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnDestroy() {}
@@ -110,6 +117,8 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+
+  void ChangeUpdateAsleep(bool asleep);
 
   GameObject* gameObject_ = nullptr;
   // Its object's, kept here: asked for on every frame's path.
@@ -128,6 +137,7 @@ class Component {
   bool baseUpdate_ = false;  // Update is Component's own, which does nothing
   bool baseLateUpdate_ = false;
   bool baseWillRender_ = false;
+  bool updateAsleep_ = false;  // out of the update list until woken; a copy starts awake
 };
 
 // CRTP helper: derive `class Bait : public ComponentOf<Bait>` to get Clone for free through

@@ -17,23 +17,52 @@ constexpr double TIME_EPSILON = 1e-9;
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-bool RoutineScheduler::Due(const Entry& entry, int frame, double gameTime, double realTime) {
-  if (frame <= entry.waitFrame) return false;
-  switch (entry.waitKind) {
-    case Routine::WaitKind::NextFrame: return true;
-    case Routine::WaitKind::GameTime: return gameTime + TIME_EPSILON >= entry.waitUntil;
-    case Routine::WaitKind::RealTime: return realTime + TIME_EPSILON >= entry.waitUntil;
-    case Routine::WaitKind::None: return true;
-  }
-  return true;
+bool RoutineScheduler::Stale(const Ticket& ticket) const {
+  const Slot& slot = slots_[ticket.slot];
+  return !slot.live || slot.generation != ticket.generation;
 }
 
-void RoutineScheduler::NoteWait(const Entry& entry) {
-  switch (entry.waitKind) {
-    case Routine::WaitKind::GameTime: earliestGameTime_ = std::min(earliestGameTime_, entry.waitUntil); break;
-    case Routine::WaitKind::RealTime: earliestRealTime_ = std::min(earliestRealTime_, entry.waitUntil); break;
+void RoutineScheduler::Queue(std::uint32_t index, const Routine::promise_type& wait) {
+  const Slot& slot = slots_[index];
+  Requeue({wait.waitUntil, slot.sequence, wait.waitFrame, index, slot.generation, wait.waitKind});
+  // Tickets of routines stopped before their waits ended are dropped when met; a routine
+  // stopped again and again while it waits long must not grow the queues without end.
+  const std::size_t queued = frameWaits_.size() + gameWaits_.size() + realWaits_.size();
+  if (queued > 2 * running_ + 64) DropStaleTickets();
+}
+
+void RoutineScheduler::Requeue(const Ticket& ticket) {
+  switch (ticket.kind) {
+    case Routine::WaitKind::GameTime:
+      gameWaits_.push_back(ticket);
+      std::push_heap(gameWaits_.begin(), gameWaits_.end(), Later{});
+      break;
+    case Routine::WaitKind::RealTime:
+      realWaits_.push_back(ticket);
+      std::push_heap(realWaits_.begin(), realWaits_.end(), Later{});
+      break;
     case Routine::WaitKind::NextFrame:
-    case Routine::WaitKind::None: earliestFrameWait_ = std::min(earliestFrameWait_, entry.waitFrame); break;
+    case Routine::WaitKind::None: frameWaits_.push_back(ticket); break;
+  }
+}
+
+// Room for a busy scene's routines from the first start, so the queues do not grow in play.
+void RoutineScheduler::ReserveQueues() {
+  constexpr std::size_t TIMED = 256;
+  constexpr std::size_t OTHERS = 64;
+  gameWaits_.reserve(TIMED);
+  realWaits_.reserve(OTHERS);
+  frameWaits_.reserve(OTHERS);
+  due_.reserve(OTHERS);
+  putBack_.reserve(OTHERS);
+}
+
+void RoutineScheduler::DropStaleTickets() {
+  auto stale = [this](const Ticket& t) { return Stale(t); };
+  std::erase_if(frameWaits_, stale);
+  for (std::vector<Ticket>* heap : {&gameWaits_, &realWaits_}) {
+    std::erase_if(*heap, stale);
+    std::make_heap(heap->begin(), heap->end(), Later{});
   }
 }
 
@@ -58,6 +87,7 @@ void RoutineScheduler::Unlink(std::uint32_t index) {
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
+  if (slots_.empty()) ReserveQueues();
   std::uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -76,9 +106,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component& owner) {
   ++slot.object->routineCount_;
   Link(index, *slot.object);
   ++running_;
+  slot.sequence = nextSequence_++;
   RoutineHandle handle{index, slot.generation};
-  slot.entry = static_cast<std::uint32_t>(order_.size());
-  order_.push_back({0, 0, index, slot.generation, Routine::WaitKind::None});
   Resume(index);
   return handle;
 }
@@ -157,7 +186,6 @@ void RoutineScheduler::Free(std::uint32_t index) {
   }
   --running_;
   freeSlots_.push_back(index);
-  dirty_ = true;
   handle.destroy();
 }
 
@@ -173,62 +201,71 @@ void RoutineScheduler::Resume(std::uint32_t index) {
     if (error) std::rethrow_exception(error);
     return;
   }
-  const Routine::promise_type& wait = handle.promise().leaf.promise();
-  Entry& entry = order_[slot.entry];
-  entry.waitKind = wait.waitKind;
-  entry.waitFrame = wait.waitFrame;
-  entry.waitUntil = wait.waitUntil;
-  NoteWait(entry);
+  Queue(index, handle.promise().leaf.promise());
 }
 
 void RoutineScheduler::ResumeDue() {
-  int frame = Time::frameCount();
-  double gameTime = Time::time();
-  double realTime = Time::unscaledTime();
-  // The tests of Due against the earliest waits: when they fail, every routine's fails.
-  const bool anyDue = frame > earliestFrameWait_ || gameTime + TIME_EPSILON >= earliestGameTime_ ||
-                      realTime + TIME_EPSILON >= earliestRealTime_;
-  if (anyDue) ResumeEach(frame, gameTime, realTime);
-  if (dirty_) {
-    std::erase_if(order_, [this](const Entry& e) {
-      const Slot& s = slots_[e.slot];
-      return !s.live || s.generation != e.generation;
-    });
-    for (std::uint32_t i = 0; i < order_.size(); ++i) slots_[order_[i].slot].entry = i;
-    dirty_ = false;
+  CollectDue(Time::frameCount(), Time::time(), Time::unscaledTime());
+  ResumeCollected();
+}
+
+// Into due_, in start order: the routines whose waits are over. A routine started or resumed
+// while they run waits from this frame on, so the frame's due ones are known before.
+void RoutineScheduler::CollectDue(int frame, double gameTime, double realTime) {
+  due_.clear();
+  putBack_.clear();
+  std::size_t kept = 0;
+  for (const Ticket& ticket : frameWaits_) {
+    if (Stale(ticket)) continue;
+    if (frame > ticket.waitFrame) {
+      due_.push_back(ticket);
+    } else {
+      frameWaits_[kept++] = ticket;
+    }
+  }
+  frameWaits_.resize(kept);
+  CollectTimed(gameWaits_, gameTime, frame);
+  CollectTimed(realWaits_, realTime, frame);
+  for (const Ticket& ticket : putBack_) Requeue(ticket);
+  putBack_.clear();
+  if (due_.size() > 1) {
+    std::sort(due_.begin(), due_.end(), [](const Ticket& a, const Ticket& b) { return a.sequence < b.sequence; });
   }
 }
 
-void RoutineScheduler::ResumeEach(int frame, double gameTime, double realTime) {
-  // Found again over the walk: every live routine is either noted as it waits on or resumed,
-  // and a resumed one notes its next wait.
-  earliestGameTime_ = std::numeric_limits<double>::infinity();
-  earliestRealTime_ = std::numeric_limits<double>::infinity();
-  earliestFrameWait_ = std::numeric_limits<int>::max();
-  // By index: routines started during the pass are appended and looked at too, but their
-  // waits began this frame, so they wait for the next one.
-  for (std::size_t i = 0; i < order_.size(); ++i) {
-    const Entry entry = order_[i];
-    // Most routines wait: their waits are asked first, their slots and owners only when one
-    // is over. A stale entry's wait only makes the earliest waits earlier, which is safe.
-    if (!Due(entry, frame, gameTime, realTime)) {
-      NoteWait(entry);
-      continue;
-    }
-    const Slot& slot = slots_[entry.slot];
-    if (!slot.live || slot.generation != entry.generation || slot.stopRequested) continue;
-    if (slot.owner->isBeingDestroyed()) {
-      NoteWait(entry);
+void RoutineScheduler::CollectTimed(std::vector<Ticket>& heap, double now, int frame) {
+  while (!heap.empty() && now + TIME_EPSILON >= heap.front().waitUntil) {
+    std::pop_heap(heap.begin(), heap.end(), Later{});
+    const Ticket ticket = heap.back();
+    heap.pop_back();
+    if (Stale(ticket)) continue;
+    (frame > ticket.waitFrame ? due_ : putBack_).push_back(ticket);
+  }
+}
+
+void RoutineScheduler::ResumeCollected() {
+  for (std::size_t i = 0; i < due_.size(); ++i) {
+    const Ticket ticket = due_[i];
+    // An earlier one of the frame may have stopped it, or marked its owner for destruction.
+    if (Stale(ticket) || slots_[ticket.slot].stopRequested) continue;
+    if (slots_[ticket.slot].owner->isBeingDestroyed()) {
+      putBack_.push_back(ticket);
       continue;
     }
     try {
-      Resume(entry.slot);
+      Resume(ticket.slot);
     } catch (...) {
-      // The walk stops short of noting the rest: the next frame walks them all.
-      earliestFrameWait_ = std::numeric_limits<int>::min();
+      // The rest of the frame's due ones wait on, due at the next frame.
+      for (std::size_t j = i + 1; j < due_.size(); ++j) putBack_.push_back(due_[j]);
+      for (const Ticket& kept : putBack_) Requeue(kept);
+      due_.clear();
+      putBack_.clear();
       throw;
     }
   }
+  due_.clear();
+  for (const Ticket& ticket : putBack_) Requeue(ticket);
+  putBack_.clear();
 }
 
 }  // namespace engine

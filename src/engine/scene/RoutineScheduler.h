@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "engine/runtime/Routine.h"
@@ -13,6 +12,8 @@ class GameObject;
 // Runs the routines of one scene. Each routine belongs to the component that started it
 // (and so to that component's object). Routines are resumed once a frame, in the order they
 // were started; a routine may start or stop routines (itself included) while it runs.
+// Waits are queued by their time source (timed ones in heaps by their end), so a frame looks
+// only at the routines whose waits are over, however many wait.
 // Storage is a slot table with generations, so stale handles are harmless and steady
 // traffic reuses slots without allocating.
 class RoutineScheduler {
@@ -44,7 +45,7 @@ class RoutineScheduler {
     Component* owner = nullptr;
     GameObject* object = nullptr;
     std::uint32_t generation = 1;
-    std::uint32_t entry = 0;  // its place in order_
+    std::uint64_t sequence = 0;  // start order
     bool live = false;
     bool executing = false;
     bool stopRequested = false;
@@ -52,23 +53,34 @@ class RoutineScheduler {
     std::uint32_t previousOnObject = NO_SLOT;
     std::uint32_t nextOnObject = NO_SLOT;
   };
-  // A routine in start order, with the wait it is suspended in, copied from its innermost
-  // frame when it suspends: the frame's walk reads these alone, not the slots or the
-  // coroutine frames, until a wait is over.
-  struct Entry {
+  // A routine's wait, copied from its innermost frame when it suspends: the frame's walk
+  // reads these alone, not the slots or the coroutine frames, until a wait is over. A ticket
+  // of a routine stopped meanwhile is stale (its slot's generation moved on) and is dropped
+  // when met.
+  struct Ticket {
     double waitUntil = 0;
+    std::uint64_t sequence = 0;  // start order
     int waitFrame = 0;
     std::uint32_t slot = 0;
     std::uint32_t generation = 0;
-    Routine::WaitKind waitKind = Routine::WaitKind::None;
+    Routine::WaitKind kind = Routine::WaitKind::None;
+  };
+  // Timed waits in a heap with the earliest on top: a frame looks only at those that are over.
+  struct Later {
+    bool operator()(const Ticket& a, const Ticket& b) const { return a.waitUntil > b.waitUntil; }
   };
 
   bool Matches(RoutineHandle handle) const;
-  static bool Due(const Entry& entry, int frame, double gameTime, double realTime);
-  // Keeps the earliest waits below up to date with a routine's new wait.
-  void NoteWait(const Entry& entry);
+  bool Stale(const Ticket& ticket) const;
+  // Files the routine's new wait in the queue of its kind.
+  void Queue(std::uint32_t slot, const Routine::promise_type& wait);
+  void Requeue(const Ticket& ticket);
+  void CollectDue(int frame, double gameTime, double realTime);
+  void CollectTimed(std::vector<Ticket>& heap, double now, int frame);
+  void ResumeCollected();
+  void ReserveQueues();
+  void DropStaleTickets();
   void Resume(std::uint32_t slot);
-  void ResumeEach(int frame, double gameTime, double realTime);
   void Free(std::uint32_t slot);
   void StopSlot(std::uint32_t slot);
   void Link(std::uint32_t slot, GameObject& object);
@@ -78,14 +90,15 @@ class RoutineScheduler {
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
-  std::vector<Entry> order_;  // start order; stale entries are skipped, then compacted
+  std::uint64_t nextSequence_ = 0;
   std::size_t running_ = 0;
-  bool dirty_ = false;
-  // No routine's wait ends before these (each at most the earliest of the live waits): while
-  // none is reached, no routine is due and the frame skips the walk.
-  double earliestGameTime_ = std::numeric_limits<double>::infinity();
-  double earliestRealTime_ = std::numeric_limits<double>::infinity();
-  int earliestFrameWait_ = std::numeric_limits<int>::max();  // next-frame waits: the frame they began
+  std::vector<Ticket> frameWaits_;  // next-frame waits, in no order
+  std::vector<Ticket> gameWaits_;  // heaps by waitUntil
+  std::vector<Ticket> realWaits_;
+  // The frame's due routines, sorted into start order before they are resumed, and those
+  // put back for a later frame (their wait began this frame, or their owner is dying).
+  std::vector<Ticket> due_;
+  std::vector<Ticket> putBack_;
 };
 
 }  // namespace engine

@@ -167,7 +167,7 @@ void Scene::SetLive(Component& c, bool live) {
         list.erase(at);
       }
     };
-    change(liveUpdates_, c.baseUpdate_);
+    change(liveUpdates_, c.baseUpdate_ || c.updateAsleep_);
     change(liveLateUpdates_, c.baseLateUpdate_);
     change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
     ++liveVersion_;
@@ -182,6 +182,18 @@ void Scene::SetLive(Component& c, bool live) {
   };
   if (c.HasTag(Component::TAG_LAYOUT)) keep(liveLayouts_);
   if (c.HasTag(Component::TAG_WIDGET)) keep(liveWidgets_);
+}
+
+void Scene::SetUpdateAsleep(Component& c, bool asleep) {
+  c.updateAsleep_ = asleep;
+  if (!c.live_ || c.baseUpdate_) return;  // SetLive puts it in its place when it goes live
+  auto at = PlaceOf(liveUpdates_, c.updateOrder_);
+  if (!asleep) {
+    liveUpdates_.insert(at, &c);
+  } else if (at != liveUpdates_.end() && *at == &c) {
+    liveUpdates_.erase(at);
+  }
+  ++liveVersion_;
 }
 
 void Scene::QueueStart(Component& c) {

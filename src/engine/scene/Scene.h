@@ -128,6 +128,7 @@ class Scene {
   void RefreshComponent(Component& component);
   void QueueStart(Component& component);
   void SetLive(Component& component, bool live);
+  void SetUpdateAsleep(Component& component, bool asleep);
   void AddToUpdateOrder(Component& component);
   template <class Call>
   void RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call);

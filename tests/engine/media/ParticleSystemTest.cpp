@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/frame/Engine.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Random.h"
+#include "../CallLog.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ constexpr double FRAME = 0.1;
 
 class ParticleSystemTest : public testing::Test {
  protected:
+  enginetest::CallLog log;  // outlives the engine, whose teardown its recorders log
   Engine engine;
 
   // A tap-effect-like system: a burst of 5 and 10 a second, each living 0.35 s.
@@ -178,6 +182,71 @@ TEST_F(ParticleSystemTest, ColourAndSizeBlendOverTheLifetime) {
   const engine::Particle& p = system->particles()[0];
   EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
   EXPECT_NEAR(p.size, 0.3f, 1e-4f);
+}
+
+// A system with nothing alive leaves the frame's update list. Woken by a Play from a
+// component before it in update order, it bursts in that same frame, and a component after
+// it sees the particles of that frame: the same particles, frame by frame, as its first play.
+TEST_F(ParticleSystemTest, PlayedAgainAfterSleepingItDrawsWhatItsFirstPlayDrew) {
+  auto* trigger = engine.scene().CreateGameObject("Trigger")->AddComponent<enginetest::Recorder>(&log, "trigger");
+  ParticleSystem* system = MakeSystem(false, false);
+  system->autoRandomSeed = false;
+  system->randomSeed = 99;
+  system->startLifetime = {0.15f, 0.45f};
+  system->startSpeed = {1, 2};
+  auto* reader = engine.scene().CreateGameObject("Reader")->AddComponent<enginetest::Recorder>(&log, "reader");
+  trigger->recordUpdates = reader->recordUpdates = false;
+  engine.SetDrawing(true);
+  bool playNow = false;
+  trigger->onUpdate = [&](enginetest::Recorder&) {
+    if (std::exchange(playNow, false)) system->Play();
+  };
+  std::vector<std::string> seen;
+  reader->onUpdate = [&](enginetest::Recorder&) {
+    std::string frame = std::to_string(system->particleCount());
+    for (const engine::Particle& p : system->particles()) frame += " " + std::to_string(p.position.x);
+    seen.push_back(frame);
+  };
+  auto play = [&] {
+    seen.clear();
+    playNow = true;
+    Frames(20);
+    return seen;
+  };
+  const std::vector<std::string> first = play();
+  ASSERT_EQ(first.front().substr(0, 1), "6") << "the burst and one emitted in the frame of the Play";
+  ASSERT_EQ(first.back(), "0");
+  Frames(30);  // asleep
+  EXPECT_EQ(play(), first);
+}
+
+// Emit and a switch on with playOnAwake wake a sleeping system too: its particles age and die.
+TEST_F(ParticleSystemTest, EmitAndSwitchingOnWakeASleepingSystem) {
+  struct Case {
+    const char* name;
+    std::function<void(ParticleSystem&)> wake;
+    int expected;  // particles after the frame of the wake
+  };
+  const std::vector<Case> cases = {
+      {"emit", [](ParticleSystem& s) { s.Emit(3); }, 3},
+      {"switch on",
+       [](ParticleSystem& s) {
+         s.gameObject().SetActive(false);
+         s.gameObject().SetActive(true);
+       },
+       6},
+  };
+  for (const Case& c : cases) {
+    ParticleSystem* system = MakeSystem(false, false);
+    system->playOnAwake = true;
+    Frames(5);  // never played: asleep since its first frame
+    c.wake(*system);
+    Frames(1);
+    EXPECT_EQ(system->particleCount(), c.expected) << c.name;
+    Frames(20);
+    EXPECT_EQ(system->particleCount(), 0) << c.name << ": its particles aged";
+    EXPECT_FALSE(system->IsAlive()) << c.name;
+  }
 }
 
 }  // namespace

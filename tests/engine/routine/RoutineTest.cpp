@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/frame/Engine.h"
+#include "engine/runtime/AllocationCounter.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 
@@ -483,6 +486,152 @@ TEST(RoutineTest, ExceptionInAnAwaitedRoutineReachesTheFrame) {
   EXPECT_THROW(w.Frames(1), std::runtime_error);
   EXPECT_FALSE(after);
   EXPECT_EQ(w.engine.scene().routines().runningCount(), 0u);
+}
+
+// A wait that begins in the update phase began in this frame: however short, it is over in
+// the next frame at the earliest, whichever clock it counts on.
+TEST(RoutineTest, AWaitBegunInTheUpdatePhaseIsNotOverInTheSameFrame) {
+  struct Starter : ComponentOf<Starter> {
+    std::function<void()> onUpdate;
+    void Update() override {
+      if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+  };
+  for (Wait kind : {Wait::Game, Wait::Real, Wait::Frame}) {
+    World w;
+    auto* starter = w.object->AddComponent<Starter>();
+    std::vector<int> resumed;
+    w.Frames(2);
+    starter->onUpdate = [&] { starter->StartRoutine(WaitRepeatedly(kind, 0, 1, &resumed)); };
+    w.Frames(2);
+    EXPECT_EQ(resumed, (std::vector<int>{4})) << static_cast<int>(kind);
+  }
+}
+
+// ---- many routines ------------------------------------------------------------------
+
+struct Step {
+  Wait kind;
+  double seconds;
+};
+
+Routine Steps(std::string name, std::vector<Step> steps, std::vector<std::string>* log) {
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Wait::Game: co_await WaitForSeconds{step.seconds}; break;
+      case Wait::Real: co_await WaitForSecondsRealtime{step.seconds}; break;
+      case Wait::Frame: co_await NextFrame{}; break;
+    }
+    log->push_back(name + "@" + std::to_string(Time::frameCount()));
+  }
+}
+
+// What the scheduler promises, worked out by walking every routine in start order: a wait
+// that began in frame F is over in a later frame whose clock has reached its end.
+struct ModelRoutine {
+  std::string name;
+  std::vector<Step> steps;
+  std::size_t next = 0;
+  int waitFrame = 0;
+  double waitUntil = 0;
+  bool running = true;
+
+  void Wait(int frame) {
+    if (next == steps.size()) {
+      running = false;
+      return;
+    }
+    waitFrame = frame;
+    const Step& step = steps[next];
+    waitUntil = (step.kind == Wait::Real ? Time::unscaledTime() : Time::time()) + step.seconds;
+  }
+  bool Due(int frame, double game, double real) const {
+    if (!running || frame <= waitFrame) return false;
+    const Step& step = steps[next];
+    if (step.kind == Wait::Frame) return true;
+    return (step.kind == Wait::Real ? real : game) + 1e-9 >= waitUntil;
+  }
+};
+
+// Probes the frame's clocks in the update phase, which the routines' phase shares.
+struct Clocks : ComponentOf<Clocks> {
+  int frame = 0;
+  double game = 0;
+  double real = 0;
+  void Update() override {
+    frame = Time::frameCount();
+    game = Time::time();
+    real = Time::unscaledTime();
+  }
+};
+
+// Forty routines of mixed waits, short and long, some ending and some stopped and replaced
+// (their slots reused) between frames, over changes of the time scale and the frame length:
+// each frame resumes exactly the routines whose waits are over, in start order.
+TEST(RoutineTest, ManyMixedWaitsResumeAsAWalkOverAllOfThemWould) {
+  World w;
+  Clocks* clocks = w.object->AddComponent<Clocks>();
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  const double SECONDS[] = {0, 0.01, 0.05, 0.1, 0.25, 0.7, 2};
+  std::vector<std::string> log;
+  std::vector<std::string> expected;
+  std::vector<ModelRoutine> model;
+  std::vector<RoutineHandle> handles;
+  auto start = [&] {
+    ModelRoutine routine{"r" + std::to_string(model.size()), {}};
+    const std::uint32_t length = 1 + next(12);
+    for (std::uint32_t i = 0; i < length; ++i) {
+      routine.steps.push_back({static_cast<Wait>(next(3)), SECONDS[next(7)]});
+    }
+    handles.push_back(w.host->StartRoutine(Steps(routine.name, routine.steps, &log)));
+    routine.Wait(Time::frameCount());
+    model.push_back(std::move(routine));
+  };
+  for (int i = 0; i < 40; ++i) start();
+  for (int frame = 1; frame <= 400; ++frame) {
+    if (frame == 120) Time::SetTimeScale(0);
+    if (frame == 170) Time::SetTimeScale(2.5f);
+    w.engine.Frame(frame % 3 == 0 ? 1.0 / 30 : 1.0 / 60);
+    for (ModelRoutine& routine : model) {
+      if (!routine.Due(clocks->frame, clocks->game, clocks->real)) continue;
+      expected.push_back(routine.name + "@" + std::to_string(clocks->frame));
+      ++routine.next;
+      routine.Wait(clocks->frame);
+    }
+    if (frame % 5 == 0) {
+      const std::size_t victim = next(static_cast<std::uint32_t>(model.size()));
+      w.host->StopRoutine(handles[victim]);
+      model[victim].running = false;
+      start();
+      start();
+    }
+  }
+  Time::SetTimeScale(1);
+  ASSERT_GT(expected.size(), 1000u);
+  EXPECT_EQ(log, expected);
+}
+
+// A routine stopped while it waits long leaves a ticket behind in the queue of its waits;
+// started and stopped again and again, such routines must not make the queues grow.
+TEST(RoutineTest, RoutinesStoppedWhileWaitingLongDoNotPileUp) {
+  World w;
+  std::vector<int> never;
+  auto churn = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      RoutineHandle h = w.host->StartRoutine(WaitRepeatedly(Wait::Game, 1000, 1, &never));
+      w.host->StopRoutine(h);
+      if (i % 10 == 0) w.Frames(1);
+    }
+  };
+  churn(1000);  // the queues and the frame pool reach their size
+  const std::uint64_t before = engine::AllocationCount();
+  churn(20000);
+  EXPECT_EQ(engine::AllocationCount(), before);
+  EXPECT_TRUE(never.empty());
 }
 
 }  // namespace
