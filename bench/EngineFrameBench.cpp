@@ -164,7 +164,7 @@ void BM_IdleAnimatorsRoutinesAndButtons(benchmark::State& state) {
   std::uint64_t blinks = 0;
   for (int i = 0; i < 34; ++i) {
     auto* animator = engine.scene().CreateGameObject("Skin")->AddComponent<Animator>(&controller);
-    animator->cullingMode = Animator::CullingMode::CullUpdateTransforms;
+    animator->SetCullingMode(Animator::CullingMode::CullUpdateTransforms);
     animator->BindEvent("Blink", [&blinks] { ++blinks; });
   }
   std::vector<Counter*> hosts;
