@@ -475,7 +475,12 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-  Wake();  // no longer live: it does not rejoin the late updates
+  if (parked_) {
+    // Torn down, it is never read again, and its controller may be gone already.
+    if (!isBeingDestroyed()) CatchUp();
+    parked_ = false;
+    scene().UnparkLateUpdate(*this);  // no longer live: it does not rejoin the late updates
+  }
   for (Parameter& p : parameters_) {
     if (p.isTrigger) p.boolValue = false;
   }
