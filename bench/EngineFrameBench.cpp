@@ -164,7 +164,7 @@ void BM_IdleAnimatorsRoutinesAndButtons(benchmark::State& state) {
   std::uint64_t blinks = 0;
   for (int i = 0; i < 34; ++i) {
     auto* animator = engine.scene().CreateGameObject("Skin")->AddComponent<Animator>(&controller);
-    animator->cullingMode = Animator::CullingMode::CullUpdateTransforms;
+    animator->SetCullingMode(Animator::CullingMode::CullUpdateTransforms);
     animator->BindEvent("Blink", [&blinks] { ++blinks; });
   }
   std::vector<Counter*> hosts;
@@ -180,6 +180,45 @@ void BM_IdleAnimatorsRoutinesAndButtons(benchmark::State& state) {
   state.counters["blinks"] = static_cast<double>(blinks);
 }
 BENCHMARK(BM_IdleAnimatorsRoutinesAndButtons);
+
+// Cheers one skin after another, a second apart, as followers' hits do.
+struct Cheerleader : ComponentOf<Cheerleader> {
+  std::vector<Animator*> skins;
+  std::size_t next = 0;
+  Routine CheerEach(double seconds) {
+    for (;;) {
+      co_await WaitForSeconds{seconds};
+      skins[next]->ResetTrigger("Cheer");
+      skins[next]->SetTrigger("Cheer");
+      next = (next + 1) % skins.size();
+    }
+  }
+};
+
+// A late game's follower skins: 35 culled animators in a silent idle loop, one cheering each
+// 30 ms. Argument 1 builds the controller, so that the idle ones park; 0 leaves it being
+// built, and every skin plays every frame.
+void BM_FollowerSkins(benchmark::State& state) {
+  Engine engine;
+  engine.SetDrawing(false);
+  AnimatorController controller;
+  controller.AddClip(AnimationClip("Idle", 1.6f, true)).AddPositionTrack().Key(0, {0, 0, 0}).Key(1.6f, {0, 0, 0});
+  controller.AddClip(AnimationClip("Cheer", 0.36f)).AddPositionTrack().Key(0, {0, 0, 0}).Key(0.16f, {0, 0.35f, 0});
+  controller.AddTransition(AnimatorTransition::OnTrigger("", "Cheer", "Cheer"));
+  controller.AddTransition(AnimatorTransition::AtEnd("Cheer", "Idle"));
+  if (state.range(0) != 0) controller.MarkBuilt();
+  auto* leader = engine.scene().CreateGameObject("Leader")->AddComponent<Cheerleader>();
+  for (int i = 0; i < 35; ++i) {
+    auto* animator = engine.scene().CreateGameObject("Skin")->AddComponent<Animator>(&controller);
+    animator->SetCullingMode(Animator::CullingMode::CullUpdateTransforms);
+    leader->skins.push_back(animator);
+  }
+  leader->StartRoutine(leader->CheerEach(0.03));
+  for (int i = 0; i < 120; ++i) engine.Frame(FRAME_SECONDS);
+  RunFrames(state, engine);
+  state.counters["parked"] = static_cast<double>(engine.scene().lateUpdateParking().parkedCount());
+}
+BENCHMARK(BM_FollowerSkins)->ArgName("built")->Arg(0)->Arg(1);
 
 // An empty frame: the fixed cost of the loop itself.
 void BM_EmptyFrame(benchmark::State& state) {

@@ -127,6 +127,7 @@ const engine::AnimatorController& CheerAnimation() {
     c.defaultClip = "Idle";
     c.AddTransition(engine::AnimatorTransition::OnTrigger("", Follower::CHEER, Follower::CHEER));
     c.AddTransition(engine::AnimatorTransition::AtEnd(Follower::CHEER, "Idle"));
+    c.MarkBuilt();
     return c;
   }();
   return controller;
@@ -173,7 +174,7 @@ Follower* BuildFollowerTemplate(engine::Scene& scene, Assets& assets, engine::Tr
                            .attackFishEvent = &assets.channels.attackFishEvent});
   follower->animator = root->AddComponent<engine::Animator>(&CheerAnimation());
   // The hop moves only the drawn skin, never the body: posed for drawn frames alone.
-  follower->animator->cullingMode = engine::Animator::CullingMode::CullUpdateTransforms;
+  follower->animator->SetCullingMode(engine::Animator::CullingMode::CullUpdateTransforms);
   follower->followerRigidbody = body;
   follower->collisionCapsule = capsule;
   follower->bodiesWithSkins = {&skin->transform()};

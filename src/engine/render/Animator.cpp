@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Log.h"
@@ -18,11 +19,30 @@ constexpr float END_EPSILON = 1e-5f;
 
 Animator::Animator(const Animator& other)
     : ComponentOf<Animator>(other),
-      controller(other.controller),
-      speed(other.speed),
-      useUnscaledTime(other.useUnscaledTime),
-      cullingMode(other.cullingMode),
+      controller_(other.controller_),
+      speed_(other.speed_),
+      useUnscaledTime_(other.useUnscaledTime_),
+      cullingMode_(other.cullingMode_),
       bindings_(other.bindings_) {}
+
+// ---- settings ----
+
+void Animator::SetController(const AnimatorController* animatorController) {
+  Wake();
+  controller_ = animatorController;
+}
+void Animator::SetSpeed(float value) {
+  Wake();
+  speed_ = value;
+}
+void Animator::SetUseUnscaledTime(bool value) {
+  Wake();
+  useUnscaledTime_ = value;
+}
+void Animator::SetCullingMode(CullingMode mode) {
+  Wake();
+  cullingMode_ = mode;
+}
 
 // ---- parameters ----
 
@@ -44,12 +64,14 @@ Animator::Parameter& Animator::ParameterFor(std::string_view name) {
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  Wake();
   ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = true;
   p.isTrigger = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
+  Wake();
   ++parametersSerial_;
   for (Parameter& p : parameters_) {
     if (p.name == name) p.boolValue = false;
@@ -57,6 +79,7 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
 void Animator::SetInteger(std::string_view name, int value) {
+  Wake();
   ++parametersSerial_;
   ParameterFor(name).intValue = value;
 }
@@ -65,6 +88,7 @@ int Animator::GetInteger(std::string_view name) const {
   return p != nullptr ? p->intValue : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
+  Wake();
   ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = value;
@@ -75,6 +99,7 @@ bool Animator::GetBool(std::string_view name) const {
   return p != nullptr && p->boolValue;
 }
 void Animator::SetFloat(std::string_view name, float value) {
+  Wake();
   ++parametersSerial_;
   ParameterFor(name).floatValue = value;
 }
@@ -88,22 +113,27 @@ float Animator::GetFloat(std::string_view name) const {
 float Animator::ClipEnd() const { return current_ != nullptr ? std::max(current_->duration, 0.0f) : 0; }
 
 float Animator::normalizedTime() const {
+  CatchUp();
   float end = ClipEnd();
   return end > 0 ? time_ / end : 1;
 }
 
-bool Animator::clipEnded() const { return current_ != nullptr && !current_->loop && time_ >= ClipEnd(); }
+bool Animator::clipEnded() const {
+  CatchUp();
+  return current_ != nullptr && !current_->loop && time_ >= ClipEnd();
+}
 
 void Animator::EnterClip(const AnimationClip* clip, float time) {
   current_ = clip;
-  playing_ = controller;
+  playing_ = controller_;
   time_ = time;
   includeStart_ = true;
   ++serial_;
 }
 
 bool Animator::Play(std::string_view clipName, float normalizedTime) {
-  const AnimationClip* clip = controller != nullptr ? controller->FindClip(clipName) : nullptr;
+  Wake();
+  const AnimationClip* clip = controller_ != nullptr ? controller_->FindClip(clipName) : nullptr;
   if (clip == nullptr) return false;
   EnterClip(clip, std::clamp(normalizedTime, 0.0f, 1.0f) * std::max(clip->duration, 0.0f));
   return true;
@@ -132,9 +162,9 @@ bool Animator::Holds(const AnimatorCondition& c, const Parameter* p) {
 // Each condition's parameter by its place in parameters_, which only grows: found by name
 // again when the controller's transitions were resolved anew or a parameter was added.
 void Animator::FindConditionParameters() {
-  const std::vector<AnimatorController::Resolved>& transitions = controller->ResolvedTransitions();
-  if (conditionsController_ == controller && conditionsOf_ == transitions.data() &&
-      conditionsSerial_ == controller->resolvedSerial() && conditionsParameterCount_ == parameters_.size()) {
+  const std::vector<AnimatorController::Resolved>& transitions = controller_->ResolvedTransitions();
+  if (conditionsController_ == controller_ && conditionsOf_ == transitions.data() &&
+      conditionsSerial_ == controller_->resolvedSerial() && conditionsParameterCount_ == parameters_.size()) {
     return;
   }
   conditionParameters_.clear();
@@ -144,23 +174,24 @@ void Animator::FindConditionParameters() {
       conditionParameters_.push_back(p != nullptr ? static_cast<int>(p - parameters_.data()) : -1);
     }
   }
-  conditionsController_ = controller;
+  conditionsController_ = controller_;
   conditionsOf_ = transitions.data();
-  conditionsSerial_ = controller->resolvedSerial();
+  conditionsSerial_ = controller_->resolvedSerial();
   conditionsParameterCount_ = parameters_.size();
 }
 
-bool Animator::TakeTransition(bool atEnd) {
-  const Tried tried{current_, controller, controller->resolvedSerial(), parametersSerial_};
+Animator::Parameter* Animator::ConditionParameter(std::size_t condition) {
+  const int index = conditionParameters_[condition];
+  return index >= 0 ? &parameters_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The first transition that holds now, and the place of its first condition.
+const AnimatorController::Resolved* Animator::HoldingTransition(bool atEnd, std::size_t& firstCondition) {
   FindConditionParameters();
-  auto parameter = [this](std::size_t condition) -> Parameter* {
-    const int index = conditionParameters_[condition];
-    return index >= 0 ? &parameters_[static_cast<std::size_t>(index)] : nullptr;
-  };
   std::size_t first = 0;  // the transition's first condition in conditionParameters_
   // current_ is one of the controller's clips, whose names are unique: comparing the clips
   // is comparing the names.
-  for (const AnimatorController::Resolved& r : controller->ResolvedTransitions()) {
+  for (const AnimatorController::Resolved& r : controller_->ResolvedTransitions()) {
     const AnimatorTransition& t = *r.transition;
     const std::size_t conditions = first;
     first += t.conditions.size();
@@ -171,23 +202,59 @@ bool Animator::TakeTransition(bool atEnd) {
     if (target == current_ && !r.triggered && !t.atClipEnd) continue;
     bool holds = true;
     for (std::size_t k = 0; k < t.conditions.size() && holds; ++k)
-      holds = Holds(t.conditions[k], parameter(conditions + k));
+      holds = Holds(t.conditions[k], ConditionParameter(conditions + k));
     if (!holds) continue;
-    for (std::size_t k = 0; k < t.conditions.size(); ++k) {
-      Parameter* p = parameter(conditions + k);
-      if (t.conditions[k].mode == AnimatorCondition::Mode::Trigger && p != nullptr) p->boolValue = false;
-    }
-    EnterClip(target);
-    return true;
+    firstCondition = conditions;
+    return &r;
   }
-  failed_[atEnd ? 1 : 0] = tried;
-  return false;
+  return nullptr;
+}
+
+bool Animator::TakeTransition(bool atEnd) {
+  const Tried tried{current_, controller_, controller_->resolvedSerial(), parametersSerial_};
+  std::size_t conditions = 0;
+  const AnimatorController::Resolved* r = HoldingTransition(atEnd, conditions);
+  if (r == nullptr) {
+    failed_[atEnd ? 1 : 0] = tried;
+    return false;
+  }
+  const std::vector<AnimatorCondition>& tests = r->transition->conditions;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    Parameter* p = ConditionParameter(conditions + k);
+    if (tests[k].mode == AnimatorCondition::Mode::Trigger && p != nullptr) p->boolValue = false;
+  }
+  EnterClip(r->to);
+  return true;
+}
+
+// The clip's end tests the transitions with what the animator holds now, unless that changes
+// first: asked ahead, the answer is cached as the end would cache it, and a transition found
+// to hold is left for the end to take.
+bool Animator::EndFails() {
+  if (Fails(failed_[1])) return true;
+  const Tried tried{current_, controller_, controller_->resolvedSerial(), parametersSerial_};
+  if (endHolds_.clip == tried.clip && endHolds_.controller == tried.controller &&
+      endHolds_.resolvedSerial == tried.resolvedSerial && endHolds_.parametersSerial == tried.parametersSerial) {
+    return false;
+  }
+  std::size_t conditions = 0;
+  if (HoldingTransition(true, conditions) != nullptr) {
+    endHolds_ = tried;
+    return false;
+  }
+  failed_[1] = tried;
+  return true;
 }
 
 void Animator::Advance(float seconds) {
-  if (controller == nullptr) return;
-  if (current_ == nullptr || playing_ != controller) {
-    EnterClip(controller->DefaultClip());
+  Wake();
+  Step(seconds);
+}
+
+void Animator::Step(float seconds) {
+  if (controller_ == nullptr) return;
+  if (current_ == nullptr || playing_ != controller_) {
+    EnterClip(controller_->DefaultClip());
     if (current_ == nullptr) return;
   }
   float remaining = seconds > 0 ? seconds : 0;
@@ -338,7 +405,7 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
 }
 
 void Animator::PoseAnew() {
-  if (cullingMode == CullingMode::AlwaysAnimate) {
+  if (cullingMode_ == CullingMode::AlwaysAnimate) {
     ApplyPose(*current_, time_);
     return;
   }
@@ -352,6 +419,7 @@ void Animator::PoseAnew() {
 }
 
 void Animator::OnWillRender() {
+  CatchUp();
   for (const DuePose& due : earlierPoses_) ApplyPose(*due.clip, due.time);
   if (lastPose_.clip != nullptr) ApplyPose(*lastPose_.clip, lastPose_.time);
   earlierPoses_.clear();
@@ -403,10 +471,16 @@ void Animator::RemapReferences(const CloneMap& map) {
 }
 
 void Animator::OnEnable() {
-  if (controller != nullptr) EnterClip(controller->DefaultClip());
+  if (controller_ != nullptr) EnterClip(controller_->DefaultClip());
 }
 
 void Animator::OnDisable() {
+  if (parked_) {
+    // Torn down, it is never read again, and its controller may be gone already.
+    if (!isBeingDestroyed()) CatchUp();
+    parked_ = false;
+    scene().UnparkLateUpdate(*this);  // no longer live: it does not rejoin the late updates
+  }
   for (Parameter& p : parameters_) {
     if (p.isTrigger) p.boolValue = false;
   }
@@ -415,8 +489,68 @@ void Animator::OnDisable() {
 }
 
 void Animator::LateUpdate() {
-  float dt = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-  Advance(dt * speed);
+  float dt = useUnscaledTime_ ? Time::unscaledDeltaTime() : Time::deltaTime();
+  Step(dt * speed_);
+  if (Idle()) Park();
+}
+
+// ---- parking ----
+
+namespace {
+
+// One frame of an idle loop, with the float operations of Step: the same sums, the same
+// hair at the end, the same wrap and the same limit on the ends of one frame.
+float IdleStep(float time, float seconds, float end) {
+  float remaining = seconds > 0 ? seconds : 0;
+  for (int ends = 0;; ++ends) {
+    float next = time + remaining;
+    if (next + END_EPSILON < end) return next;
+    float leftover = std::max(next - end, 0.0f);
+    if (ends == Animator::MAX_CLIP_ENDS_PER_ADVANCE) return std::fmod(leftover, end);
+    time = 0;
+    remaining = leftover;
+  }
+}
+
+}  // namespace
+
+// Its frames would only move time_ round a loop with nothing to fire and no transition to
+// take; the pose due is the current clip's alone.
+bool Animator::Idle() {
+  return cullingMode_ == CullingMode::CullUpdateTransforms && controller_ != nullptr && controller_->built() &&
+         current_ != nullptr && playing_ == controller_ && current_->loop && current_->duration > 0 &&
+         current_->eventTimes().empty() && lastPose_.clip == current_ && isActiveAndEnabled() && Fails(failed_[0]) &&
+         EndFails();
+}
+
+void Animator::Park() {
+  Scene& owner = scene();
+  if (!owner.ParkLateUpdate(*this, [](Component& c) { static_cast<Animator&>(c).CatchUp(); })) return;
+  parked_ = true;
+  parkedPass_ = owner.lateUpdateParking().passes();
+}
+
+void Animator::CatchUpParked() const {
+  const Scene& owner = scene();
+  const std::uint64_t due = owner.LatePassDoneAt(UpdateOrder());
+  if (due <= parkedPass_) return;
+  const LateUpdateParking& record = owner.lateUpdateParking();
+  if (parkedPass_ + 1 < record.oldestKept()) throw std::logic_error("a parked animator fell behind the frame record");
+  const float end = ClipEnd();
+  float time = time_;
+  for (std::uint64_t pass = parkedPass_ + 1; pass <= due; ++pass) {
+    const LateUpdateParking::Times& times = record.At(pass);
+    time = IdleStep(time, (useUnscaledTime_ ? times.unscaledDeltaTime : times.deltaTime) * speed_, end);
+  }
+  time_ = time;
+  lastPose_ = {current_, time};
+  parkedPass_ = due;
+}
+
+void Animator::WakeParked() {
+  CatchUp();
+  parked_ = false;
+  scene().UnparkLateUpdate(*this);
 }
 
 }  // namespace engine

@@ -22,6 +22,10 @@ class SpriteRenderer;
 //   A transition into the clip already playing restarts it only when it is triggered (or at
 //   the clip's end), so a plain parameter test does not restart it every frame.
 // Switching the animator off clears its triggers; switching it on starts the default clip.
+// Culled and idle in a silent loop of a built controller, with no transition that could be
+// taken, a frame only adds to the clip's time: the animator then parks (leaves the scene's
+// late updates) and replays those frames from the scene's record of their times when it is
+// read, drawn or changed, so that it ends exactly as if it had played every frame.
 class Animator : public ComponentOf<Animator> {
  public:
   static constexpr int MAX_CLIP_ENDS_PER_ADVANCE = 16;
@@ -32,16 +36,22 @@ class Animator : public ComponentOf<Animator> {
   // a drawn frame, as the frames since would have left them.
   enum class CullingMode { AlwaysAnimate, CullUpdateTransforms };
 
-  const AnimatorController* controller = nullptr;  // asset, not owned
-  float speed = 1;
-  bool useUnscaledTime = false;  // keeps playing while the game's time scale is 0
-  CullingMode cullingMode = CullingMode::AlwaysAnimate;
-
   Animator() = default;
-  explicit Animator(const AnimatorController* animatorController) : controller(animatorController) {}
+  explicit Animator(const AnimatorController* animatorController) : controller_(animatorController) {}
   // Copies the settings and the event bindings (pointed at the copy by RemapReferences);
   // the copy starts fresh: default clip, no parameters.
   Animator(const Animator& other);
+
+  const AnimatorController* controller() const { return controller_; }  // asset, not owned
+  void SetController(const AnimatorController* animatorController);
+  float speed() const { return speed_; }
+  void SetSpeed(float value);
+  bool useUnscaledTime() const { return useUnscaledTime_; }
+  void SetUseUnscaledTime(bool value);  // keeps playing while the game's time scale is 0
+  CullingMode cullingMode() const { return cullingMode_; }
+  void SetCullingMode(CullingMode mode);
+  // Off the scene's late updates while it idles.
+  bool parked() const { return parked_; }
 
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
@@ -62,7 +72,10 @@ class Animator : public ComponentOf<Animator> {
   const AnimationClip* currentClip() const { return current_; }
   std::string_view currentClipName() const { return current_ != nullptr ? std::string_view(current_->name) : ""; }
   bool IsPlaying(std::string_view clipName) const { return current_ != nullptr && current_->name == clipName; }
-  float clipTime() const { return time_; }
+  float clipTime() const {
+    CatchUp();
+    return time_;
+  }
   float normalizedTime() const;
   // A clip that does not loop has played to its end and holds there.
   bool clipEnded() const;
@@ -104,21 +117,33 @@ class Animator : public ComponentOf<Animator> {
     std::function<void()> handler;
   };
 
+  // Replays the frames missed while parked, and rejoins the late updates.
+  void Wake() {
+    if (parked_) WakeParked();
+  }
+  void WakeParked();
+  void CatchUp() const {
+    if (parked_) CatchUpParked();
+  }
+  void CatchUpParked() const;
+  bool Idle();
+  void Park();
+  void Step(float seconds);
+
   const Parameter* FindParameter(std::string_view name) const;
   Parameter& ParameterFor(std::string_view name);
   void EnterClip(const AnimationClip* clip, float time = 0);
   // Nothing that the transitions test has changed since they last failed: they fail again.
   // Asked by nearly every animator in every frame, so it reads only a few fields.
   bool TryTransitions(bool atEnd) {
-    controller->ResolvedTransitions();  // resolved anew if transitions or clips were added
-    const Tried& failed = failed_[atEnd ? 1 : 0];
-    if (failed.clip == current_ && failed.parametersSerial == parametersSerial_ && failed.controller == controller &&
-        failed.resolvedSerial == controller->resolvedSerial()) {
-      return false;
-    }
+    controller_->ResolvedTransitions();  // resolved anew if transitions or clips were added
+    if (Fails(failed_[atEnd ? 1 : 0])) return false;
     return TakeTransition(atEnd);
   }
   bool TakeTransition(bool atEnd);
+  const AnimatorController::Resolved* HoldingTransition(bool atEnd, std::size_t& firstCondition);
+  Parameter* ConditionParameter(std::size_t condition);
+  bool EndFails();
   static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
   void FindConditionParameters();
   // Fires the events of the window (from, to], or [from, to] when the clip just began.
@@ -137,7 +162,7 @@ class Animator : public ComponentOf<Animator> {
   };
   // Culled, the clip that posed last mostly poses again: only its due time changes.
   void Pose() {
-    if (cullingMode == CullingMode::CullUpdateTransforms && lastPose_.clip == current_) {
+    if (cullingMode_ == CullingMode::CullUpdateTransforms && lastPose_.clip == current_) {
       lastPose_.time = time_;
       return;
     }
@@ -149,10 +174,17 @@ class Animator : public ComponentOf<Animator> {
   Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
+  const AnimatorController* controller_ = nullptr;
+  float speed_ = 1;
+  bool useUnscaledTime_ = false;
+  CullingMode cullingMode_ = CullingMode::AlwaysAnimate;
   // What every frame reads comes first, so that an idle animator touches few cache lines.
   const AnimationClip* current_ = nullptr;
   const AnimatorController* playing_ = nullptr;  // the controller current_ belongs to
-  float time_ = 0;
+  // Parked, the time and the due pose are brought up to date by whoever reads them.
+  mutable float time_ = 0;
+  bool parked_ = false;
+  mutable std::uint64_t parkedPass_ = 0;  // the last late-update pass it has played
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
   std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
@@ -165,12 +197,17 @@ class Animator : public ComponentOf<Animator> {
     std::uint64_t parametersSerial = 0;
   };
   Tried failed_[2];
+  Tried endHolds_;  // what a transition at the clip's end was found to hold on, asked ahead
+  bool Fails(const Tried& failed) const {
+    return failed.clip == current_ && failed.parametersSerial == parametersSerial_ &&
+           failed.controller == controller_ && failed.resolvedSerial == controller_->resolvedSerial();
+  }
   struct DuePose {
     const AnimationClip* clip;
     float time;
   };
   // CullUpdateTransforms: poses waiting for a drawn frame, the last one made kept apart.
-  DuePose lastPose_{nullptr, 0};
+  mutable DuePose lastPose_{nullptr, 0};
   std::vector<DuePose> earlierPoses_;
   std::vector<Parameter> parameters_;
   std::vector<Binding> bindings_;

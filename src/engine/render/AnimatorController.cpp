@@ -1,6 +1,7 @@
 #include "engine/render/AnimatorController.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 
@@ -56,7 +57,16 @@ AnimatorTransition& AnimatorTransition::AndFloat(std::string parameter, Animator
   return *this;
 }
 
+namespace {
+
+void RequireUnbuilt(bool built, const std::string& name) {
+  if (built) throw std::logic_error("animator controller '" + name + "' is built: nothing may be added to it");
+}
+
+}  // namespace
+
 AnimationClip& AnimatorController::AddClip(AnimationClip clip) {
+  RequireUnbuilt(built_, name);
   for (auto& existing : clips_) {
     if (existing->name == clip.name) {
       *existing = std::move(clip);
@@ -68,6 +78,7 @@ AnimationClip& AnimatorController::AddClip(AnimationClip clip) {
 }
 
 AnimatorTransition& AnimatorController::AddTransition(AnimatorTransition transition) {
+  RequireUnbuilt(built_, name);
   transitions.push_back(std::move(transition));
   return transitions.back();
 }
@@ -84,7 +95,15 @@ const AnimationClip* AnimatorController::DefaultClip() const {
   return clips_.empty() ? nullptr : clips_.front().get();
 }
 
+void AnimatorController::MarkBuilt() {
+  ResolvedTransitions();
+  built_ = true;
+}
+
+// Built, the transitions were resolved once and for all: resolving again means that they
+// were changed in place, which the animators parked in it would not notice.
 void AnimatorController::Resolve() const {
+  RequireUnbuilt(built_, name);
   resolved_.clear();
   for (const AnimatorTransition& t : transitions) {
     bool triggered = std::any_of(t.conditions.begin(), t.conditions.end(),

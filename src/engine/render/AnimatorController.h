@@ -48,7 +48,8 @@ struct AnimatorTransition {
 // transitions, checked in the order they were added (the first that holds is taken, one per
 // frame). An asset shared by every animator that uses it; clips stay at their address.
 // Built before it plays: the animators look the transitions' clips up once, and again only
-// when a transition or a clip is added.
+// when a transition or a clip is added. MarkBuilt says that nothing will be added any more
+// and its clips stay as they are: only then may an animator idling in it leave the frame.
 class AnimatorController {
  public:
   // A transition with its clips found: from nullptr means from any clip, to nullptr that
@@ -68,8 +69,11 @@ class AnimatorController {
   std::vector<AnimatorTransition> transitions;
 
   // Adds the clip (replacing one of the same name) and returns it for further building.
+  // Both throw std::logic_error once the controller is built.
   AnimationClip& AddClip(AnimationClip clip);
   AnimatorTransition& AddTransition(AnimatorTransition transition);
+  void MarkBuilt();
+  bool built() const { return built_; }
 
   const AnimationClip* FindClip(std::string_view clipName) const;
   const AnimationClip* DefaultClip() const;
@@ -93,6 +97,7 @@ class AnimatorController {
   mutable std::size_t resolvedClips_ = 0;
   mutable const AnimatorTransition* resolvedFirst_ = nullptr;
   mutable std::uint64_t resolvedSerial_ = 0;
+  bool built_ = false;
 };
 
 }  // namespace engine

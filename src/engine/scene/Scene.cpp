@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/runtime/Time.h"
 #include "engine/scene/InstanceId.h"
 
 namespace engine {
@@ -254,12 +255,35 @@ void Scene::RunUpdates() {
 }
 
 void Scene::RunLateUpdates() {
+  parking_.BeginPass(Time::deltaTime(), Time::unscaledDeltaTime());
   struct Running {
     bool& flag;
     explicit Running(bool& f) : flag(f) { flag = true; }
     ~Running() { flag = false; }
   } running(lateUpdatesRunning_);
-  RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [](Component& c) { c.LateUpdate(); });
+  lateUpdateRunning_ = 0;
+  RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [this](Component& c) {
+    lateUpdateRunning_ = c.updateOrder_;
+    c.LateUpdate();
+  });
+}
+
+bool Scene::ParkLateUpdate(Component& c, LateUpdateParking::CatchUp catchUp) {
+  auto at = PlaceOf(liveLateUpdates_, c.updateOrder_);
+  if (at == liveLateUpdates_.end() || *at != &c) return false;
+  liveLateUpdates_.erase(at);
+  ++liveVersion_;
+  parking_.Park(c, catchUp);
+  return true;
+}
+
+void Scene::UnparkLateUpdate(Component& c) {
+  parking_.Unpark(c);
+  if (!c.live_) return;
+  auto at = PlaceOf(liveLateUpdates_, c.updateOrder_);
+  if (at != liveLateUpdates_.end() && *at == &c) return;
+  liveLateUpdates_.insert(at, &c);
+  ++liveVersion_;
 }
 
 void Scene::RunWillRenders() {

@@ -7,6 +7,7 @@
 
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LateUpdateParking.h"
 #include "engine/scene/RoutineScheduler.h"
 
 namespace engine {
@@ -102,6 +103,22 @@ class Scene {
   // True while RunLateUpdates runs: a count kept in a LateUpdate may then hold this frame
   // already, though the components after it in update order have not had theirs yet.
   bool lateUpdatesRunning() const { return lateUpdatesRunning_; }
+
+  // The late-update passes so far with their frame times, and the components parked off the
+  // late-update list (see LateUpdateParking).
+  const LateUpdateParking& lateUpdateParking() const { return parking_; }
+  // The last pass whose LateUpdate a component at this place in the update order has had, or
+  // would have had were it not parked: during a pass, only those before the one running.
+  std::uint64_t LatePassDoneAt(std::uint64_t updateOrder) const {
+    const std::uint64_t passes = parking_.passes();
+    return lateUpdatesRunning_ && updateOrder > lateUpdateRunning_ ? passes - 1 : passes;
+  }
+  // From the component's own LateUpdate: it leaves the late-update list until it is unparked,
+  // and catchUp brings it up to date every so often meanwhile. false when it is not in the list.
+  bool ParkLateUpdate(Component& component, LateUpdateParking::CatchUp catchUp);
+  // Back in the list at its place if it is still live: a pass running visits it when its
+  // place is still to come.
+  void UnparkLateUpdate(Component& component);
   void FlushDestroyed();
   // OnWillRender of the live components, in update order: the engine runs it before drawing.
   void RunWillRenders();
@@ -158,6 +175,8 @@ class Scene {
   std::vector<Component*> liveWillRenders_;
   bool willRendersKept_ = true;
   bool lateUpdatesRunning_ = false;
+  std::uint64_t lateUpdateRunning_ = 0;  // the update order of the LateUpdate being called
+  LateUpdateParking parking_;
   std::uint64_t liveVersion_ = 0;  // changes whenever one of the three does
   std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;

@@ -169,7 +169,7 @@ TEST_F(AnimatorTest, AClipWithoutEventsEndsAndHandsOverInTheSameFrames) {
   controller.AddClip(AnimationClip("Dive", 0.3f)).AddEvent(0.3f, "Dived");  // replaces the silent one
   Animator* heard = MakeAnimated("Heard");
   Animator* silent = MakeAnimated("Silent");
-  silent->controller = &silentController;
+  silent->SetController(&silentController);
   int dived = 0;
   heard->BindEvent("Dived", [&] { ++dived; });
   for (int frame = 1; frame <= 25; ++frame) {
@@ -396,7 +396,7 @@ TEST_F(AnimatorTest, UnscaledAnimatorPlaysWhileTheGameIsPaused) {
   controller.AddClip(AnimationClip("Menu", 1.0f));
   Animator* scaled = MakeAnimated("Scaled");
   Animator* unscaled = MakeAnimated("Unscaled");
-  unscaled->useUnscaledTime = true;
+  unscaled->SetUseUnscaledTime(true);
   engine::Time::SetTimeScale(0);
   Frames(3);
   engine::Time::SetTimeScale(1);
@@ -418,7 +418,7 @@ TEST_F(AnimatorTest, CulledPosesWaitForADrawnFrameAndShowWhatEveryFrameWouldHave
   controller.AddTransition(AnimatorTransition::AtEnd("Hop", "Rest"));
   auto make = [this](const std::string& name, Animator::CullingMode mode) {
     Animator* animator = MakeAnimated(name);
-    animator->cullingMode = mode;
+    animator->SetCullingMode(mode);
     for (const char* part : {"Body", "Tail"}) engine.scene().CreateGameObject(part, &animator->transform());
     return animator;
   };
@@ -455,7 +455,7 @@ TEST_F(AnimatorTest, CulledPosesReplayInTheOrderTheClipsLastPosed) {
   controller.AddTransition(AnimatorTransition::AtEnd("Wave", "Idle"));
   Animator* always = MakeAnimated("Always");
   Animator* culled = MakeAnimated("Culled");
-  culled->cullingMode = Animator::CullingMode::CullUpdateTransforms;
+  culled->SetCullingMode(Animator::CullingMode::CullUpdateTransforms);
 
   engine.SetDrawing(false);
   Frames(3);
