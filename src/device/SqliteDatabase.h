@@ -27,11 +27,14 @@ struct OpenResult {
 };
 
 // The write-ahead log is checkpointed (and so flushed to disk) at the latest after this many
-// pages (2 MB), and cut back to this size after. A checkpoint waits on the disk three times,
-// which cost more than the game's frames when it came every few saves of a record of some
-// pages; callers that need their writes on disk sooner ask for it (KeyedFile::Sync).
+// pages (2 MB). A checkpoint waits on the disk three times, which cost more than the game's
+// frames when it came every few saves of a record of some pages; callers that need their
+// writes on disk sooner ask for it (KeyedFile::Sync).
 constexpr int WAL_AUTOCHECKPOINT_PAGES = 512;
-constexpr int JOURNAL_SIZE_LIMIT_BYTES = 128 * 1024;
+// A log that grew past its checkpoint size (a checkpoint held up by a reader) is cut back to
+// this. It is above that size, so a steady log is reused in place: cutting it after every
+// checkpoint made each one wait on the disk once more, the longest of its waits.
+constexpr int JOURNAL_SIZE_LIMIT_BYTES = (WAL_AUTOCHECKPOINT_PAGES + 32) * (4096 + 24);
 
 // SQLITE_CORRUPT or SQLITE_NOTADB, extended codes included.
 inline bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }

@@ -279,7 +279,7 @@ TEST_F(PreferenceStoreTest, DamageFoundByAWriteMovesTheFileAsideAndKeepsEveryEnt
   EXPECT_EQ(reopened.GetInt("flag"), 2);
 }
 
-// The log is checkpointed and cut back, so it stays small beside a small record.
+// The log is checkpointed, so it stays small beside a small record.
 // Checkpointed at 512 pages of 4 KB at the latest, the log never passes about two megabytes.
 TEST_F(PreferenceStoreTest, TheLogStaysSmallUnderSteadySaves) {
   PreferenceStore store(file);
