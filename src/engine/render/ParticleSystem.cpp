@@ -64,11 +64,13 @@ void ParticleSystem::EmitOne() {
   Particle p;
   float placeAngle = Next01() * 2 * std::numbers::pi_v<float>;
   float placeRadius = shapeRadius * std::sqrt(Next01());
-  p.position = {SteadyCosine(placeAngle) * placeRadius, SteadySine(placeAngle) * placeRadius};
+  const SineCosine place = SteadySineCosine(placeAngle);
+  p.position = {static_cast<float>(place.cosine) * placeRadius, static_cast<float>(place.sine) * placeRadius};
   if (worldSpace) p.position += Vector2(transform().position());
   float heading = (directionAngle + (Next01() - 0.5f) * spreadAngle) * DEG;
   float speed = Draw(startSpeed);
-  p.velocity = {SteadyCosine(heading) * speed, SteadySine(heading) * speed};
+  const SineCosine way = SteadySineCosine(heading);
+  p.velocity = {static_cast<float>(way.cosine) * speed, static_cast<float>(way.sine) * speed};
   p.lifetime = std::max(Draw(startLifetime), 0.0f);
   p.startSize = Draw(startSize);
   p.startColor = Color::Lerp(startColor, startColorAlt, Next01());

@@ -11,4 +11,13 @@ double SteadyCosine(double x);
 inline float SteadySine(float x) { return static_cast<float>(SteadySine(static_cast<double>(x))); }
 inline float SteadyCosine(float x) { return static_cast<float>(SteadyCosine(static_cast<double>(x))); }
 
+// Both at once, as steady and as close, for a heading drawn anew in every call (a particle's):
+// one folding and two short series side by side cost about what one SteadySine does. Its
+// last bits differ from the pair above, so what must match them keeps to those.
+struct SineCosine {
+  double sine;
+  double cosine;
+};
+SineCosine SteadySineCosine(double x);
+
 }  // namespace engine
