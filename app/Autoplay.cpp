@@ -112,7 +112,7 @@ AutoplaySummary RunAutoplay(const AutoplayOptions& options) {
       spender = std::make_unique<SpendStrategy>(game);
       AddFollowerCandidates(*spender, game, options.tapsPerSecond);
     }
-    if (spender != nullptr) spender->Frame(static_cast<double>(frame) * FRAME_SECONDS);
+    if (spender != nullptr) spender->Frame();
     clock.AdvanceSeconds(FRAME_SECONDS);
     std::uint64_t before = engine::AllocationCount();
     game.Frame(FRAME_SECONDS);

@@ -65,13 +65,13 @@ SpendStrategy::SpendStrategy(Game& game) : game_(game) {
 
 UserModel& SpendStrategy::User() const { return game_.Assets().playerPrefSO.userModel; }
 
-void SpendStrategy::Frame(double gameSeconds) {
+void SpendStrategy::Frame() {
   const UserModel& user = User();
   if (figures_.largestGold < user.gold) figures_.largestGold = user.gold;
   CloseDiscovery();
   EnterBoss();
   Spend();
-  RebornWhenDue(gameSeconds);
+  RebornWhenOpen();
 }
 
 void SpendStrategy::CloseDiscovery() {
@@ -124,25 +124,15 @@ void SpendStrategy::Spend() {
   }
 }
 
-void SpendStrategy::RebornWhenDue(double gameSeconds) {
-  const UserModel& user = User();
-  if (user.unlocked_stage > bestUnlockedStage_ || user.unlocked_stage < bestUnlockedStage_) {
-    // A new stage, or a new run after a reborn.
-    bestUnlockedStage_ = user.unlocked_stage;
-    lastNewStageSeconds_ = gameSeconds;
-  }
+void SpendStrategy::RebornWhenOpen() {
   if (rebornItem_ == nullptr || rebornDisclaimer_ == nullptr || rebornConfirmation_ == nullptr) return;
   if (!rebornItem_->CanReborn() || !IsShown(hud_)) return;
-  const bool doubles = user.GetPredictedRebornBaseAttack(0, user.GameStage()) >= 2 * user.GetBaseAttack(0);
-  const bool stalled = gameSeconds - lastNewStageSeconds_ >= STALL_SECONDS;
-  if (!doubles && !stalled) return;
   // The reborn row's button, the disclaimer's button, the confirmation's button.
   rebornItem_->OnRebornButtonClick();
   if (!IsShown(rebornDisclaimer_)) return;
   rebornDisclaimer_->OpenAnotherMenu(game_.Assets().menus.rebornConfirmationMenuID);
   if (!IsShown(rebornConfirmation_)) return;
   rebornConfirmation_->OnConfirmButtonPress();
-  lastNewStageSeconds_ = gameSeconds;
 }
 
 }  // namespace driftline

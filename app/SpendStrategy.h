@@ -37,11 +37,12 @@ struct SpendFigures {
 // Plays as a player would, once a frame and only through the handlers the screens' buttons
 // call: buys the candidate with the most attack per gold as soon as the gold covers it, closes
 // each discovery dialog, enters the boss again once the attack has grown since a lost fight,
-// and reborns when the reborn at least doubles the base pull amount, or when no new stage was
-// reached for STALL_SECONDS while the reborn is open.
+// and reborns as soon as the reborn is open. Each reborn adds a per cent of base pull amount
+// per stage sailed, and the next one opens at 1.1 times the last one's stage: a reborn put off
+// raises the next threshold past what the run can reach (fish grow by a quarter a stage,
+// attack only by what gold buys), so the stages add up fastest one threshold at a time.
 class SpendStrategy {
  public:
-  static constexpr double STALL_SECONDS = 300;
   // A lost boss is tried again once the attack is this much higher than when it escaped.
   static constexpr double BOSS_RETRY_ATTACK_GROWTH = 1.1;
   static constexpr int MAX_PURCHASES_PER_FRAME = 64;
@@ -53,7 +54,7 @@ class SpendStrategy {
   const std::vector<PurchaseCandidate>& Candidates() const { return candidates_; }
 
   // After the frame's taps, before the engine's frame.
-  void Frame(double gameSeconds);
+  void Frame();
   const SpendFigures& Figures() const { return figures_; }
 
  private:
@@ -62,7 +63,7 @@ class SpendStrategy {
   void EnterBoss();
   void Spend();
   void ChooseBest();
-  void RebornWhenDue(double gameSeconds);
+  void RebornWhenOpen();
 
   Game& game_;
   InGameUi* hud_ = nullptr;
@@ -80,8 +81,6 @@ class SpendStrategy {
   bool wasBoss_ = false;
   BigDouble retryAttack_;  // the attack at the lost fight, grown by BOSS_RETRY_ATTACK_GROWTH
   bool lostBoss_ = false;
-  int bestUnlockedStage_ = 0;
-  double lastNewStageSeconds_ = 0;
 };
 
 }  // namespace driftline

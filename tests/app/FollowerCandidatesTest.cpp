@@ -23,7 +23,7 @@ class FollowerCandidatesTest : public e2e::GameFixture {
     AddFollowerCandidates(*spender, *game, 8);
   }
   void Play() {
-    spender->Frame(0);
+    spender->Frame();
     Step(1);
   }
   // The pull's own levels priced out of reach, so gold goes to the followers.

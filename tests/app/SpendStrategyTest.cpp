@@ -23,8 +23,8 @@ class SpendStrategyTest : public e2e::GameFixture {
     spender = std::make_unique<SpendStrategy>(*game);
   }
   // One frame of the strategy at a moment of game time, then the engine's frame.
-  void Play(double atSeconds = 0) {
-    spender->Frame(atSeconds);
+  void Play() {
+    spender->Frame();
     Step(1);
   }
 
@@ -108,24 +108,26 @@ TEST_F(SpendStrategyTest, EntersTheBossAgainOnceTheAttackHasGrown) {
   EXPECT_EQ(spender->Figures().bossesEntered, 2);
 }
 
-// The reborn when it at least doubles the base pull amount, or when the run has stalled.
-TEST_F(SpendStrategyTest, RebornsWhenTheBonusDoublesOrTheRunHasStalled) {
+// The reborn as soon as it is open: at game stage 99 first, then at 1.1 times the last one's.
+TEST_F(SpendStrategyTest, RebornsAsSoonAsTheRebornIsOpen) {
   struct Case {
+    int lastRebornGameStage;
     int stage;
-    double playedSeconds;
     bool reborn;
   };
-  for (const Case& c : {Case{1000, 0, true}, Case{995, 0, false}, Case{995, SpendStrategy::STALL_SECONDS - 1, false},
-                        Case{995, SpendStrategy::STALL_SECONDS, true}, Case{985, 1000, false}}) {
-    SCOPED_TRACE(std::to_string(c.stage) + " after " + std::to_string(c.playedSeconds) + " s");
+  for (const Case& c : {Case{0, 995, true}, Case{0, 985, false}, Case{0, 2000, true}, Case{100, 1100, true},
+                        Case{100, 1095, false}, Case{189, 2070, true}, Case{189, 2065, false}}) {
+    SCOPED_TRACE(std::to_string(c.stage) + " after a reborn at " + std::to_string(c.lastRebornGameStage));
     SetUp();
     User() = UserModel::FromJsonText("{}");  // not the case before's saved reborn
+    User().last_reborn_game_stage = c.lastRebornGameStage;
+    User().total_reborn_game_stage = c.lastRebornGameStage;
     User().stage = c.stage;
     User().unlocked_stage = c.stage;
-    Play(0);
-    Play(c.playedSeconds);
+    Play();
+    Play();
     EXPECT_EQ(spender->Figures().reborns, c.reborn ? 1 : 0);
-    EXPECT_EQ(User().total_reborn_game_stage, c.reborn ? c.stage / 10 : 0);
+    EXPECT_EQ(User().total_reborn_game_stage, c.lastRebornGameStage + (c.reborn ? c.stage / 10 : 0));
     QuitGame();
   }
 }
