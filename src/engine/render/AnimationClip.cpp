@@ -1,6 +1,7 @@
 #include "engine/render/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -10,6 +11,35 @@ AnimationClip& AnimationClip::AddEvent(float time, std::string functionName) {
   eventTimes_.insert(eventTimes_.begin() + (at - events_.begin()), time);
   events_.insert(at, AnimationEvent{time, std::move(functionName)});
   return *this;
+}
+
+namespace {
+
+// Equal keys blend to themselves only when finite and not -0 (a -0 blends to +0).
+bool Steady(float a, float b) {
+  return a == b && std::isfinite(a) && !(a == 0 && (std::signbit(a) || std::signbit(b)));
+}
+bool Steady(Vector3 a, Vector3 b) { return Steady(a.x, b.x) && Steady(a.y, b.y) && Steady(a.z, b.z); }
+bool Steady(const Color& a, const Color& b) {
+  return Steady(a.r, b.r) && Steady(a.g, b.g) && Steady(a.b, b.b) && Steady(a.a, b.a);
+}
+bool Steady(const Sprite* a, const Sprite* b) { return a == b; }
+
+template <class T>
+bool TracksAreTimeless(const std::vector<AnimationTrack<T>>& tracks) {
+  for (const AnimationTrack<T>& track : tracks) {
+    for (const Keyframe<T>& key : track.keys) {
+      if (!Steady(track.keys.front().value, key.value)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AnimationClip::PoseIsTimeless() const {
+  return TracksAreTimeless(localPosition) && TracksAreTimeless(localScale) && TracksAreTimeless(rotation) &&
+         TracksAreTimeless(sprite) && TracksAreTimeless(color);
 }
 
 float AnimationClip::EventTime(const AnimationEvent& event) const {

@@ -64,14 +64,14 @@ Animator::Parameter& Animator::ParameterFor(std::string_view name) {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = true;
   p.isTrigger = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   for (Parameter& p : parameters_) {
     if (p.name == name) p.boolValue = false;
@@ -79,7 +79,7 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
 void Animator::SetInteger(std::string_view name, int value) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   ParameterFor(name).intValue = value;
 }
@@ -88,7 +88,7 @@ int Animator::GetInteger(std::string_view name) const {
   return p != nullptr ? p->intValue : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = value;
@@ -99,7 +99,7 @@ bool Animator::GetBool(std::string_view name) const {
   return p != nullptr && p->boolValue;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   ParameterFor(name).floatValue = value;
 }
@@ -119,13 +119,16 @@ float Animator::normalizedTime() const {
 }
 
 bool Animator::clipEnded() const {
+  // A loop never ends: its owed frames need not be played to tell.
+  if (current_ == nullptr || current_->loop) return false;
   CatchUp();
-  return current_ != nullptr && !current_->loop && time_ >= ClipEnd();
+  return time_ >= ClipEnd();
 }
 
 void Animator::EnterClip(const AnimationClip* clip, float time) {
   current_ = clip;
   playing_ = controller_;
+  owed_ = false;  // the frames owed would only have moved the old clip's time
   time_ = time;
   includeStart_ = true;
   ++serial_;
@@ -259,6 +262,7 @@ void Animator::Step(float seconds) {
   }
   float remaining = seconds > 0 ? seconds : 0;
   TryTransitions(clipEnded());
+  if (owed_) CatchUpParked();  // frames the transitions did not do away with (it is awake here)
   // Each stretch of playback poses first and fires its events after, so that a handler has
   // the last word: the bait's end handler puts the bait back, and the idle clip that follows
   // does not move it again.
@@ -475,8 +479,10 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+  // Torn down, it is never read again, and its controller may be gone already.
+  if (owed_ && !isBeingDestroyed()) CatchUp();
+  owed_ = false;
   if (parked_) {
-    // Torn down, it is never read again, and its controller may be gone already.
     if (!isBeingDestroyed()) CatchUp();
     parked_ = false;
     scene().UnparkLateUpdate(*this);  // no longer live: it does not rejoin the late updates
@@ -524,6 +530,7 @@ bool Animator::Idle() {
 }
 
 void Animator::Park() {
+  CatchUp();
   Scene& owner = scene();
   if (!owner.ParkLateUpdate(*this, [](Component& c) { static_cast<Animator&>(c).CatchUp(); })) return;
   parked_ = true;
@@ -532,7 +539,8 @@ void Animator::Park() {
 
 void Animator::CatchUpParked() const {
   const Scene& owner = scene();
-  const std::uint64_t due = owner.LatePassDoneAt(UpdateOrder());
+  const std::uint64_t due = owed_ ? owedPass_ : owner.LatePassDoneAt(UpdateOrder());
+  owed_ = false;
   if (due <= parkedPass_) return;
   const LateUpdateParking& record = owner.lateUpdateParking();
   if (parkedPass_ + 1 < record.oldestKept()) throw std::logic_error("a parked animator fell behind the frame record");
@@ -549,8 +557,23 @@ void Animator::CatchUpParked() const {
 
 void Animator::WakeParked() {
   CatchUp();
+  if (!parked_) return;
   parked_ = false;
   scene().UnparkLateUpdate(*this);
+}
+
+// A follower's hit sets its trigger and the cheer starts from 0 in the next late update: the
+// idle frames since it parked are then never played. Read before that, they are.
+void Animator::WakeOwing() {
+  if (!current_->PoseIsTimeless()) {
+    WakeParked();
+    return;
+  }
+  Scene& owner = scene();
+  owedPass_ = owner.LatePassDoneAt(UpdateOrder());
+  owed_ = true;
+  parked_ = false;
+  owner.UnparkLateUpdate(*this);
 }
 
 }  // namespace engine

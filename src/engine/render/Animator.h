@@ -119,11 +119,17 @@ class Animator : public ComponentOf<Animator> {
 
   // Replays the frames missed while parked, and rejoins the late updates.
   void Wake() {
-    if (parked_) WakeParked();
+    if (parked_ || owed_) WakeParked();
   }
   void WakeParked();
+  // For a parameter: rejoins the late updates, but a clip whose pose does not change with
+  // time leaves its frames owed, as a transition it then takes never reads them.
+  void WakeForParameter() {
+    if (parked_) WakeOwing();
+  }
+  void WakeOwing();
   void CatchUp() const {
-    if (parked_) CatchUpParked();
+    if (parked_ || owed_) CatchUpParked();
   }
   void CatchUpParked() const;
   bool Idle();
@@ -184,7 +190,10 @@ class Animator : public ComponentOf<Animator> {
   // Parked, the time and the due pose are brought up to date by whoever reads them.
   mutable float time_ = 0;
   bool parked_ = false;
+  // Awake with the passes after parkedPass_ up to owedPass_ not played yet (see WakeOwing).
+  mutable bool owed_ = false;
   mutable std::uint64_t parkedPass_ = 0;  // the last late-update pass it has played
+  std::uint64_t owedPass_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
   std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
