@@ -385,6 +385,7 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
     if (c.clip == &clip) cache = &c;
   }
   if (cache == nullptr) cache = &poseCaches_.emplace_back(PoseCache{&clip, 0, false, false, {}});
+  lastPoseCache_ = static_cast<std::size_t>(cache - poseCaches_.data());
   const std::uint64_t version = cache->byOrder ? owner.hierarchyVersion() : owner.structureVersion();
   if (cache->found && cache->version == version && cache->targets.size() == TrackCount(clip)) return cache->targets;
   cache->targets.clear();
@@ -406,6 +407,19 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
   cache->byOrder = ambiguous;
   cache->version = ambiguous ? owner.hierarchyVersion() : owner.structureVersion();
   return cache->targets;
+}
+
+// The targets PoseTargets found last, while they hold: an animator poses one clip frame after frame.
+inline const Animator::PoseTarget* Animator::TargetsOf(const AnimationClip& clip) {
+  if (lastPoseCache_ < poseCaches_.size()) {
+    const PoseCache& c = poseCaches_[lastPoseCache_];
+    const Scene& owner = scene();
+    if (c.clip == &clip && c.found && c.version == (c.byOrder ? owner.hierarchyVersion() : owner.structureVersion()) &&
+        c.targets.size() == TrackCount(clip)) {
+      return c.targets.data();
+    }
+  }
+  return PoseTargets(clip).data();
 }
 
 void Animator::PoseAnew() {
@@ -431,7 +445,7 @@ void Animator::OnWillRender() {
 }
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {
-  const PoseTarget* target = PoseTargets(clip).data();
+  const PoseTarget* target = TargetsOf(clip);
   for (const auto& track : clip.localPosition) {
     if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
       t->SetLocalPosition(AnimationClip::Sample(track, time));

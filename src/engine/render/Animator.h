@@ -142,7 +142,8 @@ class Animator : public ComponentOf<Animator> {
   // Nothing that the transitions test has changed since they last failed: they fail again.
   // Asked by nearly every animator in every frame, so it reads only a few fields.
   bool TryTransitions(bool atEnd) {
-    controller_->ResolvedTransitions();  // resolved anew if transitions or clips were added
+    // Resolved anew if transitions or clips were added; built, once and for all.
+    if (!controller_->built()) controller_->ResolvedTransitions();
     if (Fails(failed_[atEnd ? 1 : 0])) return false;
     return TakeTransition(atEnd);
   }
@@ -176,7 +177,13 @@ class Animator : public ComponentOf<Animator> {
   }
   void PoseAnew();
   void ApplyPose(const AnimationClip& clip, float time);
+  const PoseTarget* TargetsOf(const AnimationClip& clip);
   const std::vector<PoseTarget>& PoseTargets(const AnimationClip& clip);
+  std::uint64_t SceneVersion(bool byOrder) const;
+  static std::size_t TrackCount(const AnimationClip& clip) {
+    return clip.localPosition.size() + clip.localScale.size() + clip.rotation.size() + clip.sprite.size() +
+           clip.color.size();
+  }
   Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
@@ -228,6 +235,7 @@ class Animator : public ComponentOf<Animator> {
     std::vector<PoseTarget> targets;
   };
   std::vector<PoseCache> poseCaches_;
+  std::size_t lastPoseCache_ = 0;  // the one PoseTargets found last
   // Per condition of the controller's transitions, in order: its parameter's index, or -1.
   std::vector<int> conditionParameters_;
   const AnimatorController* conditionsController_ = nullptr;
