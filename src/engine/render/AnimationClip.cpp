@@ -49,12 +49,19 @@ float AnimationClip::EventTime(const AnimationEvent& event) const {
 
 namespace {
 
-// Index of the last key at or before time; -1 before the first key.
+// Index of the last key at or before time; -1 before the first key. Tracks have a few keys:
+// walked in order, as a bisection of them costs more than it saves.
 template <class T>
 int KeyBefore(const std::vector<Keyframe<T>>& keys, float time) {
-  auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                [](float t, const Keyframe<T>& k) { return t < k.time; });
-  return static_cast<int>(after - keys.begin()) - 1;
+  constexpr std::size_t WALKED = 8;
+  if (keys.size() > WALKED) {
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const Keyframe<T>& k) { return t < k.time; });
+    return static_cast<int>(after - keys.begin()) - 1;
+  }
+  std::size_t after = 0;
+  while (after < keys.size() && !(time < keys[after].time)) ++after;
+  return static_cast<int>(after) - 1;
 }
 
 template <class T, class Blend>

@@ -393,6 +393,14 @@ TEST(AnimationClipTest, SamplingHoldsOutsideKeysAndBlendsBetween) {
   EXPECT_EQ(AnimationClip::Sample(track, 0.75f), Vector3(1, 0, 0));
   EXPECT_EQ(AnimationClip::Sample(track, 1.5f), Vector3(2, 2, 0));
   EXPECT_EQ(AnimationClip::Sample(track, 5), Vector3(2, 4, 0));
+
+  engine::AnimationTrack<float> longer;  // enough keys to be bisected rather than walked
+  for (int i = 0; i < 12; ++i) longer.Key(static_cast<float>(i), static_cast<float>(2 * i));
+  EXPECT_EQ(AnimationClip::Sample(longer, -1), 0);
+  EXPECT_EQ(AnimationClip::Sample(longer, 2.5f), 5);
+  EXPECT_EQ(AnimationClip::Sample(longer, 9), 18);
+  EXPECT_EQ(AnimationClip::Sample(longer, 10.25f), 20.5f);
+  EXPECT_EQ(AnimationClip::Sample(longer, 40), 22);
 }
 
 // Timeless means that no time could sample another value: an animator then skips the time.
