@@ -164,12 +164,7 @@ bool Animator::Holds(const AnimatorCondition& c, const Parameter* p) {
 
 // Each condition's parameter by its place in parameters_, which only grows: found by name
 // again when the controller's transitions were resolved anew or a parameter was added.
-void Animator::FindConditionParameters() {
-  const std::vector<AnimatorController::Resolved>& transitions = controller_->ResolvedTransitions();
-  if (conditionsController_ == controller_ && conditionsOf_ == transitions.data() &&
-      conditionsSerial_ == controller_->resolvedSerial() && conditionsParameterCount_ == parameters_.size()) {
-    return;
-  }
+void Animator::FindConditionParametersAnew(const std::vector<AnimatorController::Resolved>& transitions) {
   conditionParameters_.clear();
   for (const AnimatorController::Resolved& r : transitions) {
     for (const AnimatorCondition& c : r.transition->conditions) {
@@ -190,11 +185,12 @@ Animator::Parameter* Animator::ConditionParameter(std::size_t condition) {
 
 // The first transition that holds now, and the place of its first condition.
 const AnimatorController::Resolved* Animator::HoldingTransition(bool atEnd, std::size_t& firstCondition) {
-  FindConditionParameters();
+  const std::vector<AnimatorController::Resolved>& transitions = controller_->ResolvedTransitions();
+  FindConditionParameters(transitions);
   std::size_t first = 0;  // the transition's first condition in conditionParameters_
   // current_ is one of the controller's clips, whose names are unique: comparing the clips
   // is comparing the names.
-  for (const AnimatorController::Resolved& r : controller_->ResolvedTransitions()) {
+  for (const AnimatorController::Resolved& r : transitions) {
     const AnimatorTransition& t = *r.transition;
     const std::size_t conditions = first;
     first += t.conditions.size();

@@ -152,7 +152,14 @@ class Animator : public ComponentOf<Animator> {
   Parameter* ConditionParameter(std::size_t condition);
   bool EndFails();
   static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
-  void FindConditionParameters();
+  // Asked each time the transitions are tested: found anew only when they or the parameters changed.
+  void FindConditionParameters(const std::vector<AnimatorController::Resolved>& transitions) {
+    if (conditionsController_ != controller_ || conditionsOf_ != transitions.data() ||
+        conditionsSerial_ != controller_->resolvedSerial() || conditionsParameterCount_ != parameters_.size()) {
+      FindConditionParametersAnew(transitions);
+    }
+  }
+  void FindConditionParametersAnew(const std::vector<AnimatorController::Resolved>& transitions);
   // Fires the events of the window (from, to], or [from, to] when the clip just began.
   bool FireEvents(float from, float to) {
     if (current_->eventTimes().empty()) {
