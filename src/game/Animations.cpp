@@ -1,6 +1,7 @@
 #include "game/Animations.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -97,6 +98,8 @@ void BuildGameAnimations(GameAnimations& animations, Assets& assets) {
   BuildAlpaca(animations.alpaca, assets);
   BuildBoat(animations.boat);
   BuildBait(animations.bait);
+  // Nothing is added later: their animators need not look for new transitions every frame.
+  for (engine::AnimatorController* c : {&animations.alpaca, &animations.boat, &animations.bait}) c->MarkBuilt();
 }
 
 }  // namespace driftline

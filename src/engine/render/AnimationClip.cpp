@@ -1,6 +1,7 @@
 #include "engine/render/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -12,6 +13,35 @@ AnimationClip& AnimationClip::AddEvent(float time, std::string functionName) {
   return *this;
 }
 
+namespace {
+
+// Equal keys blend to themselves only when finite and not -0 (a -0 blends to +0).
+bool Steady(float a, float b) {
+  return a == b && std::isfinite(a) && !(a == 0 && (std::signbit(a) || std::signbit(b)));
+}
+bool Steady(Vector3 a, Vector3 b) { return Steady(a.x, b.x) && Steady(a.y, b.y) && Steady(a.z, b.z); }
+bool Steady(const Color& a, const Color& b) {
+  return Steady(a.r, b.r) && Steady(a.g, b.g) && Steady(a.b, b.b) && Steady(a.a, b.a);
+}
+bool Steady(const Sprite* a, const Sprite* b) { return a == b; }
+
+template <class T>
+bool TracksAreTimeless(const std::vector<AnimationTrack<T>>& tracks) {
+  for (const AnimationTrack<T>& track : tracks) {
+    for (const Keyframe<T>& key : track.keys) {
+      if (!Steady(track.keys.front().value, key.value)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AnimationClip::PoseIsTimeless() const {
+  return TracksAreTimeless(localPosition) && TracksAreTimeless(localScale) && TracksAreTimeless(rotation) &&
+         TracksAreTimeless(sprite) && TracksAreTimeless(color);
+}
+
 float AnimationClip::EventTime(const AnimationEvent& event) const {
   float end = duration > 0 ? duration : 0;
   return std::clamp(event.time, 0.0f, end);
@@ -19,12 +49,19 @@ float AnimationClip::EventTime(const AnimationEvent& event) const {
 
 namespace {
 
-// Index of the last key at or before time; -1 before the first key.
+// Index of the last key at or before time; -1 before the first key. Tracks have a few keys:
+// walked in order, as a bisection of them costs more than it saves.
 template <class T>
 int KeyBefore(const std::vector<Keyframe<T>>& keys, float time) {
-  auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                [](float t, const Keyframe<T>& k) { return t < k.time; });
-  return static_cast<int>(after - keys.begin()) - 1;
+  constexpr std::size_t WALKED = 8;
+  if (keys.size() > WALKED) {
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const Keyframe<T>& k) { return t < k.time; });
+    return static_cast<int>(after - keys.begin()) - 1;
+  }
+  std::size_t after = 0;
+  while (after < keys.size() && !(time < keys[after].time)) ++after;
+  return static_cast<int>(after) - 1;
 }
 
 template <class T, class Blend>

@@ -80,6 +80,9 @@ class AnimationClip {
   // few floats, not against the events and their names.
   const std::vector<float>& eventTimes() const { return eventTimes_; }
 
+  // Every track samples to the same value at every time (each one's keys are equal).
+  bool PoseIsTimeless() const;
+
   // The event time as the animator plays it: clamped to [0, duration].
   float EventTime(const AnimationEvent& event) const;
 

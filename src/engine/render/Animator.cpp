@@ -64,14 +64,14 @@ Animator::Parameter& Animator::ParameterFor(std::string_view name) {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = true;
   p.isTrigger = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   for (Parameter& p : parameters_) {
     if (p.name == name) p.boolValue = false;
@@ -79,7 +79,7 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 bool Animator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
 void Animator::SetInteger(std::string_view name, int value) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   ParameterFor(name).intValue = value;
 }
@@ -88,7 +88,7 @@ int Animator::GetInteger(std::string_view name) const {
   return p != nullptr ? p->intValue : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   Parameter& p = ParameterFor(name);
   p.boolValue = value;
@@ -99,7 +99,7 @@ bool Animator::GetBool(std::string_view name) const {
   return p != nullptr && p->boolValue;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-  Wake();
+  WakeForParameter();
   ++parametersSerial_;
   ParameterFor(name).floatValue = value;
 }
@@ -119,13 +119,16 @@ float Animator::normalizedTime() const {
 }
 
 bool Animator::clipEnded() const {
+  // A loop never ends: its owed frames need not be played to tell.
+  if (current_ == nullptr || current_->loop) return false;
   CatchUp();
-  return current_ != nullptr && !current_->loop && time_ >= ClipEnd();
+  return time_ >= ClipEnd();
 }
 
 void Animator::EnterClip(const AnimationClip* clip, float time) {
   current_ = clip;
   playing_ = controller_;
+  owed_ = false;  // the frames owed would only have moved the old clip's time
   time_ = time;
   includeStart_ = true;
   ++serial_;
@@ -161,12 +164,7 @@ bool Animator::Holds(const AnimatorCondition& c, const Parameter* p) {
 
 // Each condition's parameter by its place in parameters_, which only grows: found by name
 // again when the controller's transitions were resolved anew or a parameter was added.
-void Animator::FindConditionParameters() {
-  const std::vector<AnimatorController::Resolved>& transitions = controller_->ResolvedTransitions();
-  if (conditionsController_ == controller_ && conditionsOf_ == transitions.data() &&
-      conditionsSerial_ == controller_->resolvedSerial() && conditionsParameterCount_ == parameters_.size()) {
-    return;
-  }
+void Animator::FindConditionParametersAnew(const std::vector<AnimatorController::Resolved>& transitions) {
   conditionParameters_.clear();
   for (const AnimatorController::Resolved& r : transitions) {
     for (const AnimatorCondition& c : r.transition->conditions) {
@@ -187,11 +185,12 @@ Animator::Parameter* Animator::ConditionParameter(std::size_t condition) {
 
 // The first transition that holds now, and the place of its first condition.
 const AnimatorController::Resolved* Animator::HoldingTransition(bool atEnd, std::size_t& firstCondition) {
-  FindConditionParameters();
+  const std::vector<AnimatorController::Resolved>& transitions = controller_->ResolvedTransitions();
+  FindConditionParameters(transitions);
   std::size_t first = 0;  // the transition's first condition in conditionParameters_
   // current_ is one of the controller's clips, whose names are unique: comparing the clips
   // is comparing the names.
-  for (const AnimatorController::Resolved& r : controller_->ResolvedTransitions()) {
+  for (const AnimatorController::Resolved& r : transitions) {
     const AnimatorTransition& t = *r.transition;
     const std::size_t conditions = first;
     first += t.conditions.size();
@@ -259,6 +258,7 @@ void Animator::Step(float seconds) {
   }
   float remaining = seconds > 0 ? seconds : 0;
   TryTransitions(clipEnded());
+  if (owed_) CatchUpParked();  // frames the transitions did not do away with (it is awake here)
   // Each stretch of playback poses first and fires its events after, so that a handler has
   // the last word: the bait's end handler puts the bait back, and the idle clip that follows
   // does not move it again.
@@ -381,6 +381,7 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
     if (c.clip == &clip) cache = &c;
   }
   if (cache == nullptr) cache = &poseCaches_.emplace_back(PoseCache{&clip, 0, false, false, {}});
+  lastPoseCache_ = static_cast<std::size_t>(cache - poseCaches_.data());
   const std::uint64_t version = cache->byOrder ? owner.hierarchyVersion() : owner.structureVersion();
   if (cache->found && cache->version == version && cache->targets.size() == TrackCount(clip)) return cache->targets;
   cache->targets.clear();
@@ -402,6 +403,19 @@ const std::vector<Animator::PoseTarget>& Animator::PoseTargets(const AnimationCl
   cache->byOrder = ambiguous;
   cache->version = ambiguous ? owner.hierarchyVersion() : owner.structureVersion();
   return cache->targets;
+}
+
+// The targets PoseTargets found last, while they hold: an animator poses one clip frame after frame.
+inline const Animator::PoseTarget* Animator::TargetsOf(const AnimationClip& clip) {
+  if (lastPoseCache_ < poseCaches_.size()) {
+    const PoseCache& c = poseCaches_[lastPoseCache_];
+    const Scene& owner = scene();
+    if (c.clip == &clip && c.found && c.version == (c.byOrder ? owner.hierarchyVersion() : owner.structureVersion()) &&
+        c.targets.size() == TrackCount(clip)) {
+      return c.targets.data();
+    }
+  }
+  return PoseTargets(clip).data();
 }
 
 void Animator::PoseAnew() {
@@ -427,7 +441,7 @@ void Animator::OnWillRender() {
 }
 
 void Animator::ApplyPose(const AnimationClip& clip, float time) {
-  const PoseTarget* target = PoseTargets(clip).data();
+  const PoseTarget* target = TargetsOf(clip);
   for (const auto& track : clip.localPosition) {
     if (Transform* t = (target++)->transform; t != nullptr && !track.keys.empty()) {
       t->SetLocalPosition(AnimationClip::Sample(track, time));
@@ -475,8 +489,10 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+  // Torn down, it is never read again, and its controller may be gone already.
+  if (owed_ && !isBeingDestroyed()) CatchUp();
+  owed_ = false;
   if (parked_) {
-    // Torn down, it is never read again, and its controller may be gone already.
     if (!isBeingDestroyed()) CatchUp();
     parked_ = false;
     scene().UnparkLateUpdate(*this);  // no longer live: it does not rejoin the late updates
@@ -524,6 +540,7 @@ bool Animator::Idle() {
 }
 
 void Animator::Park() {
+  CatchUp();
   Scene& owner = scene();
   if (!owner.ParkLateUpdate(*this, [](Component& c) { static_cast<Animator&>(c).CatchUp(); })) return;
   parked_ = true;
@@ -532,7 +549,8 @@ void Animator::Park() {
 
 void Animator::CatchUpParked() const {
   const Scene& owner = scene();
-  const std::uint64_t due = owner.LatePassDoneAt(UpdateOrder());
+  const std::uint64_t due = owed_ ? owedPass_ : owner.LatePassDoneAt(UpdateOrder());
+  owed_ = false;
   if (due <= parkedPass_) return;
   const LateUpdateParking& record = owner.lateUpdateParking();
   if (parkedPass_ + 1 < record.oldestKept()) throw std::logic_error("a parked animator fell behind the frame record");
@@ -549,8 +567,23 @@ void Animator::CatchUpParked() const {
 
 void Animator::WakeParked() {
   CatchUp();
+  if (!parked_) return;
   parked_ = false;
   scene().UnparkLateUpdate(*this);
+}
+
+// A follower's hit sets its trigger and the cheer starts from 0 in the next late update: the
+// idle frames since it parked are then never played. Read before that, they are.
+void Animator::WakeOwing() {
+  if (!current_->PoseIsTimeless()) {
+    WakeParked();
+    return;
+  }
+  Scene& owner = scene();
+  owedPass_ = owner.LatePassDoneAt(UpdateOrder());
+  owed_ = true;
+  parked_ = false;
+  owner.UnparkLateUpdate(*this);
 }
 
 }  // namespace engine

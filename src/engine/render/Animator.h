@@ -119,11 +119,17 @@ class Animator : public ComponentOf<Animator> {
 
   // Replays the frames missed while parked, and rejoins the late updates.
   void Wake() {
-    if (parked_) WakeParked();
+    if (parked_ || owed_) WakeParked();
   }
   void WakeParked();
+  // For a parameter: rejoins the late updates, but a clip whose pose does not change with
+  // time leaves its frames owed, as a transition it then takes never reads them.
+  void WakeForParameter() {
+    if (parked_) WakeOwing();
+  }
+  void WakeOwing();
   void CatchUp() const {
-    if (parked_) CatchUpParked();
+    if (parked_ || owed_) CatchUpParked();
   }
   void CatchUpParked() const;
   bool Idle();
@@ -136,7 +142,8 @@ class Animator : public ComponentOf<Animator> {
   // Nothing that the transitions test has changed since they last failed: they fail again.
   // Asked by nearly every animator in every frame, so it reads only a few fields.
   bool TryTransitions(bool atEnd) {
-    controller_->ResolvedTransitions();  // resolved anew if transitions or clips were added
+    // Resolved anew if transitions or clips were added; built, once and for all.
+    if (!controller_->built()) controller_->ResolvedTransitions();
     if (Fails(failed_[atEnd ? 1 : 0])) return false;
     return TakeTransition(atEnd);
   }
@@ -145,7 +152,14 @@ class Animator : public ComponentOf<Animator> {
   Parameter* ConditionParameter(std::size_t condition);
   bool EndFails();
   static bool Holds(const AnimatorCondition& condition, const Parameter* parameter);
-  void FindConditionParameters();
+  // Asked each time the transitions are tested: found anew only when they or the parameters changed.
+  void FindConditionParameters(const std::vector<AnimatorController::Resolved>& transitions) {
+    if (conditionsController_ != controller_ || conditionsOf_ != transitions.data() ||
+        conditionsSerial_ != controller_->resolvedSerial() || conditionsParameterCount_ != parameters_.size()) {
+      FindConditionParametersAnew(transitions);
+    }
+  }
+  void FindConditionParametersAnew(const std::vector<AnimatorController::Resolved>& transitions);
   // Fires the events of the window (from, to], or [from, to] when the clip just began.
   bool FireEvents(float from, float to) {
     if (current_->eventTimes().empty()) {
@@ -170,7 +184,13 @@ class Animator : public ComponentOf<Animator> {
   }
   void PoseAnew();
   void ApplyPose(const AnimationClip& clip, float time);
+  const PoseTarget* TargetsOf(const AnimationClip& clip);
   const std::vector<PoseTarget>& PoseTargets(const AnimationClip& clip);
+  std::uint64_t SceneVersion(bool byOrder) const;
+  static std::size_t TrackCount(const AnimationClip& clip) {
+    return clip.localPosition.size() + clip.localScale.size() + clip.rotation.size() + clip.sprite.size() +
+           clip.color.size();
+  }
   Transform* ResolvePath(std::string_view path, bool& ambiguous);
   float ClipEnd() const;
 
@@ -184,7 +204,10 @@ class Animator : public ComponentOf<Animator> {
   // Parked, the time and the due pose are brought up to date by whoever reads them.
   mutable float time_ = 0;
   bool parked_ = false;
+  // Awake with the passes after parkedPass_ up to owedPass_ not played yet (see WakeOwing).
+  mutable bool owed_ = false;
   mutable std::uint64_t parkedPass_ = 0;  // the last late-update pass it has played
+  std::uint64_t owedPass_ = 0;
   bool includeStart_ = false;  // the next event window includes its start (a clip just began)
   std::uint32_t serial_ = 0;  // counts clip entries, so event handlers that change clips are noticed
   std::uint64_t parametersSerial_ = 0;  // counts changes of the parameters
@@ -219,6 +242,7 @@ class Animator : public ComponentOf<Animator> {
     std::vector<PoseTarget> targets;
   };
   std::vector<PoseCache> poseCaches_;
+  std::size_t lastPoseCache_ = 0;  // the one PoseTargets found last
   // Per condition of the controller's transitions, in order: its parameter's index, or -1.
   std::vector<int> conditionParameters_;
   const AnimatorController* conditionsController_ = nullptr;

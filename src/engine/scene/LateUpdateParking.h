@@ -14,8 +14,10 @@ class Component;
 // (it stays parked), so that none needs a pass the record no longer holds.
 class LateUpdateParking {
  public:
-  static constexpr std::uint64_t RECORD_SIZE = 256;
-  static constexpr std::uint64_t CATCH_UP_EVERY = 128;
+  // Long enough that a follower hitting every few seconds is mostly woken before its turn
+  // comes, and its idle frames are then never played (see Animator::WakeOwing).
+  static constexpr std::uint64_t RECORD_SIZE = 2048;
+  static constexpr std::uint64_t CATCH_UP_EVERY = 1024;
   static_assert(CATCH_UP_EVERY < RECORD_SIZE);
 
   struct Times {

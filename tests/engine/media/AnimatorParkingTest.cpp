@@ -12,6 +12,7 @@
 #include "engine/frame/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/LateUpdateParking.h"
 
 // A culled animator idling in a silent loop leaves the late updates; each one here has a twin
 // that plays every frame (the same controller, posed as it plays, so never parked), and the
@@ -31,10 +32,15 @@ constexpr float IDLE_SECONDS = 1.6f;
 
 std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
-// Idle (a silent loop that moves its object) and Cheer (a hop back to Idle), as a follower has.
-void BuildCheer(AnimatorController& c) {
+// Idle (a silent loop that moves its object, or holds it still as a follower's does) and
+// Cheer (a hop back to Idle).
+void BuildCheer(AnimatorController& c, bool stillIdle = false) {
   AnimationClip& idle = c.AddClip(AnimationClip("Idle", IDLE_SECONDS, true));
-  idle.AddPositionTrack().Key(0, {0, 0, 0}).Key(0.7f, {0, 1, 0}).Key(IDLE_SECONDS, {0, 0, 0});
+  if (stillIdle) {
+    idle.AddPositionTrack().Key(0, {0, 1, 0}).Key(IDLE_SECONDS, {0, 1, 0});
+  } else {
+    idle.AddPositionTrack().Key(0, {0, 0, 0}).Key(0.7f, {0, 1, 0}).Key(IDLE_SECONDS, {0, 0, 0});
+  }
   AnimationClip& cheer = c.AddClip(AnimationClip("Cheer", 0.36f));
   cheer.AddPositionTrack().Key(0, {1, 0, 0}).Key(0.36f, {2, 0, 0});
   c.defaultClip = "Idle";
@@ -115,7 +121,8 @@ TEST_P(AnimatorCatchUpTest, ReplayedFramesEndWhereEveryFrameWouldToTheBit) {
 }
 
 const FrameTimesCase CATCH_UP_CASES[] = {
-    {"SteadyFramesPastTheRecord", [] { return std::vector<double>(1000, FRAME); }, 1, false, 1},
+    {"SteadyFramesPastTheRecord",
+     [] { return std::vector<double>(3 * engine::LateUpdateParking::RECORD_SIZE + 7, FRAME); }, 1, false, 1},
     {"RandomFramesWithZeros", [] { return Random(700, 0.05, 1, 0.2); }, 1, false, 1},
     {"LongerThanTheClip", [] { return Random(300, 3 * IDLE_SECONDS, 2); }, 1, false, 1},
     {"MoreThanSixteenEndsInAFrame", [] { return std::vector<double>{0.01, 40, 0.3, 27.2, 1e4, FRAME}; }, 1, false, 1},
@@ -162,11 +169,17 @@ enum class Source { Update, EarlierLateUpdate, LaterLateUpdate, EventOfAnEarlier
 struct TriggerCase {
   const char* name;
   Source source;
+  bool stillIdle = false;  // woken by a parameter, it owes its idle frames until they are read
 };
 
 class AnimatorWokenTest : public AnimatorParkingTest, public testing::WithParamInterface<TriggerCase> {
  protected:
+  AnimatorWokenTest() {
+    BuildCheer(still, true);
+    still.MarkBuilt();
+  }
   AnimatorController ticking;  // a metronome whose event sets the trigger
+  AnimatorController still;
 };
 
 TEST_P(AnimatorWokenTest, WokenWhileParkedItPlaysEveryFrameOnceAndTransitionsWhenItWould) {
@@ -187,8 +200,9 @@ TEST_P(AnimatorWokenTest, WokenWhileParkedItPlaysEveryFrameOnceAndTransitionsWhe
   ticking.MarkBuilt();
   if (source == Source::EventOfAnEarlierAnimator)
     metronomeBefore = Make("Metronome", Animator::CullingMode::AlwaysAnimate, &ticking);
-  Animator* culled = Culled();
-  Animator* twin = Twin();
+  const AnimatorController* idling = GetParam().stillIdle ? &still : &controller;
+  Animator* culled = Make("Culled", Animator::CullingMode::CullUpdateTransforms, idling);
+  Animator* twin = Make("Twin", Animator::CullingMode::AlwaysAnimate, idling);
   Cheerer* after = nullptr;
   Animator* metronomeAfter = nullptr;
   if (source == Source::LaterLateUpdate) after = engine.scene().CreateGameObject("After")->AddComponent<Cheerer>();
@@ -227,14 +241,19 @@ TEST_P(AnimatorWokenTest, WokenWhileParkedItPlaysEveryFrameOnceAndTransitionsWhe
   EXPECT_GE(cheers, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Animator, AnimatorWokenTest,
-                         testing::Values(TriggerCase{"FromAnUpdate", Source::Update},
-                                         TriggerCase{"FromAnEarlierLateUpdate", Source::EarlierLateUpdate},
-                                         TriggerCase{"FromALaterLateUpdate", Source::LaterLateUpdate},
-                                         TriggerCase{"FromAnEventOfAnEarlierAnimator",
-                                                     Source::EventOfAnEarlierAnimator},
-                                         TriggerCase{"FromAnEventOfALaterAnimator", Source::EventOfALaterAnimator}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AnimatorWokenTest,
+    testing::Values(TriggerCase{"FromAnUpdate", Source::Update},
+                    TriggerCase{"FromAnEarlierLateUpdate", Source::EarlierLateUpdate},
+                    TriggerCase{"FromALaterLateUpdate", Source::LaterLateUpdate},
+                    TriggerCase{"FromAnEventOfAnEarlierAnimator", Source::EventOfAnEarlierAnimator},
+                    TriggerCase{"FromAnEventOfALaterAnimator", Source::EventOfALaterAnimator},
+                    TriggerCase{"StillFromAnUpdate", Source::Update, true},
+                    TriggerCase{"StillFromAnEarlierLateUpdate", Source::EarlierLateUpdate, true},
+                    TriggerCase{"StillFromALaterLateUpdate", Source::LaterLateUpdate, true},
+                    TriggerCase{"StillFromAnEventOfAnEarlierAnimator", Source::EventOfAnEarlierAnimator, true},
+                    TriggerCase{"StillFromAnEventOfALaterAnimator", Source::EventOfALaterAnimator, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The window draws every frame: a drawn frame poses the parked animator without waking it.
 TEST_F(AnimatorParkingTest, DrawnEveryFrameItStaysParkedAndPosesAsEveryFrameWould) {
@@ -312,8 +331,50 @@ TEST_F(AnimatorParkingTest, SettingsChangedWhileParkedTakeEffectFromThatFrame) {
   EXPECT_EQ(culled->transform().localPosition(), twin->transform().localPosition());
 }
 
+// A parameter wakes an animator idling in a still clip without playing the frames it missed:
+// whatever reads or changes its playback before a transition does away with them plays them
+// first, as they were.
+TEST_F(AnimatorParkingTest, FramesOwedAfterAParameterArePlayedBeforeTheyAreReadOrChanged) {
+  AnimatorController still;
+  BuildCheer(still, true);
+  still.MarkBuilt();
+  const std::vector<std::pair<const char*, std::function<void(Animator&)>>> cases = {
+      {"read at once", [](Animator& a) { (void)a.clipTime(); }},
+      {"sped up", [](Animator& a) { a.SetSpeed(2.7f); }},
+      {"unscaled", [](Animator& a) { a.SetUseUnscaledTime(true); }},
+      {"advanced", [](Animator& a) { a.Advance(0.45f); }},
+      {"given another controller", [this](Animator& a) { a.SetController(&controller); }},
+      {"played elsewhere in its clip", [](Animator& a) { a.Play("Idle", 0.3f); }},
+      {"switched off and on",
+       [](Animator& a) {
+         a.gameObject().SetActive(false);
+         a.gameObject().SetActive(true);
+       }},
+  };
+  engine.SetDrawing(false);
+  engine::Time::SetTimeScale(0.5f);  // so that scaled and unscaled frames differ
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    Animator* culled = Make("Culled", Animator::CullingMode::CullUpdateTransforms, &still);
+    Animator* twin = Make("Twin", Animator::CullingMode::AlwaysAnimate, &still);
+    Frames(83);  // 0.69 s into the clip
+    ASSERT_TRUE(culled->parked());
+    for (Animator* a : {culled, twin}) {
+      a->SetInteger("Mood", 1);
+      change(*a);
+    }
+    ExpectSame(*culled, *twin, "in the frame of the change");
+    Frames(53);
+    ExpectSame(*culled, *twin, "after it");
+    engine.scene().Destroy(&culled->gameObject());
+    engine.scene().Destroy(&twin->gameObject());
+    Frames(1);
+  }
+  engine::Time::SetTimeScale(1);
+}
+
 // Switched off, destroyed or copied while parked, nothing is left pointing at it: the passes
-// that catch every parked animator up (each 128) run on, and ASan watches.
+// that catch every parked animator up (each CATCH_UP_EVERY) run on, and ASan watches.
 TEST_F(AnimatorParkingTest, SwitchedOffDestroyedOrCopiedWhileParkedLeavesNoParkedEntryBehind) {
   Animator* switched = Culled("Switched");
   Animator* destroyed = Culled("Destroyed");
@@ -334,11 +395,12 @@ TEST_F(AnimatorParkingTest, SwitchedOffDestroyedOrCopiedWhileParkedLeavesNoParke
   EXPECT_FALSE(switched->parked());
   EXPECT_EQ(parking.parkedCount(), 1u) << "the copy, parked in its first frame";
 
-  Frames(300);
+  const int pastACatchUp = static_cast<int>(engine::LateUpdateParking::CATCH_UP_EVERY) + 20;
+  Frames(pastACatchUp);
   switched->gameObject().SetActive(true);
   twin->gameObject().SetActive(false);
   twin->gameObject().SetActive(true);
-  Frames(300);
+  Frames(pastACatchUp);
   ExpectSame(*switched, *twin, "both switched on again in the same frame");
   EXPECT_EQ(parking.parkedCount(), 2u);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/frame/Engine.h"
@@ -390,6 +393,51 @@ TEST(AnimationClipTest, SamplingHoldsOutsideKeysAndBlendsBetween) {
   EXPECT_EQ(AnimationClip::Sample(track, 0.75f), Vector3(1, 0, 0));
   EXPECT_EQ(AnimationClip::Sample(track, 1.5f), Vector3(2, 2, 0));
   EXPECT_EQ(AnimationClip::Sample(track, 5), Vector3(2, 4, 0));
+
+  engine::AnimationTrack<float> longer;  // enough keys to be bisected rather than walked
+  for (int i = 0; i < 12; ++i) longer.Key(static_cast<float>(i), static_cast<float>(2 * i));
+  EXPECT_EQ(AnimationClip::Sample(longer, -1), 0);
+  EXPECT_EQ(AnimationClip::Sample(longer, 2.5f), 5);
+  EXPECT_EQ(AnimationClip::Sample(longer, 9), 18);
+  EXPECT_EQ(AnimationClip::Sample(longer, 10.25f), 20.5f);
+  EXPECT_EQ(AnimationClip::Sample(longer, 40), 22);
+}
+
+// Timeless means that no time could sample another value: an animator then skips the time.
+TEST(AnimationClipTest, APoseIsTimelessOnlyWhenEveryTrackBlendsToItsOneValue) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const engine::Sprite frame;
+  const std::vector<std::pair<const char*, std::function<void(AnimationClip&)>>> cases = {
+      {"no tracks", [](AnimationClip&) {}},
+      {"equal keys",
+       [](AnimationClip& c) {
+         c.AddPositionTrack().Key(0, {1, 2, 0}).Key(1, {1, 2, 0});
+       }},
+      {"one sprite", [&frame](AnimationClip& c) { c.AddSpriteTrack().Key(0, &frame).Key(1, &frame); }},
+  };
+  const std::vector<std::pair<const char*, std::function<void(AnimationClip&)>>> timed = {
+      {"a key apart", [](AnimationClip& c) { c.AddRotationTrack().Key(0, 0).Key(0.5f, 0).Key(1, 3); }},
+      {"a later track moves",
+       [](AnimationClip& c) {
+         c.AddScaleTrack().Key(0, {1, 1, 1});
+         c.AddColorTrack().Key(0, engine::Color{1, 1, 1, 1}).Key(1, engine::Color{1, 1, 1, 0});
+       }},
+      {"sprites change", [&frame](AnimationClip& c) { c.AddSpriteTrack().Key(0, &frame).Key(1, nullptr); }},
+      // -0 blends to +0, and infinities to NaN, between keys of their own value.
+      {"negative zero", [](AnimationClip& c) { c.AddRotationTrack().Key(0, -0.0f).Key(1, -0.0f); }},
+      {"zeros of both signs", [](AnimationClip& c) { c.AddRotationTrack().Key(0, 0.0f).Key(1, -0.0f); }},
+      {"infinite",
+       [inf](AnimationClip& c) {
+         c.AddPositionTrack().Key(0, {inf, 0, 0}).Key(1, {inf, 0, 0});
+       }},
+  };
+  for (bool timeless : {true, false}) {
+    for (const auto& [name, build] : timeless ? cases : timed) {
+      AnimationClip clip("Clip", 1, true);
+      build(clip);
+      EXPECT_EQ(clip.PoseIsTimeless(), timeless) << name;
+    }
+  }
 }
 
 TEST_F(AnimatorTest, UnscaledAnimatorPlaysWhileTheGameIsPaused) {
