@@ -186,7 +186,6 @@ class Animator : public ComponentOf<Animator> {
   void ApplyPose(const AnimationClip& clip, float time);
   const PoseTarget* TargetsOf(const AnimationClip& clip);
   const std::vector<PoseTarget>& PoseTargets(const AnimationClip& clip);
-  std::uint64_t SceneVersion(bool byOrder) const;
   static std::size_t TrackCount(const AnimationClip& clip) {
     return clip.localPosition.size() + clip.localScale.size() + clip.rotation.size() + clip.sprite.size() +
            clip.color.size();
