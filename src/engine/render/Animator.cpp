@@ -362,15 +362,6 @@ Transform* Animator::ResolvePath(std::string_view path, bool& ambiguous) {
   return t;
 }
 
-namespace {
-
-std::size_t TrackCount(const AnimationClip& clip) {
-  return clip.localPosition.size() + clip.localScale.size() + clip.rotation.size() + clip.sprite.size() +
-         clip.color.size();
-}
-
-}  // namespace
-
 // The objects (and sprite renderers) of a clip's tracks, in ApplyPose's order. Found by name
 // down the tree, so kept per clip until the tree changes (the order of siblings only matters
 // where two of them have a name of the path).
