@@ -22,15 +22,10 @@ struct FloatRange {
 struct Particle {
   Vector2 position;  // world space, or relative to the system's object (see worldSpace)
   Vector2 velocity;  // units per second
-  float age = 0;
-  float lifetime = 1;
   float startSize = 1;
   Color startColor;
   float size = 1;  // this frame's size and colour, after the over-lifetime changes
   Color color;
-  // Aged by these seconds since it last moved: the motion and the looks wait for a drawn frame.
-  // None: it has not aged since, and moving it would change nothing.
-  float unmovedSeconds = 0;
 };
 
 // Emits and moves particles. A play runs for `duration` seconds (again and again with
@@ -42,8 +37,9 @@ struct Particle {
 // engine::Random (or from randomSeed), so a seeded run replays exactly.
 // Each frame ages the particles and emits; how they move, grow and fade is worked out before
 // a frame is drawn (OnWillRender), over the seconds since, so a run that draws nothing
-// spends only the lives, which decide IsAlive. A system with nothing alive leaves the frame's
-// update list until Play or Emit.
+// spends only the lives, which decide IsAlive. A new particle's place, heading, speed, size
+// and colour wait for the same: only its lifetime is drawn at once. A system with nothing
+// alive leaves the frame's update list until Play or Emit.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
   // Cycle
@@ -90,7 +86,10 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   bool isEmitting() const { return state_.emitting; }
   float time() const { return state_.cycleTime; }  // seconds into the current cycle
   int particleCount() const { return static_cast<int>(state_.particles.size()); }
-  std::span<const Particle> particles() const { return state_.particles; }
+  std::span<const Particle> particles() const {
+    if (state_.unstarted) StartPending();
+    return state_.particles;
+  }
   // World position of a particle, wherever the system simulates.
   Vector2 WorldPosition(const Particle& particle) const;
 
@@ -106,9 +105,46 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   void OnWillRender() override { Move(); }
 
  private:
+  static constexpr std::uint32_t NO_COHORT = UINT32_MAX;
+  // The particles emitted between two agings: their ages and unmoved seconds are the same
+  // sums, so a frame adds its seconds once per cohort, and only a frame that reaches a
+  // cohort's first death looks at its particles.
+  struct Cohort {
+    float age = 0;
+    // Aged by these since it last moved: the motion and the looks wait for a drawn frame.
+    // None: it has not aged since, and moving it would change nothing.
+    float unmovedSeconds = 0;
+    float firstDeath = 0;  // the shortest lifetime among its particles
+    std::uint32_t count = 0;
+  };
+  // What a particle's frames need besides its looks, side by side with the particles.
+  struct Life {
+    float lifetime = 1;
+    std::uint32_t cohort = 0;
+    // The generator just before its start values were drawn; 0 once they are worked out
+    // (xorshift never reaches 0).
+    std::uint32_t startRng = 0;
+    bool fromOrigin = false;  // worldSpace at its birth: position holds the system's place then
+  };
+  // The settings a particle's start values come from, as they stood at its birth.
+  struct StartSettings {
+    FloatRange speed;
+    FloatRange size;
+    Color color;
+    Color colorAlt;
+    float shapeRadius = 0;
+    float directionAngle = 0;
+    float spreadAngle = 0;
+  };
   // Play state; a copy of the component starts without it.
   struct State {
-    std::vector<Particle> particles;
+    mutable std::vector<Particle> particles;
+    mutable std::vector<Life> lives;
+    std::vector<Cohort> cohorts;
+    std::vector<std::uint32_t> cohortMoves;  // scratch of Sweep: old cohort index to new
+    std::uint32_t openCohort = NO_COHORT;  // takes particles emitted before the next aging
+    mutable bool unstarted = false;  // some particle still waits for its start values
+    StartSettings unstartedFrom;  // the settings of every particle waiting
     float cycleTime = 0;
     float emitCarry = 0;
     std::uint32_t rng = 1;
@@ -121,12 +157,16 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
     State& operator=(const State&) = delete;
   };
 
+  void Reserve(std::size_t capacity);
   void EmitOne();
+  StartSettings CurrentStartSettings() const;
+  void StartPending() const;
   void AdvanceLives(float seconds);
   void Age(float seconds);
+  void Sweep();
   void Move();
-  float Next01();
-  float Draw(FloatRange range);
+  float Next01() { return Next01(state_.rng); }
+  static float Next01(std::uint32_t& rng);
 
   State state_;
 };
