@@ -45,10 +45,27 @@ struct StartDraws {
 
 }  // namespace
 
+void ParticleSystem::CohortList::Add(const Cohort& cohort) {
+  if (size_ < INLINE) {
+    first_[size_] = cohort;
+  } else {
+    more_.push_back(cohort);
+  }
+  ++size_;
+}
+
+void ParticleSystem::CohortList::Shrink(std::uint32_t size) {
+  size_ = size;
+  more_.resize(size > INLINE ? size - INLINE : 0);
+}
+
+void ParticleSystem::CohortList::Reserve(std::size_t capacity) {
+  if (capacity > INLINE) more_.reserve(capacity - INLINE);
+}
+
 void ParticleSystem::Reserve(std::size_t capacity) {
   state_.particles.reserve(capacity);
-  state_.lives.reserve(capacity);
-  state_.cohorts.reserve(capacity);
+  state_.cohorts.Reserve(capacity);
   state_.cohortMoves.reserve(capacity);
 }
 
@@ -74,8 +91,7 @@ void ParticleSystem::Stop() {
 
 void ParticleSystem::Clear() {
   state_.particles.clear();
-  state_.lives.clear();
-  state_.cohorts.clear();
+  state_.cohorts.Clear();
   state_.openCohort = NO_COHORT;
   state_.unstarted = false;
 }
@@ -90,10 +106,10 @@ void ParticleSystem::EmitOne() {
   if (static_cast<int>(state_.particles.size()) >= maxParticles) return;
   // Storage is made by Play; Emit on a system never played makes it here, once.
   if (state_.particles.capacity() == 0) Reserve(static_cast<std::size_t>(maxParticles));
-  Life life;
-  life.startRng = state_.rng;
+  Particle p;
+  p.startRng_ = state_.rng;
   for (int skipped = 0; skipped < 4; ++skipped) Next01();  // place and heading, worked out later
-  life.lifetime = std::max(Draw(startLifetime, Next01()), 0.0f);
+  p.lifetime = std::max(Draw(startLifetime, Next01()), 0.0f);
   for (int skipped = 0; skipped < 2; ++skipped) Next01();  // size and colour
   // Those waiting keep the settings of their births: a change since starts them first.
   const StartSettings settings = CurrentStartSettings();
@@ -101,19 +117,17 @@ void ParticleSystem::EmitOne() {
     if (state_.unstarted) StartPending();
     state_.unstartedFrom = settings;
   }
-  Particle p;
-  life.fromOrigin = worldSpace;
+  p.fromOrigin_ = worldSpace;
   if (worldSpace) p.position = Vector2(transform().position());
   if (state_.openCohort == NO_COHORT) {
-    state_.openCohort = static_cast<std::uint32_t>(state_.cohorts.size());
-    state_.cohorts.push_back({0, 0, std::numeric_limits<float>::infinity(), 0});
+    state_.openCohort = state_.cohorts.size();
+    state_.cohorts.Add({0, 0, std::numeric_limits<float>::infinity(), 0});
   }
   Cohort& cohort = state_.cohorts[state_.openCohort];
   ++cohort.count;
-  cohort.firstDeath = std::min(cohort.firstDeath, life.lifetime);
-  life.cohort = state_.openCohort;
+  cohort.firstDeath = std::min(cohort.firstDeath, p.lifetime);
+  p.cohort_ = state_.openCohort;
   state_.particles.push_back(p);
-  state_.lives.push_back(life);
   state_.unstarted = true;
 }
 
@@ -125,20 +139,18 @@ ParticleSystem::StartSettings ParticleSystem::CurrentStartSettings() const {
 void ParticleSystem::StartPending() const {
   constexpr float DEG = std::numbers::pi_v<float> / 180;
   const StartSettings& from = state_.unstartedFrom;
-  for (std::size_t i = 0; i < state_.particles.size(); ++i) {
-    Life& life = state_.lives[i];
-    if (life.startRng == 0) continue;
-    std::uint32_t rng = life.startRng;
-    life.startRng = 0;
+  for (Particle& p : state_.particles) {
+    if (p.startRng_ == 0) continue;
+    std::uint32_t rng = p.startRng_;
+    p.startRng_ = 0;
     // A braced list is evaluated left to right.
     const StartDraws d{Next01(rng), Next01(rng), Next01(rng), Next01(rng), Next01(rng), Next01(rng), Next01(rng)};
-    Particle& p = state_.particles[i];
     const Vector2 origin = p.position;
     float placeAngle = d.placeAngle * 2 * std::numbers::pi_v<float>;
     float placeRadius = from.shapeRadius * std::sqrt(d.placeRadius);
     const SineCosine place = SteadySineCosine(placeAngle);
     p.position = {static_cast<float>(place.cosine) * placeRadius, static_cast<float>(place.sine) * placeRadius};
-    if (life.fromOrigin) p.position += origin;
+    if (p.fromOrigin_) p.position += origin;
     float heading = (from.directionAngle + (d.heading - 0.5f) * from.spreadAngle) * DEG;
     float speed = Draw(from.speed, d.speed);
     const SineCosine way = SteadySineCosine(heading);
@@ -191,7 +203,9 @@ void ParticleSystem::AdvanceLives(float seconds) {
 void ParticleSystem::Age(float seconds) {
   state_.openCohort = NO_COHORT;
   bool dying = false;
-  for (Cohort& cohort : state_.cohorts) {
+  auto& cohorts = state_.cohorts;
+  for (std::uint32_t c = 0; c < cohorts.size(); ++c) {
+    Cohort& cohort = cohorts[c];
     cohort.age += seconds;
     cohort.unmovedSeconds += seconds;
     dying |= cohort.age >= cohort.firstDeath;
@@ -202,27 +216,24 @@ void ParticleSystem::Age(float seconds) {
 // Drops the particles whose lives are over, and the cohorts left empty.
 void ParticleSystem::Sweep() {
   auto& cohorts = state_.cohorts;
-  for (Cohort& cohort : cohorts) cohort.firstDeath = std::numeric_limits<float>::infinity();
+  for (std::uint32_t c = 0; c < cohorts.size(); ++c) cohorts[c].firstDeath = std::numeric_limits<float>::infinity();
   Particle* particles = state_.particles.data();
-  Life* lives = state_.lives.data();
   std::size_t end = state_.particles.size();
   std::size_t i = 0;
   bool emptied = false;
   while (i != end) {
-    Cohort& cohort = cohorts[lives[i].cohort];
-    if (cohort.age >= lives[i].lifetime) {
+    Cohort& cohort = cohorts[particles[i].cohort_];
+    if (cohort.age >= particles[i].lifetime) {
       emptied |= --cohort.count == 0;
       --end;
       particles[i] = particles[end];  // order does not matter; the back fills the gap
-      lives[i] = lives[end];
       continue;
     }
-    cohort.firstDeath = std::min(cohort.firstDeath, lives[i].lifetime);
+    cohort.firstDeath = std::min(cohort.firstDeath, particles[i].lifetime);
     ++i;
   }
   state_.particles.resize(end);
-  state_.lives.resize(end);
-  if (end == 0) state_.cohorts.clear();
+  if (end == 0) cohorts.Clear();
   if (!emptied || end == 0) return;
   auto& moves = state_.cohortMoves;
   moves.resize(cohorts.size());
@@ -231,27 +242,25 @@ void ParticleSystem::Sweep() {
     moves[c] = kept;
     if (cohorts[c].count > 0) cohorts[kept++] = cohorts[c];
   }
-  cohorts.resize(kept);
-  for (Life& life : state_.lives) life.cohort = moves[life.cohort];
+  cohorts.Shrink(kept);
+  for (Particle& p : state_.particles) p.cohort_ = moves[p.cohort_];
 }
 
 // Drawn every frame, each step is one frame's, as if the particles moved in every frame.
 void ParticleSystem::Move() {
   if (state_.unstarted) StartPending();
   Vector2 gravity{0, GRAVITY * gravityModifier};
-  for (std::size_t i = 0; i < state_.particles.size(); ++i) {
-    const Life& life = state_.lives[i];
-    const Cohort& cohort = state_.cohorts[life.cohort];
+  for (Particle& p : state_.particles) {
+    const Cohort& cohort = state_.cohorts[p.cohort_];
     const float seconds = cohort.unmovedSeconds;
     if (seconds == 0) continue;
-    Particle& p = state_.particles[i];
     p.velocity += gravity * seconds;
     p.position += p.velocity * seconds;
-    float lived = life.lifetime > 0 ? cohort.age / life.lifetime : 1;
+    float lived = p.lifetime > 0 ? cohort.age / p.lifetime : 1;
     p.size = p.startSize * (1 + (endSizeMultiplier - 1) * lived);
     p.color = p.startColor * Color::Lerp(Color::White(), endColor, lived);
   }
-  for (Cohort& cohort : state_.cohorts) cohort.unmovedSeconds = 0;
+  for (std::uint32_t c = 0; c < state_.cohorts.size(); ++c) state_.cohorts[c].unmovedSeconds = 0;
 }
 
 Vector2 ParticleSystem::WorldPosition(const Particle& particle) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,10 +23,19 @@ struct FloatRange {
 struct Particle {
   Vector2 position;  // world space, or relative to the system's object (see worldSpace)
   Vector2 velocity;  // units per second
+  float lifetime = 1;
   float startSize = 1;
   Color startColor;
   float size = 1;  // this frame's size and colour, after the over-lifetime changes
   Color color;
+
+ private:
+  friend class ParticleSystem;
+  std::uint32_t cohort_ = 0;  // of its system's cohorts
+  // The generator just before its start values were drawn; 0 once they are worked out
+  // (xorshift never reaches 0).
+  std::uint32_t startRng_ = 0;
+  bool fromOrigin_ = false;  // worldSpace at its birth: position holds the system's place then
 };
 
 // Emits and moves particles. A play runs for `duration` seconds (again and again with
@@ -42,11 +52,6 @@ struct Particle {
 // alive leaves the frame's update list until Play or Emit.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
-  // Cycle
-  float duration = 1;
-  bool loop = true;
-  bool playOnAwake = true;  // plays each time the component is enabled on an active object
-  bool useUnscaledTime = false;
   // Start values
   FloatRange startLifetime{1};
   FloatRange startSpeed{1};
@@ -56,9 +61,6 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   float gravityModifier = 0;  // times (0, -9.81)
   int maxParticles = 100;
   bool worldSpace = false;  // false: particles move with the object
-  // Emission
-  float emissionRate = 10;  // particles per second while playing
-  int burstCount = 0;  // at the start of each cycle
   // Shape: positions inside a circle, directions in a cone
   float shapeRadius = 0;
   float directionAngle = 90;  // degrees, 0 along +x, 90 up
@@ -72,6 +74,13 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   // Generator
   bool autoRandomSeed = true;
   std::uint32_t randomSeed = 0;
+  // Cycle and emission, last: next to the play state, as each frame reads them.
+  float duration = 1;
+  bool loop = true;
+  bool playOnAwake = true;  // plays each time the component is enabled on an active object
+  bool useUnscaledTime = false;
+  float emissionRate = 10;  // particles per second while playing
+  int burstCount = 0;  // at the start of each cycle
 
   ParticleSystem() = default;
 
@@ -117,14 +126,23 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
     float firstDeath = 0;  // the shortest lifetime among its particles
     std::uint32_t count = 0;
   };
-  // What a particle's frames need besides its looks, side by side with the particles.
-  struct Life {
-    float lifetime = 1;
-    std::uint32_t cohort = 0;
-    // The generator just before its start values were drawn; 0 once they are worked out
-    // (xorshift never reaches 0).
-    std::uint32_t startRng = 0;
-    bool fromOrigin = false;  // worldSpace at its birth: position holds the system's place then
+  // The cohorts of a system, the first few inside it: a frame's aging of a burst reads no
+  // memory of its own.
+  class CohortList {
+   public:
+    std::uint32_t size() const { return size_; }
+    Cohort& operator[](std::uint32_t i) { return i < INLINE ? first_[i] : more_[i - INLINE]; }
+    const Cohort& operator[](std::uint32_t i) const { return i < INLINE ? first_[i] : more_[i - INLINE]; }
+    void Add(const Cohort& cohort);
+    void Shrink(std::uint32_t size);
+    void Clear() { Shrink(0); }
+    void Reserve(std::size_t capacity);
+
+   private:
+    static constexpr std::uint32_t INLINE = 2;
+    std::uint32_t size_ = 0;
+    std::array<Cohort, INLINE> first_{};
+    std::vector<Cohort> more_;
   };
   // The settings a particle's start values come from, as they stood at its birth.
   struct StartSettings {
@@ -138,19 +156,19 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   };
   // Play state; a copy of the component starts without it.
   struct State {
-    mutable std::vector<Particle> particles;
-    mutable std::vector<Life> lives;
-    std::vector<Cohort> cohorts;
-    std::vector<std::uint32_t> cohortMoves;  // scratch of Sweep: old cohort index to new
-    std::uint32_t openCohort = NO_COHORT;  // takes particles emitted before the next aging
-    mutable bool unstarted = false;  // some particle still waits for its start values
-    StartSettings unstartedFrom;  // the settings of every particle waiting
-    float cycleTime = 0;
-    float emitCarry = 0;
-    std::uint32_t rng = 1;
+    // What a frame reads first.
     bool playing = false;
     bool emitting = false;
     bool burstDue = false;
+    mutable bool unstarted = false;  // some particle still waits for its start values
+    float cycleTime = 0;
+    std::uint32_t openCohort = NO_COHORT;  // takes particles emitted before the next aging
+    CohortList cohorts;
+    mutable std::vector<Particle> particles;
+    float emitCarry = 0;
+    std::uint32_t rng = 1;
+    std::vector<std::uint32_t> cohortMoves;  // scratch of Sweep: old cohort index to new
+    StartSettings unstartedFrom;  // the settings of every particle waiting
 
     State() = default;
     State(const State&) {}
