@@ -17,13 +17,14 @@ constexpr double TIME_EPSILON = 1e-9;
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-bool RoutineScheduler::Stale(const Ticket& ticket) const {
-  const Slot& slot = slots_[ticket.slot];
-  return !slot.live || slot.generation != ticket.generation;
+bool RoutineScheduler::Stale(std::uint32_t index, std::uint32_t generation) const {
+  const Slot& slot = slots_[index];
+  return !slot.live || slot.generation != generation;
 }
 
 void RoutineScheduler::Queue(std::uint32_t index, const Routine::promise_type& wait) {
-  const Slot& slot = slots_[index];
+  Slot& slot = slots_[index];
+  slot.waitFrame = wait.waitFrame;
   Requeue({wait.waitUntil, slot.sequence, wait.waitFrame, index, slot.generation, wait.waitKind});
   // Tickets of routines stopped before their waits ended are dropped when met; a routine
   // stopped again and again while it waits long must not grow the queues without end.
@@ -34,11 +35,11 @@ void RoutineScheduler::Queue(std::uint32_t index, const Routine::promise_type& w
 void RoutineScheduler::Requeue(const Ticket& ticket) {
   switch (ticket.kind) {
     case Routine::WaitKind::GameTime:
-      gameWaits_.push_back(ticket);
+      gameWaits_.push_back({ticket.waitUntil, ticket.slot, ticket.generation});
       std::push_heap(gameWaits_.begin(), gameWaits_.end(), Later{});
       break;
     case Routine::WaitKind::RealTime:
-      realWaits_.push_back(ticket);
+      realWaits_.push_back({ticket.waitUntil, ticket.slot, ticket.generation});
       std::push_heap(realWaits_.begin(), realWaits_.end(), Later{});
       break;
     case Routine::WaitKind::NextFrame:
@@ -58,9 +59,9 @@ void RoutineScheduler::ReserveQueues() {
 }
 
 void RoutineScheduler::DropStaleTickets() {
-  auto stale = [this](const Ticket& t) { return Stale(t); };
+  auto stale = [this](const auto& t) { return Stale(t); };
   std::erase_if(frameWaits_, stale);
-  for (std::vector<Ticket>* heap : {&gameWaits_, &realWaits_}) {
+  for (std::vector<TimedTicket>* heap : {&gameWaits_, &realWaits_}) {
     std::erase_if(*heap, stale);
     std::make_heap(heap->begin(), heap->end(), Later{});
   }
@@ -224,8 +225,8 @@ void RoutineScheduler::CollectDue(int frame, double gameTime, double realTime) {
     }
   }
   frameWaits_.resize(kept);
-  CollectTimed(gameWaits_, gameTime, frame);
-  CollectTimed(realWaits_, realTime, frame);
+  CollectTimed(gameWaits_, Routine::WaitKind::GameTime, gameTime, frame);
+  CollectTimed(realWaits_, Routine::WaitKind::RealTime, realTime, frame);
   for (const Ticket& ticket : putBack_) Requeue(ticket);
   putBack_.clear();
   if (due_.size() > 1) {
@@ -233,12 +234,14 @@ void RoutineScheduler::CollectDue(int frame, double gameTime, double realTime) {
   }
 }
 
-void RoutineScheduler::CollectTimed(std::vector<Ticket>& heap, double now, int frame) {
+void RoutineScheduler::CollectTimed(std::vector<TimedTicket>& heap, Routine::WaitKind kind, double now, int frame) {
   while (!heap.empty() && now + TIME_EPSILON >= heap.front().waitUntil) {
     std::pop_heap(heap.begin(), heap.end(), Later{});
-    const Ticket ticket = heap.back();
+    const TimedTicket timed = heap.back();
     heap.pop_back();
-    if (Stale(ticket)) continue;
+    if (Stale(timed)) continue;
+    const Slot& slot = slots_[timed.slot];
+    const Ticket ticket{timed.waitUntil, slot.sequence, slot.waitFrame, timed.slot, timed.generation, kind};
     (frame > ticket.waitFrame ? due_ : putBack_).push_back(ticket);
   }
 }

@@ -46,6 +46,7 @@ class RoutineScheduler {
     GameObject* object = nullptr;
     std::uint32_t generation = 1;
     std::uint64_t sequence = 0;  // start order
+    int waitFrame = 0;  // of the wait it is queued for
     bool live = false;
     bool executing = false;
     bool stopRequested = false;
@@ -65,18 +66,29 @@ class RoutineScheduler {
     std::uint32_t generation = 0;
     Routine::WaitKind kind = Routine::WaitKind::None;
   };
+  // A timed wait holds only what orders it and finds its routine: the heaps move less, and
+  // the rest is read from the slot once the wait is over.
+  struct TimedTicket {
+    double waitUntil = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+  };
   // Timed waits in a heap with the earliest on top: a frame looks only at those that are over.
   struct Later {
-    bool operator()(const Ticket& a, const Ticket& b) const { return a.waitUntil > b.waitUntil; }
+    bool operator()(const TimedTicket& a, const TimedTicket& b) const { return a.waitUntil > b.waitUntil; }
   };
 
   bool Matches(RoutineHandle handle) const;
-  bool Stale(const Ticket& ticket) const;
+  bool Stale(std::uint32_t slot, std::uint32_t generation) const;
+  template <class AnyTicket>
+  bool Stale(const AnyTicket& ticket) const {
+    return Stale(ticket.slot, ticket.generation);
+  }
   // Files the routine's new wait in the queue of its kind.
   void Queue(std::uint32_t slot, const Routine::promise_type& wait);
   void Requeue(const Ticket& ticket);
   void CollectDue(int frame, double gameTime, double realTime);
-  void CollectTimed(std::vector<Ticket>& heap, double now, int frame);
+  void CollectTimed(std::vector<TimedTicket>& heap, Routine::WaitKind kind, double now, int frame);
   void ResumeCollected();
   void ReserveQueues();
   void DropStaleTickets();
@@ -93,8 +105,8 @@ class RoutineScheduler {
   std::uint64_t nextSequence_ = 0;
   std::size_t running_ = 0;
   std::vector<Ticket> frameWaits_;  // next-frame waits, in no order
-  std::vector<Ticket> gameWaits_;  // heaps by waitUntil
-  std::vector<Ticket> realWaits_;
+  std::vector<TimedTicket> gameWaits_;  // heaps by waitUntil
+  std::vector<TimedTicket> realWaits_;
   // The frame's due routines, sorted into start order before they are resumed, and those
   // put back for a later frame (their wait began this frame, or their owner is dying).
   std::vector<Ticket> due_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,6 +247,105 @@ TEST_F(ParticleSystemTest, EmitAndSwitchingOnWakeASleepingSystem) {
     Frames(20);
     EXPECT_EQ(system->particleCount(), 0) << c.name << ": its particles aged";
     EXPECT_FALSE(system->IsAlive()) << c.name;
+  }
+}
+
+// Particles of different frames age apart: each dies after its own lifetime, and each looks
+// its own age, however many were born beside it.
+TEST_F(ParticleSystemTest, ParticlesOfDifferentFramesLiveAndFadeByTheirOwnAges) {
+  ParticleSystem* system = MakeSystem(false, false);
+  system->burstCount = 0;
+  system->emissionRate = 0;
+  system->startSize = 1;
+  system->endSizeMultiplier = 0;
+  engine.SetDrawing(true);
+  const std::vector<float> lifetimes = {0.55f, 0.15f, 0.25f};
+  std::vector<int> counts;
+  std::vector<float> sizesAfterTwo;
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame < static_cast<int>(lifetimes.size())) {
+      system->startLifetime = lifetimes[frame];
+      system->Emit(frame == 0 ? 2 : 1);
+    }
+    Frames(1);
+    counts.push_back(system->particleCount());
+    if (frame == 1) {
+      for (const engine::Particle& p : system->particles()) sizesAfterTwo.push_back(p.size);
+    }
+  }
+  EXPECT_EQ(counts, (std::vector<int>{2, 3, 3, 3, 2, 0}));
+  std::sort(sizesAfterTwo.begin(), sizesAfterTwo.end());
+  ASSERT_EQ(sizesAfterTwo.size(), 3u);
+  EXPECT_NEAR(sizesAfterTwo[0], 1 - 0.1f / 0.15f, 1e-4f) << "a frame old";
+  EXPECT_NEAR(sizesAfterTwo[1], 1 - 0.2f / 0.55f, 1e-4f) << "two frames old";
+  EXPECT_EQ(sizesAfterTwo[1], sizesAfterTwo[2]) << "born in the same frame";
+}
+
+// A particle takes the start settings of its birth, even when they change before it is first
+// drawn or read.
+TEST_F(ParticleSystemTest, AParticleKeepsTheStartSettingsOfItsBirth) {
+  struct Case {
+    const char* name;
+    std::function<void(ParticleSystem&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"colour",
+       [](ParticleSystem& s) {
+         s.startColor = engine::Color{1, 0, 0, 1};
+       }},
+      {"second colour",
+       [](ParticleSystem& s) {
+         s.startColorAlt = engine::Color{0, 0, 1, 0.5f};
+       }},
+      {"speed",
+       [](ParticleSystem& s) {
+         s.startSpeed = {3, 4};
+       }},
+      {"size",
+       [](ParticleSystem& s) {
+         s.startSize = {0.5f, 0.6f};
+       }},
+      {"shape", [](ParticleSystem& s) { s.shapeRadius = 2; }},
+      {"cone",
+       [](ParticleSystem& s) {
+         s.directionAngle = 0;
+         s.spreadAngle = 10;
+       }},
+      {"place in the world",
+       [](ParticleSystem& s) {
+         s.transform().SetPosition({3, 1, 0});
+       }},
+  };
+  // The looks of three particles born before the change and three after; read early, those
+  // before are worked out before the change.
+  auto run = [&](const Case& c, bool readEarly) {
+    ParticleSystem* system = MakeSystem(false, false);
+    system->autoRandomSeed = false;
+    system->randomSeed = 5;
+    system->startSpeed = {1, 2};
+    system->startColorAlt = engine::Color{0, 1, 0, 1};
+    system->worldSpace = true;
+    system->Play();
+    system->Emit(3);
+    if (readEarly) (void)system->particles();
+    c.change(*system);
+    system->Emit(3);
+    std::vector<float> looks;
+    for (const engine::Particle& p : system->particles()) {
+      looks.insert(looks.end(), {p.position.x, p.position.y, p.velocity.x, p.velocity.y, p.size, p.color.r, p.color.g,
+                                 p.color.b, p.color.a});
+    }
+    engine.scene().Destroy(&system->gameObject());
+    return looks;
+  };
+  const std::vector<float> unchanged = run({"none", [](ParticleSystem&) {}}, false);
+  ASSERT_EQ(unchanged.size(), 54u);
+  const std::vector<float> unchangedAfter(unchanged.begin() + 27, unchanged.end());
+  for (const Case& c : cases) {
+    const std::vector<float> early = run(c, true);
+    EXPECT_EQ(run(c, false), early) << c.name;
+    EXPECT_NE(std::vector<float>(early.begin() + 27, early.end()), unchangedAfter)
+        << c.name << ": the change shows in those born after it";
   }
 }
 
