@@ -27,8 +27,8 @@ TEST(SteadySine, IsOddAndZeroAtZero) {
 // zero and far from it.
 TEST(SteadySine, BothAtOnceStayAsCloseInEveryQuarter) {
   const double quarter = std::numbers::pi / 2;
-  const double edges[] = {0.0, -0.0, quarter / 2, -quarter / 2, quarter, -quarter, 2 * quarter, 3 * quarter,
-                          -3 * quarter, 4 * quarter, 1e4 * quarter, -1e4 * quarter - 0.3};
+  const double edges[] = {0.0,         -0.0,        quarter / 2,  -quarter / 2, quarter,       -quarter,
+                          2 * quarter, 3 * quarter, -3 * quarter, 4 * quarter,  1e4 * quarter, -1e4 * quarter - 0.3};
   for (double x : edges) {
     const engine::SineCosine both = engine::SteadySineCosine(x);
     EXPECT_NEAR(both.sine, std::sin(x), 1e-11) << x;
