@@ -151,21 +151,36 @@ void Scene::AddToUpdateOrder(Component& c) {
   components_.push_back(&c);
 }
 
+// Most components that come and go with pooled objects are in none of the lists: their
+// switch is a few flag tests, and the list work stays out of line.
 void Scene::SetLive(Component& c, bool live) {
-  if (c.live_ != live) {
-    auto change = [&c, live](LiveList& list, bool baseOnly) {
-      if (baseOnly) return;
-      if (live) {
-        list.Insert(c, c.updateOrder_);
-      } else {
-        list.Erase(c, c.updateOrder_);
-      }
-    };
-    change(liveUpdates_, c.baseUpdate_ || c.updateAsleep_);
-    change(liveLateUpdates_, c.baseLateUpdate_);
-    change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
-  }
+  if (c.live_ == live) return;
   c.live_ = live;
+  const bool listed = !(c.baseUpdate_ || c.updateAsleep_) || !c.baseLateUpdate_ ||
+                      !(c.baseWillRender_ || !willRendersKept_);
+  if (listed) [[unlikely]] {
+    ChangeLiveLists(c, live);
+  }
+  if (c.HasTag(Component::TAG_LAYOUT) || c.HasTag(Component::TAG_WIDGET)) [[unlikely]] {
+    ChangeTagLists(c, live);
+  }
+}
+
+void Scene::ChangeLiveLists(Component& c, bool live) {
+  auto change = [&c, live](LiveList& list, bool baseOnly) {
+    if (baseOnly) return;
+    if (live) {
+      list.Insert(c, c.updateOrder_);
+    } else {
+      list.Erase(c, c.updateOrder_);
+    }
+  };
+  change(liveUpdates_, c.baseUpdate_ || c.updateAsleep_);
+  change(liveLateUpdates_, c.baseLateUpdate_);
+  change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
+}
+
+void Scene::ChangeTagLists(Component& c, bool live) {
   auto keep = [&c, live](std::vector<Component*>& list) {
     if (live) {
       list.push_back(&c);

@@ -146,6 +146,8 @@ class Scene {
   void RefreshComponent(Component& component);
   void QueueStart(Component& component);
   void SetLive(Component& component, bool live);
+  [[gnu::noinline]] void ChangeLiveLists(Component& component, bool live);
+  [[gnu::noinline]] void ChangeTagLists(Component& component, bool live);
   void SetUpdateAsleep(Component& component, bool asleep);
   void AddToUpdateOrder(Component& component);
   template <class Call>
