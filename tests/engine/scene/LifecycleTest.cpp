@@ -425,4 +425,25 @@ const EarlierChangeCase EARLIER_CHANGE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Scene, EarlierChangeTest, testing::ValuesIn(EARLIER_CHANGE_CASES),
                          [](const testing::TestParamInfo<EarlierChangeCase>& info) { return info.param.name; });
 
+// Objects switched off and on again, alone or several, in a frame or across frames, come
+// back at their place in update order, whatever order they come back in.
+TEST(SceneUpdateOrder, ObjectsSwitchedBackOnUpdateInTheirOrder) {
+  World w;
+  std::vector<Recorder*> recs;
+  for (const char* label : {"a", "b", "c", "d", "e", "f"}) {
+    recs.push_back(w.Rec(w.Object(label), label));
+    recs.back()->recordLateUpdates = false;
+  }
+  w.Frame();
+  recs[1]->gameObject().SetActive(false);
+  w.Frame();
+  recs[1]->gameObject().SetActive(true);
+  for (int off : {0, 2, 4}) recs[static_cast<std::size_t>(off)]->gameObject().SetActive(false);
+  w.Frame();
+  for (int on : {4, 2, 0}) recs[static_cast<std::size_t>(on)]->gameObject().SetActive(true);
+  w.log.Clear();
+  w.Frame();
+  EXPECT_EQ(w.log.Joined(), "a:Update b:Update c:Update d:Update e:Update f:Update");
+}
+
 }  // namespace
