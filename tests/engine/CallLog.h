@@ -29,6 +29,7 @@ class Recorder : public engine::ComponentOf<Recorder> {
   CallLog* log;
   std::string label;
   bool recordUpdates = true;
+  bool recordLateUpdates = true;
   std::function<void(Recorder&)> onStart;
   std::function<void(Recorder&)> onUpdate;
   std::function<void(Recorder&)> onDisable;
@@ -45,7 +46,7 @@ class Recorder : public engine::ComponentOf<Recorder> {
     if (onUpdate) onUpdate(*this);
   }
   void LateUpdate() override {
-    if (recordUpdates) log->Add(label, "LateUpdate");
+    if (recordUpdates && recordLateUpdates) log->Add(label, "LateUpdate");
   }
   void OnDisable() override {
     log->Add(label, "OnDisable");

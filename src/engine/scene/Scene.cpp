@@ -151,29 +151,36 @@ void Scene::AddToUpdateOrder(Component& c) {
   components_.push_back(&c);
 }
 
-namespace {
-
-std::vector<Component*>::iterator PlaceOf(std::vector<Component*>& list, std::uint64_t order);
-
-}  // namespace
-
+// Most components that come and go with pooled objects are in none of the lists: their
+// switch is a few flag tests, and the list work stays out of line.
 void Scene::SetLive(Component& c, bool live) {
-  if (c.live_ != live) {
-    auto change = [&c, live](std::vector<Component*>& list, bool baseOnly) {
-      if (baseOnly) return;
-      auto at = PlaceOf(list, c.updateOrder_);
-      if (live) {
-        list.insert(at, &c);
-      } else if (at != list.end() && *at == &c) {
-        list.erase(at);
-      }
-    };
-    change(liveUpdates_, c.baseUpdate_ || c.updateAsleep_);
-    change(liveLateUpdates_, c.baseLateUpdate_);
-    change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
-    ++liveVersion_;
-  }
+  if (c.live_ == live) return;
   c.live_ = live;
+  const bool listed = !(c.baseUpdate_ || c.updateAsleep_) || !c.baseLateUpdate_ ||
+                      !(c.baseWillRender_ || !willRendersKept_);
+  if (listed) [[unlikely]] {
+    ChangeLiveLists(c, live);
+  }
+  if (c.HasTag(Component::TAG_LAYOUT) || c.HasTag(Component::TAG_WIDGET)) [[unlikely]] {
+    ChangeTagLists(c, live);
+  }
+}
+
+void Scene::ChangeLiveLists(Component& c, bool live) {
+  auto change = [&c, live](LiveList& list, bool baseOnly) {
+    if (baseOnly) return;
+    if (live) {
+      list.Insert(c, c.updateOrder_);
+    } else {
+      list.Erase(c, c.updateOrder_);
+    }
+  };
+  change(liveUpdates_, c.baseUpdate_ || c.updateAsleep_);
+  change(liveLateUpdates_, c.baseLateUpdate_);
+  change(liveWillRenders_, c.baseWillRender_ || !willRendersKept_);
+}
+
+void Scene::ChangeTagLists(Component& c, bool live) {
   auto keep = [&c, live](std::vector<Component*>& list) {
     if (live) {
       list.push_back(&c);
@@ -188,13 +195,11 @@ void Scene::SetLive(Component& c, bool live) {
 void Scene::SetUpdateAsleep(Component& c, bool asleep) {
   c.updateAsleep_ = asleep;
   if (!c.live_ || c.baseUpdate_) return;  // SetLive puts it in its place when it goes live
-  auto at = PlaceOf(liveUpdates_, c.updateOrder_);
   if (!asleep) {
-    liveUpdates_.insert(at, &c);
-  } else if (at != liveUpdates_.end() && *at == &c) {
-    liveUpdates_.erase(at);
+    liveUpdates_.Insert(c, c.updateOrder_);
+  } else {
+    liveUpdates_.Erase(c, c.updateOrder_);
   }
-  ++liveVersion_;
 }
 
 void Scene::QueueStart(Component& c) {
@@ -218,36 +223,15 @@ void Scene::RunStarts() {
   startQueue_.clear();
 }
 
-namespace {
-
-std::vector<Component*>::iterator PlaceOf(std::vector<Component*>& list, std::uint64_t order) {
-  return std::lower_bound(list.begin(), list.end(), order,
-                          [](const Component* other, std::uint64_t o) { return other->UpdateOrder() < o; });
-}
-
-}  // namespace
-
 // In update order, as a walk over every component would: a component that becomes live
 // during the pass is called when its place comes, one that leaves it is not.
 template <class Call>
-void Scene::RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call) {
-  for (std::size_t i = 0; i < live.size();) {
-    Component* c = live[i];
-    const std::uint64_t order = c->updateOrder_;
-    const std::uint64_t version = liveVersion_;
-    if (c->started_ && c->live_ && !c->destroyPending_) call(*c);
-    if (c->*baseOnly && !c->dead_) {
-      // It does nothing per frame, now or later: it leaves the list for good.
-      auto at = PlaceOf(live, order);
-      if (at != live.end() && *at == c) live.erase(at);
-      ++liveVersion_;
-    }
-    if (version == liveVersion_) {
-      ++i;
-    } else {
-      i = static_cast<std::size_t>(PlaceOf(live, order + 1) - live.begin());
-    }
-  }
+void Scene::RunLive(LiveList& live, bool Component::*baseOnly, Call call) {
+  live.Walk([&live, baseOnly, &call](Component& c) {
+    if (c.started_ && c.live_ && !c.destroyPending_) call(c);
+    // It does nothing per frame, now or later: it leaves the list for good.
+    if (c.*baseOnly && !c.dead_) live.Erase(c, c.updateOrder_);
+  });
 }
 
 void Scene::RunUpdates() {
@@ -269,21 +253,15 @@ void Scene::RunLateUpdates() {
 }
 
 bool Scene::ParkLateUpdate(Component& c, LateUpdateParking::CatchUp catchUp) {
-  auto at = PlaceOf(liveLateUpdates_, c.updateOrder_);
-  if (at == liveLateUpdates_.end() || *at != &c) return false;
-  liveLateUpdates_.erase(at);
-  ++liveVersion_;
+  if (!liveLateUpdates_.Contains(c, c.updateOrder_)) return false;
+  liveLateUpdates_.Erase(c, c.updateOrder_);
   parking_.Park(c, catchUp);
   return true;
 }
 
 void Scene::UnparkLateUpdate(Component& c) {
   parking_.Unpark(c);
-  if (!c.live_) return;
-  auto at = PlaceOf(liveLateUpdates_, c.updateOrder_);
-  if (at != liveLateUpdates_.end() && *at == &c) return;
-  liveLateUpdates_.insert(at, &c);
-  ++liveVersion_;
+  if (c.live_) liveLateUpdates_.Insert(c, c.updateOrder_);
 }
 
 void Scene::RunWillRenders() {
@@ -293,13 +271,13 @@ void Scene::RunWillRenders() {
 void Scene::SetWillRendersKept(bool kept) {
   if (kept == willRendersKept_) return;
   willRendersKept_ = kept;
-  liveWillRenders_.clear();
+  liveWillRenders_.Clear();
   if (kept) {
     for (Component* c : components_) {
-      if (c->live_ && !c->baseWillRender_) liveWillRenders_.push_back(c);  // components_ is in update order
+      if (c->live_ && !c->baseWillRender_)
+        liveWillRenders_.Append(*c, c->updateOrder_);  // components_ is in update order
     }
   }
-  ++liveVersion_;
 }
 
 void Scene::NotifyPause(bool paused) {

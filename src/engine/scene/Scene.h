@@ -8,6 +8,7 @@
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LateUpdateParking.h"
+#include "engine/scene/LiveList.h"
 #include "engine/scene/RoutineScheduler.h"
 
 namespace engine {
@@ -145,10 +146,12 @@ class Scene {
   void RefreshComponent(Component& component);
   void QueueStart(Component& component);
   void SetLive(Component& component, bool live);
+  [[gnu::noinline]] void ChangeLiveLists(Component& component, bool live);
+  [[gnu::noinline]] void ChangeTagLists(Component& component, bool live);
   void SetUpdateAsleep(Component& component, bool asleep);
   void AddToUpdateOrder(Component& component);
   template <class Call>
-  void RunLive(std::vector<Component*>& live, bool Component::*baseOnly, Call call);
+  void RunLive(LiveList& live, bool Component::*baseOnly, Call call);
 
   void MarkDestroyPending(GameObject& object);
   void TearDown(GameObject& object);
@@ -170,14 +173,13 @@ class Scene {
   // The live components in update order: a frame visits these, not every component, so that
   // switched-off screens and idle pooled objects cost nothing.
   // A component whose Update (LateUpdate) turns out to be the base one leaves that list.
-  std::vector<Component*> liveUpdates_;
-  std::vector<Component*> liveLateUpdates_;
-  std::vector<Component*> liveWillRenders_;
+  LiveList liveUpdates_;
+  LiveList liveLateUpdates_;
+  LiveList liveWillRenders_;
   bool willRendersKept_ = true;
   bool lateUpdatesRunning_ = false;
   std::uint64_t lateUpdateRunning_ = 0;  // the update order of the LateUpdate being called
   LateUpdateParking parking_;
-  std::uint64_t liveVersion_ = 0;  // changes whenever one of the three does
   std::uint64_t nextUpdateOrder_ = 0;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;

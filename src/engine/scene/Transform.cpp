@@ -23,7 +23,11 @@ Vector3 Rotate(Vector3 v, float degrees) {
 
 float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
 
+// Most transforms keep the unit scale, by which dividing is exact: it is skipped there.
+bool IsUnit(Vector3 scale) { return scale.x == 1 && scale.y == 1 && scale.z == 1; }
+
 Vector3 Unscale(Vector3 v, Vector3 scale) {
+  if (IsUnit(scale)) return v;
   return {SafeDivide(v.x, scale.x), SafeDivide(v.y, scale.y), SafeDivide(v.z, scale.z)};
 }
 

@@ -109,11 +109,14 @@ bool RaycastTargets::Holds(const Scene& scene, const std::vector<Canvas*>& layer
   if (sceneSerial_ != scene.serial() || orderVersion_ != scene.watchedOrderVersion() || layers_ != layers) {
     return false;
   }
+  // live_ was filled in the scene's order, which mostly still holds: each one is looked for
+  // where it stood then, and searched for only when it is not there.
   std::size_t count = 0;
   for (const Component* c : scene.liveWidgets()) {
     const auto* widget = static_cast<const Widget*>(c);
     if (!widget->raycastTarget) continue;
-    if (std::find(live_.begin(), live_.end(), widget) == live_.end()) return false;
+    const bool inPlace = count < live_.size() && live_[count] == widget;
+    if (!inPlace && std::find(live_.begin(), live_.end(), widget) == live_.end()) return false;
     ++count;
   }
   return count == live_.size();

@@ -389,4 +389,61 @@ const InFrameCase IN_FRAME_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Scene, InFrameChangeTest, testing::ValuesIn(IN_FRAME_CASES),
                          [](const testing::TestParamInfo<InFrameCase>& info) { return info.param.name; });
 
+// From b's Update, a change to a, which is earlier in update order: the pass goes on with c,
+// once, and b is not called again.
+struct EarlierChangeCase {
+  const char* name;
+  std::function<void(GameObject& a)> change;
+  const char* expectedUpdates;
+};
+
+class EarlierChangeTest : public testing::TestWithParam<EarlierChangeCase> {};
+
+TEST_P(EarlierChangeTest, KeepsTheRestOfThePass) {
+  World w;
+  Recorder* a = w.Rec(w.Object("A"), "a");
+  Recorder* b = w.Rec(w.Object("B"), "b");
+  Recorder* c = w.Rec(w.Object("C"), "c");
+  w.Frame();
+  w.log.Clear();
+  b->onUpdate = [&](Recorder&) { GetParam().change(a->gameObject()); };
+  w.Frame();
+  EXPECT_EQ(w.log.Joined(), GetParam().expectedUpdates);
+}
+
+const EarlierChangeCase EARLIER_CHANGE_CASES[] = {
+    {"SwitchedOff", [](GameObject& a) { a.SetActive(false); },
+     "a:Update b:Update a:OnDisable c:Update b:LateUpdate c:LateUpdate"},
+    {"SwitchedOffAndOn",
+     [](GameObject& a) {
+       a.SetActive(false);
+       a.SetActive(true);
+     },
+     "a:Update b:Update a:OnDisable a:OnEnable c:Update a:LateUpdate b:LateUpdate c:LateUpdate"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, EarlierChangeTest, testing::ValuesIn(EARLIER_CHANGE_CASES),
+                         [](const testing::TestParamInfo<EarlierChangeCase>& info) { return info.param.name; });
+
+// Objects switched off and on again, alone or several, in a frame or across frames, come
+// back at their place in update order, whatever order they come back in.
+TEST(SceneUpdateOrder, ObjectsSwitchedBackOnUpdateInTheirOrder) {
+  World w;
+  std::vector<Recorder*> recs;
+  for (const char* label : {"a", "b", "c", "d", "e", "f"}) {
+    recs.push_back(w.Rec(w.Object(label), label));
+    recs.back()->recordLateUpdates = false;
+  }
+  w.Frame();
+  recs[1]->gameObject().SetActive(false);
+  w.Frame();
+  recs[1]->gameObject().SetActive(true);
+  for (int off : {0, 2, 4}) recs[static_cast<std::size_t>(off)]->gameObject().SetActive(false);
+  w.Frame();
+  for (int on : {4, 2, 0}) recs[static_cast<std::size_t>(on)]->gameObject().SetActive(true);
+  w.log.Clear();
+  w.Frame();
+  EXPECT_EQ(w.log.Joined(), "a:Update b:Update c:Update d:Update e:Update f:Update");
+}
+
 }  // namespace
