@@ -403,7 +403,7 @@ TEST_P(EarlierChangeTest, KeepsTheRestOfThePass) {
   World w;
   Recorder* a = w.Rec(w.Object("A"), "a");
   Recorder* b = w.Rec(w.Object("B"), "b");
-  Recorder* c = w.Rec(w.Object("C"), "c");
+  w.Rec(w.Object("C"), "c");  // after the change: still updated
   w.Frame();
   w.log.Clear();
   b->onUpdate = [&](Recorder&) { GetParam().change(a->gameObject()); };
