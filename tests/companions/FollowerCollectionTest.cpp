@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/PlayerPrefSO.h"
 #include "device/CredentialStore.h"
@@ -68,16 +70,24 @@ TEST(FollowerCollectionTest, ASecondKindWithTheSameIdKeepsTheFirstOnesSkin) {
   EXPECT_EQ(collection.Get(4)->followerSkinModel, first);
 }
 
-TEST(FollowerCollectionTest, TheIdleDamageCountsEveryOwnedFollowerTimesItsPerk) {
+// A profile on a scratch folder with the collection of these kinds, each knowing the other.
+struct Profiled {
+  explicit Profiled(std::vector<FollowerModel> kinds) {
+    collection.playerPrefSO = &profile;
+    collection.SetArray(std::move(kinds));
+    collection.Init();
+    profile.followerCollection = &collection;
+  }
   testsupport::TempDir dir;
   device::PreferenceStore preferences{dir.Path() / "preferences.db"};
   device::CredentialStore credentials{dir.Path() / "credentials"};
   PlayerPrefSO profile{preferences, credentials};
   FollowerCollection collection;
-  collection.playerPrefSO = &profile;
-  collection.SetArray({Kind(1), Kind(2)});
-  collection.Init();
-  profile.followerCollection = &collection;
+};
+
+TEST(FollowerCollectionTest, TheIdleDamageCountsEveryOwnedFollowerTimesItsPerk) {
+  Profiled world({Kind(1), Kind(2)});
+  PlayerPrefSO& profile = world.profile;
   EXPECT_EQ(profile.IdleDps(), BigDouble::Zero);
 
   profile.userModel.AddFollower(1);
@@ -96,15 +106,8 @@ TEST(FollowerCollectionTest, TheIdleDamageCountsEveryOwnedFollowerTimesItsPerk) 
 // The idle damage per second reads amounts the kinds keep: after every change that can move
 // it, it equals the sum worked out from kinds that have kept nothing.
 TEST(FollowerCollectionTest, TheIdleDamageFollowsEveryChangeOfTheRecordAndThePerks) {
-  testsupport::TempDir dir;
-  device::PreferenceStore preferences{dir.Path() / "preferences.db"};
-  device::CredentialStore credentials{dir.Path() / "credentials"};
-  PlayerPrefSO profile{preferences, credentials};
-  FollowerCollection collection;
-  collection.playerPrefSO = &profile;
-  collection.SetArray({Kind(1), Kind(2), Kind(3)});
-  collection.Init();
-  profile.followerCollection = &collection;
+  Profiled world({Kind(1), Kind(2), Kind(3)});
+  PlayerPrefSO& profile = world.profile;
   UserModel& user = profile.userModel;
   user.AddFollower(1);
 

@@ -8,6 +8,18 @@ namespace engine {
 
 class Component;
 
+// Raised while it lives, lowered however the scope ends (a call that throws included).
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RaisedFlag() { flag_ = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 // Components in update order, each kept beside its place in that order, so that finding a
 // place reads this list alone instead of every component on the way. A walk (Walk) goes on
 // at the next place in update order whatever is inserted or erased meanwhile, without a
@@ -15,10 +27,6 @@ class Component;
 class LiveList {
  public:
   std::size_t size() const { return entries_.size(); }
-  bool Contains(const Component& component, std::uint64_t order) const {
-    auto at = PlaceOf(order);
-    return at != entries_.end() && at->component == &component;
-  }
   // Puts it at its place; nothing when it is there already.
   void Insert(Component& component, std::uint64_t order) {
     auto at = PlaceOf(order);
@@ -26,12 +34,13 @@ class LiveList {
     entries_.insert(at, Entry{order, &component});
     if (walking_ && order <= walkOrder_) ++next_;
   }
-  // Takes it out; nothing when it is not there.
-  void Erase(const Component& component, std::uint64_t order) {
+  // Takes it out; false (and nothing done) when it is not there.
+  bool Erase(const Component& component, std::uint64_t order) {
     auto at = PlaceOf(order);
-    if (at == entries_.end() || at->component != &component) return;
+    if (at == entries_.end() || at->component != &component) return false;
     entries_.erase(at);
     if (walking_ && order <= walkOrder_) --next_;
+    return true;
   }
   // For a rebuild in update order: Clear, then Append each one after the last.
   void Clear() {
@@ -47,11 +56,7 @@ class LiveList {
   // not one that leaves first.
   template <class Visit>
   void Walk(Visit visit) {
-    struct Walking {
-      bool& flag;
-      explicit Walking(bool& f) : flag(f) { flag = true; }
-      ~Walking() { flag = false; }
-    } walking(walking_);
+    const RaisedFlag walking(walking_);
     next_ = 0;
     while (next_ < entries_.size()) {
       const Entry entry = entries_[next_++];
@@ -66,10 +71,6 @@ class LiveList {
     Component* component;
   };
   std::vector<Entry>::iterator PlaceOf(std::uint64_t order) {
-    return std::lower_bound(entries_.begin(), entries_.end(), order,
-                            [](const Entry& e, std::uint64_t o) { return e.order < o; });
-  }
-  std::vector<Entry>::const_iterator PlaceOf(std::uint64_t order) const {
     return std::lower_bound(entries_.begin(), entries_.end(), order,
                             [](const Entry& e, std::uint64_t o) { return e.order < o; });
   }

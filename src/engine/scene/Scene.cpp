@@ -240,11 +240,7 @@ void Scene::RunUpdates() {
 
 void Scene::RunLateUpdates() {
   parking_.BeginPass(Time::deltaTime(), Time::unscaledDeltaTime());
-  struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  } running(lateUpdatesRunning_);
+  const RaisedFlag running(lateUpdatesRunning_);
   lateUpdateRunning_ = 0;
   RunLive(liveLateUpdates_, &Component::baseLateUpdate_, [this](Component& c) {
     lateUpdateRunning_ = c.updateOrder_;
@@ -253,8 +249,7 @@ void Scene::RunLateUpdates() {
 }
 
 bool Scene::ParkLateUpdate(Component& c, LateUpdateParking::CatchUp catchUp) {
-  if (!liveLateUpdates_.Contains(c, c.updateOrder_)) return false;
-  liveLateUpdates_.Erase(c, c.updateOrder_);
+  if (!liveLateUpdates_.Erase(c, c.updateOrder_)) return false;
   parking_.Park(c, catchUp);
   return true;
 }
